@@ -1,0 +1,350 @@
+// The kernel frame: one driver that turns a family's per-register algorithm
+// into an export of a given signature and width.
+//
+// What the driver does, in order:
+//   1. takes the vector arguments from xmm/ymm0-3 (register form), from the
+//      stack (width-1 integers) or from the argument area (memory form);
+//   2. cuts them into working units of L lanes (one 128- or 256-bit register
+//      each), replicating lanes at widths 1 and 2 and padding lane 3 at width 3;
+//   3. runs the family's fast path on every unit;
+//   4. gathers the family's lane flags into the lane mask, keeps the vector's
+//      own bits, lets the family settle lanes itself, and runs the special-case
+//      loop through 64-byte-aligned lane buffers for what remains;
+//   5. writes the second result through the output pointer and returns the
+//      results in registers, in eax/edx, or through the hidden result pointer.
+//
+// A family is a class template fam::<stem><T, Cls> providing
+//   template <class U...> static R fast(U... x);          (or Pair<R, R2>)
+// and, when it has a lane mask,
+//   template <class U...> static F flags(U... x);         lane sign bits
+//   static constexpr auto routine = &scalar_routine;       cdecl, pointers
+// and optionally
+//   template <class F, class R, class U...> static F settle(F f, R& r, U... x);
+//   template <int I> static constexpr double pad();        width-3 pad of arg I
+//   static constexpr int lanes(int w);                     unit lane count
+//   static constexpr bool ymm = true;                      computes in 256 bits
+#pragma once
+
+#include <tuple>
+#include <utility>
+
+#include "frame/regs.h"
+#include "frame/signature.h"
+#include "frame/simd.h"
+
+namespace nepa {
+
+template <class A, class B> struct Pair { A a; B b; };
+
+#define NEPA_LAMBDA __attribute__((always_inline))
+
+// f(integral_constant<int, k>) for k = 0 .. K-1, unrolled at compile time.
+template <int K, class F> NEPA_INLINE void each(F&& f) {
+    [&]<int... k>(std::integer_sequence<int, k...>) NEPA_LAMBDA {
+        (f(std::integral_constant<int, k>{}), ...);
+    }(std::make_integer_sequence<int, K>{});
+}
+
+template <int N> struct StackArgs { unsigned char b[N < 4 ? 4 : N]; };
+
+namespace detail {
+
+template <class S, int W> inline constexpr Layout layout_of = layout(describe<S>, W);
+
+template <class S> constexpr bool has_wide_elem() {
+    const SigDesc d = describe<S>;
+    for (int i = 0; i < d.nin; ++i) if (size_of(d.in[i]) == 8) return true;
+    for (int i = 0; i < d.nout; ++i) if (size_of(d.out[i]) == 8) return true;
+    return size_of(d.ptr) == 8;
+}
+
+template <class Fam, class S, int W> constexpr int unit_lanes() {
+    if constexpr (requires { Fam::lanes(W); }) return Fam::lanes(W);
+    else if constexpr (has_wide_elem<S>()) return W <= 2 ? 2 : 4;
+    else return W <= 4 ? 4 : 8;
+}
+
+template <class S, int W> constexpr auto ret_type() {
+    constexpr Layout l = layout_of<S, W>;
+    constexpr SigDesc d = describe<S>;
+    if constexpr (l.memory) return (void*)nullptr;
+    else if constexpr (l.out_int_gpr && (d.nout == 2 || size_of(d.out[0]) == 8)) return uint64_t{};
+    else if constexpr (l.out_int_gpr) return uint32_t{};
+    else return;
+}
+
+template <class E> constexpr E pad_bits(double v) {
+    if constexpr (std::is_floating_point_v<E>) return E(v);
+    else return E(int64_t(v));
+}
+
+// Lane-replication at widths 1 and 2 and padding at width 3 of one unit.
+template <int W, class E, class U> NEPA_INLINE U fix_unit(U u, E pad) {
+    if constexpr (W == 1) {
+        static_assert(sizeof(U) == 16);
+        if constexpr (sizeof(E) == 4) return v::cast<U>(_mm_shuffle_epi32(v::cast<v::i128>(u), 0x00));
+        else return v::cast<U>(_mm_unpacklo_epi64(v::cast<v::i128>(u), v::cast<v::i128>(u)));
+    } else if constexpr (W == 2) {
+        static_assert(sizeof(U) == 16);
+        if constexpr (sizeof(E) == 4) return v::cast<U>(_mm_shuffle_epi32(v::cast<v::i128>(u), 0x44));
+        else return u;
+    } else if constexpr (W == 3) {
+        if constexpr (sizeof(E) == 4) {
+            static_assert(sizeof(U) == 16);
+            return v::cast<U>(_mm_blend_ps(v::cast<__m128>(u), _mm_castsi128_ps(_mm_set1_epi32(__builtin_bit_cast(int32_t, pad))), 8));
+        } else {
+            static_assert(sizeof(U) == 32);
+            return v::cast<U>(_mm256_blend_pd(v::cast<__m256d>(u), _mm256_castsi256_pd(_mm256_set1_epi64x(__builtin_bit_cast(int64_t, pad))), 8));
+        }
+    } else {
+        return u;
+    }
+}
+
+// A lane buffer of the special-case path.
+template <class E, int N> struct alignas(64) Buffer { E e[N]; };
+
+// One vector operand as K units of L lanes.
+template <class E, int L, int K> struct Units {
+    using U = v::reg_t<E, L>;
+    static constexpr int valid = L * int(sizeof(E));  // meaningful bytes per unit
+    U u[K];
+};
+
+} // namespace detail
+
+template <class Fam, class S, int W> struct Kernel;
+
+template <class Fam, class... I, class... O, class P, int W>
+struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
+    using S = Sig<In<I...>, Out<O...>, P>;
+    static constexpr Layout LY = detail::layout_of<S, W>;
+    static constexpr int L = detail::unit_lanes<Fam, S, W>();
+    static constexpr int N = storage_lanes(W);
+    static constexpr int K = N <= L ? 1 : N / L;
+    static constexpr bool has_ptr = !std::is_same_v<P, NoPtr>;
+    static constexpr int NOUT = sizeof...(O) + (has_ptr ? 1 : 0);
+    using Ret = decltype(detail::ret_type<S, W>());
+    using Stack = StackArgs<LY.stack_bytes>;
+
+    template <int Idx> using InE = std::tuple_element_t<Idx, std::tuple<I...>>;
+    template <int Idx> using OutE = std::tuple_element_t<Idx, std::tuple<O..., typename std::conditional_t<has_ptr, P, Ptr<int32_t>>::type>>;
+
+    static constexpr bool in_ymm_regs = [] { for (int i = 0; i < 3; ++i) if (LY.in_ymm[i] && LY.in_nreg[i]) return true; return false; }();
+    static constexpr bool out_ymm_regs = [] { for (int i = 0; i < 2; ++i) if (LY.out_ymm[i] && LY.out_nreg[i]) return true; return false; }();
+    static constexpr bool units_256 = ((L * int(sizeof(I)) == 32) || ...) || ((L * int(sizeof(O)) == 32) || ...);
+    static constexpr bool uses_ymm = [] {
+        if constexpr (requires { Fam::ymm; }) { if (Fam::ymm) return true; }
+        return in_ymm_regs || out_ymm_regs || units_256 || LY.memory;
+    }();
+
+    template <int Idx> static constexpr InE<Idx> pad() {
+        using E = InE<Idx>;
+        if constexpr (requires { Fam::template pad<Idx>(); }) return detail::pad_bits<E>(Fam::template pad<Idx>());
+        else return detail::pad_bits<E>(std::is_floating_point_v<E> ? 0.75 : 1.0);
+    }
+
+    // --- step 1 and 2: arguments into units -------------------------------
+    template <int Idx> NEPA_INLINE static auto take_arg(const abi::Regs& regs, const unsigned char* sp) {
+        using E = InE<Idx>;
+        detail::Units<E, L, K> a;
+        using U = typename detail::Units<E, L, K>::U;
+        constexpr int valid = detail::Units<E, L, K>::valid;
+        if constexpr (LY.memory) {
+            each<K>([&](auto k) NEPA_LAMBDA { a.u[k] = v::load<U>(sp + LY.in_off[Idx] + k * valid); });
+        } else if constexpr (LY.in_nreg[Idx] == 0) {
+            E e;
+            memcpy(&e, sp + LY.in_off[Idx], sizeof(E));
+            if constexpr (sizeof(E) == 4) a.u[0] = v::cast<U>(_mm_set1_epi32(__builtin_bit_cast(int32_t, e)));
+            else a.u[0] = v::cast<U>(_mm_set1_epi64x(__builtin_bit_cast(int64_t, e)));
+        } else if constexpr (!LY.in_ymm[Idx]) {
+            static_assert(K == 1 && sizeof(U) == 16);
+            a.u[0] = v::cast<U>(regs.x(LY.in_reg[Idx]));
+        } else if constexpr (valid == 32) {
+            each<K>([&](auto k) NEPA_LAMBDA { a.u[k] = v::cast<U>(regs.y(LY.in_reg[Idx] + k)); });
+        } else {
+            static_assert(valid == 16);
+            each<K>([&](auto k) NEPA_LAMBDA {
+                const __m256 r = regs.y(LY.in_reg[Idx] + k / 2);
+                if constexpr (k % 2) a.u[k] = v::cast<U>(_mm256_extractf128_ps(r, 1));
+                else a.u[k] = v::cast<U>(_mm256_castps256_ps128(r));
+            });
+        }
+        each<K>([&](auto k) NEPA_LAMBDA { a.u[k] = detail::fix_unit<W>(a.u[k], pad<Idx>()); });
+        return a;
+    }
+
+    // --- results ----------------------------------------------------------
+    template <class A> struct ResultsOf;
+    template <class... E> struct ResultsOf<std::tuple<E...>> { using type = std::tuple<detail::Units<E, L, K>...>; };
+    using OutTuple = std::conditional_t<has_ptr, std::tuple<O..., typename std::conditional_t<has_ptr, P, Ptr<int32_t>>::type>, std::tuple<O...>>;
+    using Results = typename ResultsOf<OutTuple>::type;
+
+    template <class R> NEPA_INLINE static void put(Results& res, int k, R r) {
+        static_assert(NOUT == 1);
+        std::get<0>(res).u[k] = r;
+    }
+    template <class A, class B> NEPA_INLINE static void put(Results& res, int k, Pair<A, B> r) {
+        static_assert(NOUT == 2);
+        std::get<0>(res).u[k] = r.a;
+        std::get<1>(res).u[k] = r.b;
+    }
+
+    template <class E> static constexpr int buf_elems = (K * L * int(sizeof(E)) < 64 ? 64 : K * L * int(sizeof(E))) / int(sizeof(E));
+
+    template <class Args, size_t... A, size_t... R>
+    NEPA_INLINE static void special(uint32_t mask, Args& args, Results& res, std::index_sequence<A...>, std::index_sequence<R...>) {
+        // Lane buffers: one per argument, one per result.
+        std::tuple<detail::Buffer<I, buf_elems<I>>...> ib;
+        std::tuple<detail::Buffer<std::tuple_element_t<R, OutTuple>, buf_elems<std::tuple_element_t<R, OutTuple>>>...> ob;
+        ((store_units(std::get<A>(ib).e, std::get<A>(args))), ...);
+        ((store_units(std::get<R>(ob).e, std::get<R>(res))), ...);
+        // Bits 0 to 31 in ascending order; statuses are ignored.
+        for (int i = 0; i < 32; ++i) {
+            if (!(mask >> i & 1)) continue;
+            if constexpr (uses_ymm) _mm256_zeroupper();
+            (void)Fam::routine(&std::get<A>(ib).e[i]..., &std::get<R>(ob).e[i]...);
+        }
+        ((load_units(std::get<R>(res), std::get<R>(ob).e)), ...);
+    }
+
+    template <class E, class Un> NEPA_INLINE static void store_units(E* b, const Un& x) {
+        each<K>([&](auto k) NEPA_LAMBDA { v::store(b + k * L, x.u[k]); });
+    }
+    template <class Un, class E> NEPA_INLINE static void load_units(Un& x, const E* b) {
+        using U = decltype(x.u[0]);
+        each<K>([&](auto k) NEPA_LAMBDA { x.u[k] = v::load<std::remove_reference_t<U>>(b + k * L); });
+    }
+
+    // Fast path, lane mask, settling and the special-case loop.  Every way
+    // out ends in its own copy of `finish`, so the fast path's results stay in
+    // registers and never meet the slow path's reloads.
+    template <size_t... A> NEPA_INLINE static Ret compute(const unsigned char* sp, std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...> as) {
+        Results res;
+        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, Fam::fast(std::get<A>(args).u[k]...)); });
+        if constexpr (requires { Fam::routine; }) {
+            using F = decltype(Fam::flags(std::get<A>(args).u[0]...));
+            F f[K];
+            uint32_t mask = 0;
+            each<K>([&](auto k) NEPA_LAMBDA {
+                f[k] = Fam::flags(std::get<A>(args).u[k]...);
+                mask |= (v::movemask(f[k]) & ((1u << L) - 1)) << (k * L);
+            });
+            mask &= (1u << N) - 1;
+            if (__builtin_expect(mask == 0, 1)) return finish(sp, res);
+            if constexpr (requires { Fam::settle(f[0], std::get<0>(res).u[0], std::get<A>(args).u[0]...); }) {
+                mask = 0;
+                each<K>([&](auto k) NEPA_LAMBDA {
+                    f[k] = Fam::settle(f[k], std::get<0>(res).u[k], std::get<A>(args).u[k]...);
+                    mask |= (v::movemask(f[k]) & ((1u << L) - 1)) << (k * L);
+                });
+                mask &= (1u << N) - 1;
+                if (mask == 0) return finish(sp, res);
+            }
+            special(mask, args, res, as, std::make_index_sequence<NOUT>{});
+        }
+        return finish(sp, res);
+    }
+
+    // --- step 5: results out ---------------------------------------------
+    template <class Un> NEPA_INLINE static __m256 ymm_of(const Un& x, int j) {
+        if constexpr (Un::valid == 32) return v::cast<__m256>(x.u[j]);
+        else return _mm256_insertf128_ps(_mm256_castps128_ps256(v::cast<__m128>(x.u[2 * j])), v::cast<__m128>(x.u[2 * j + 1]), 1);
+    }
+    template <class E, class Un> NEPA_INLINE static void write_vec(unsigned char* p, const Un& x, int bytes) {
+        if (bytes < Un::valid) {  // widths 1 and 2: exactly the vector's own elements
+            unsigned char t[sizeof(x.u[0])];
+            v::store(t, x.u[0]);
+            memcpy(p, t, size_t(bytes));
+        } else {
+            each<K>([&](auto k) NEPA_LAMBDA {
+                unsigned char t[sizeof(x.u[0])];
+                v::store(t, x.u[k]);
+                memcpy(p + k * Un::valid, t, Un::valid);
+            });
+        }
+    }
+
+    NEPA_INLINE static Ret run(const unsigned char* sp) {
+        abi::Regs regs;
+        if constexpr (!LY.memory) {
+            if constexpr (in_ymm_regs) regs = abi::take_ymm();
+            else regs = abi::take_xmm();
+        }
+        std::tuple<detail::Units<I, L, K>...> args = take_all(regs, sp, std::index_sequence_for<I...>{});
+        return compute(sp, args, std::index_sequence_for<I...>{});
+    }
+
+    NEPA_INLINE static Ret finish(const unsigned char* sp, Results& res) {
+        if constexpr (has_ptr) {
+            unsigned char* p;
+            memcpy(&p, sp + LY.ptr_off, sizeof(p));
+            write_vec<typename P::type>(p, std::get<NOUT - 1>(res), LY.ptr_bytes);
+        }
+        if constexpr (LY.memory) {
+            unsigned char* hp;
+            memcpy(&hp, sp, sizeof(hp));
+            write_vec<OutE<0>>(hp, std::get<0>(res), LY.out_bytes[0]);
+            if constexpr (sizeof...(O) == 2) write_vec<OutE<1>>(hp + LY.out_bytes[0], std::get<1>(res), LY.out_bytes[1]);
+            _mm256_zeroupper();
+            return hp;
+        } else if constexpr (LY.out_int_gpr) {
+            if constexpr (uses_ymm) _mm256_zeroupper();
+            const v::i128 a = v::cast<v::i128>(std::get<0>(res).u[0]);
+            if constexpr (sizeof...(O) == 2) {
+                const v::i128 b = v::cast<v::i128>(std::get<1>(res).u[0]);
+                return uint64_t(uint32_t(_mm_cvtsi128_si32(a))) | uint64_t(uint32_t(_mm_cvtsi128_si32(b))) << 32;
+            } else if constexpr (sizeof(OutE<0>) == 8) {
+                return uint64_t(uint32_t(_mm_cvtsi128_si32(a))) | uint64_t(uint32_t(_mm_extract_epi32(a, 1))) << 32;
+            } else {
+                return uint32_t(_mm_cvtsi128_si32(a));
+            }
+        } else if constexpr (LY.out_packed) {
+            const auto s = std::get<0>(res).u[0], c = std::get<1>(res).u[0];
+            __m128 x0;
+            if constexpr (sizeof(OutE<0>) == 4) x0 = _mm_unpacklo_ps(v::cast<__m128>(s), v::cast<__m128>(c));
+            else x0 = _mm_castpd_ps(_mm_unpacklo_pd(v::cast<__m128d>(s), v::cast<__m128d>(c)));
+            if constexpr (uses_ymm) _mm256_zeroupper();
+            abi::give_xmm<1>(&x0);
+        } else if constexpr (out_ymm_regs) {
+            __m256 o[4];
+            int n = 0;
+            const Layout l = LY;
+            for (int j = 0; j < l.out_nreg[0]; ++j) o[n++] = ymm_of(std::get<0>(res), j);
+            if constexpr (sizeof...(O) == 2)
+                for (int j = 0; j < l.out_nreg[1]; ++j) o[n++] = ymm_of(std::get<1>(res), j);
+            abi::give_ymm<LY.out_nreg[0] + LY.out_nreg[1]>(o);
+        } else {
+            __m128 o[2];
+            o[0] = v::cast<__m128>(std::get<0>(res).u[0]);
+            if constexpr (sizeof...(O) == 2) o[1] = v::cast<__m128>(std::get<1>(res).u[0]);
+            if constexpr (uses_ymm) _mm256_zeroupper();
+            abi::give_xmm<sizeof...(O)>(o);
+        }
+    }
+
+    template <size_t... A> NEPA_INLINE static std::tuple<detail::Units<I, L, K>...> take_all(const abi::Regs& regs, const unsigned char* sp, std::index_sequence<A...>) {
+        return {take_arg<A>(regs, sp)...};
+    }
+};
+
+} // namespace nepa
+
+// ---------------------------------------------------------------------------
+// Export definitions.  One export-list entry (stem, f-suffix, element type,
+// class suffix, class, shape) defines the six widths of its combination.
+#define NEPA_API __attribute__((visibility("default")))
+
+#define NEPA_KERNEL_W(name, stem, T, C, SHAPE, W)                                         \
+    extern "C" NEPA_API ::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::Ret \
+    name(::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::Stack s) { \
+        return ::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::run(s.b); \
+    }
+
+#define NEPA_DEFINE_KERNELS(stem, fsuf, T, csuf, C, SHAPE)                                 \
+    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##1##csuf, stem, T, C, SHAPE, 1)                \
+    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##2##csuf, stem, T, C, SHAPE, 2)                \
+    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##3##csuf, stem, T, C, SHAPE, 3)                \
+    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##4##csuf, stem, T, C, SHAPE, 4)                \
+    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##8##csuf, stem, T, C, SHAPE, 8)                \
+    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##16##csuf, stem, T, C, SHAPE, 16)

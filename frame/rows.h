@@ -1,0 +1,41 @@
+// Broadcast rows: 64 bytes, 64-byte aligned, one 32- or 64-bit pattern
+// repeated, so that every width loads its leading 4, 8, 16 or 32 bytes with no
+// broadcast instruction.  A family's constant block is a struct of rows (and
+// tables), one block per function, element type and accuracy class.
+#pragma once
+
+#include <stdint.h>
+
+#include "frame/simd.h"
+
+namespace nepa {
+
+struct alignas(64) Row {
+    uint32_t w[16];
+};
+
+constexpr Row row32(uint32_t b) {
+    Row r{};
+    for (auto& x : r.w) x = b;
+    return r;
+}
+constexpr Row row64(uint64_t b) {
+    Row r{};
+    for (int i = 0; i < 16; i += 2) {
+        r.w[i] = uint32_t(b);
+        r.w[i + 1] = uint32_t(b >> 32);
+    }
+    return r;
+}
+constexpr Row rowf(float f) { return row32(__builtin_bit_cast(uint32_t, f)); }
+constexpr Row rowd(double d) { return row64(__builtin_bit_cast(uint64_t, d)); }
+// A row holding the value of T.
+template <class T> constexpr Row row(T x) {
+    if constexpr (sizeof(T) == 4) return row32(__builtin_bit_cast(uint32_t, x));
+    else return row64(__builtin_bit_cast(uint64_t, x));
+}
+
+// The leading sizeof(R) bytes of a row as a register.
+template <class R> NEPA_INLINE R ld(const Row& r) { return v::load<R>(r.w); }
+
+} // namespace nepa

@@ -1,0 +1,225 @@
+// Thin, overloaded vocabulary over the AVX register types.
+//
+// Family algorithms are written once against these functions and instantiated
+// for each working register type: f32x4 (__m128), f32x8 (__m256), f64x2
+// (__m128d), f64x4 (__m256d) and their integer companions.  AVX has no 256-bit
+// integer instructions, so every integer step on a 256-bit register is done on
+// its two 128-bit halves here, in one place.
+//
+// Floating-point arithmetic operators (+ - * /) come from GCC's vector
+// extensions, which the intrinsic types already are.  The compiler may swap
+// the operands of + and *; where the order decides which NaN comes back, use
+// the *_ord forms, which pin the operand order with inline assembly.
+#pragma once
+
+#include <immintrin.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <type_traits>
+
+#define NEPA_INLINE inline __attribute__((always_inline))
+
+namespace nepa::v {
+
+using f32x4 = __m128;
+using f32x8 = __m256;
+using f64x2 = __m128d;
+using f64x4 = __m256d;
+using i128 = __m128i;
+using i256 = __m256i;
+
+// ---------------------------------------------------------------------------
+// Register traits: element, lane count, bit companion.
+template <class R> struct reg;
+template <> struct reg<f32x4> { using elem = float;  using bits = i128; static constexpr int lanes = 4; };
+template <> struct reg<f32x8> { using elem = float;  using bits = i256; static constexpr int lanes = 8; };
+template <> struct reg<f64x2> { using elem = double; using bits = i128; static constexpr int lanes = 2; };
+template <> struct reg<f64x4> { using elem = double; using bits = i256; static constexpr int lanes = 4; };
+
+template <class R> using bits_of = typename reg<R>::bits;
+template <class R> inline constexpr bool is256 = sizeof(R) == 32;
+
+// Register type holding L lanes of element E (8-byte groups live in the low
+// half of a 128-bit register).
+template <class E, int L> struct reg_for {
+    static constexpr int bytes = L * int(sizeof(E)) < 16 ? 16 : L * int(sizeof(E));
+    static_assert(bytes == 16 || bytes == 32, "unit must fit one register");
+    template <class A, class B, class C>
+    using pick = std::conditional_t<std::is_same_v<E, float>, A, std::conditional_t<std::is_same_v<E, double>, B, C>>;
+    using type = std::conditional_t<bytes == 16, pick<f32x4, f64x2, i128>, pick<f32x8, f64x4, i256>>;
+};
+template <class E, int L> using reg_t = typename reg_for<E, L>::type;
+
+// Bit reinterpretation between registers of one size.
+template <class To, class From> NEPA_INLINE To cast(From a) {
+    static_assert(sizeof(To) == sizeof(From));
+    return (To)a;
+}
+
+// ---------------------------------------------------------------------------
+// Loads and stores (always unaligned forms).
+// Typed unaligned accesses (no change of the register's mode on the way).
+template <class R> struct unaligned { typedef R type __attribute__((aligned(1), may_alias)); };
+template <class R> NEPA_INLINE R load(const void* p) { return *static_cast<const typename unaligned<R>::type*>(p); }
+template <class R> NEPA_INLINE void store(void* p, R r) { *static_cast<typename unaligned<R>::type*>(p) = r; }
+
+// Constants from immediates: every lane holds the same bit pattern.
+template <class R> NEPA_INLINE R splat32(uint32_t b) {
+    if constexpr (sizeof(R) == 16) return cast<R>(_mm_set1_epi32(int(b)));
+    else return cast<R>(_mm256_set1_epi32(int(b)));
+}
+template <class R> NEPA_INLINE R splat64(uint64_t b) {
+    if constexpr (sizeof(R) == 16) return cast<R>(_mm_set1_epi64x((long long)b));
+    else return cast<R>(_mm256_set1_epi64x((long long)b));
+}
+template <class R> NEPA_INLINE R splat(typename reg<R>::elem x) {
+    if constexpr (sizeof(typename reg<R>::elem) == 4) return splat32<R>(__builtin_bit_cast(uint32_t, x));
+    else return splat64<R>(__builtin_bit_cast(uint64_t, x));
+}
+template <class R> NEPA_INLINE R zero() { return cast<R>(splat32<bits_of<R>>(0)); }
+
+// ---------------------------------------------------------------------------
+// Bitwise operations on floating-point registers.
+NEPA_INLINE f32x4 band(f32x4 a, f32x4 b) { return _mm_and_ps(a, b); }
+NEPA_INLINE f32x8 band(f32x8 a, f32x8 b) { return _mm256_and_ps(a, b); }
+NEPA_INLINE f64x2 band(f64x2 a, f64x2 b) { return _mm_and_pd(a, b); }
+NEPA_INLINE f64x4 band(f64x4 a, f64x4 b) { return _mm256_and_pd(a, b); }
+NEPA_INLINE f32x4 bor(f32x4 a, f32x4 b) { return _mm_or_ps(a, b); }
+NEPA_INLINE f32x8 bor(f32x8 a, f32x8 b) { return _mm256_or_ps(a, b); }
+NEPA_INLINE f64x2 bor(f64x2 a, f64x2 b) { return _mm_or_pd(a, b); }
+NEPA_INLINE f64x4 bor(f64x4 a, f64x4 b) { return _mm256_or_pd(a, b); }
+NEPA_INLINE f32x4 bxor(f32x4 a, f32x4 b) { return _mm_xor_ps(a, b); }
+NEPA_INLINE f32x8 bxor(f32x8 a, f32x8 b) { return _mm256_xor_ps(a, b); }
+NEPA_INLINE f64x2 bxor(f64x2 a, f64x2 b) { return _mm_xor_pd(a, b); }
+NEPA_INLINE f64x4 bxor(f64x4 a, f64x4 b) { return _mm256_xor_pd(a, b); }
+// andn(a, b) = (NOT a) AND b
+NEPA_INLINE f32x4 andn(f32x4 a, f32x4 b) { return _mm_andnot_ps(a, b); }
+NEPA_INLINE f32x8 andn(f32x8 a, f32x8 b) { return _mm256_andnot_ps(a, b); }
+NEPA_INLINE f64x2 andn(f64x2 a, f64x2 b) { return _mm_andnot_pd(a, b); }
+NEPA_INLINE f64x4 andn(f64x4 a, f64x4 b) { return _mm256_andnot_pd(a, b); }
+
+// sel(m, a, b): b where the lane's mask sign bit is set, a elsewhere.
+NEPA_INLINE f32x4 sel(f32x4 m, f32x4 a, f32x4 b) { return _mm_blendv_ps(a, b, m); }
+NEPA_INLINE f32x8 sel(f32x8 m, f32x8 a, f32x8 b) { return _mm256_blendv_ps(a, b, m); }
+NEPA_INLINE f64x2 sel(f64x2 m, f64x2 a, f64x2 b) { return _mm_blendv_pd(a, b, m); }
+NEPA_INLINE f64x4 sel(f64x4 m, f64x4 a, f64x4 b) { return _mm256_blendv_pd(a, b, m); }
+
+// ---------------------------------------------------------------------------
+// Comparisons (AVX predicates, _CMP_*), all-ones per true lane.
+template <int P> NEPA_INLINE f32x4 cmp(f32x4 a, f32x4 b) { return _mm_cmp_ps(a, b, P); }
+template <int P> NEPA_INLINE f32x8 cmp(f32x8 a, f32x8 b) { return _mm256_cmp_ps(a, b, P); }
+template <int P> NEPA_INLINE f64x2 cmp(f64x2 a, f64x2 b) { return _mm_cmp_pd(a, b, P); }
+template <int P> NEPA_INLINE f64x4 cmp(f64x4 a, f64x4 b) { return _mm256_cmp_pd(a, b, P); }
+
+// The processor's min/max: the second operand comes back when the operands
+// compare equal or either is a NaN.  The builtins keep the operand order.
+NEPA_INLINE f32x4 max(f32x4 a, f32x4 b) { return _mm_max_ps(a, b); }
+NEPA_INLINE f32x8 max(f32x8 a, f32x8 b) { return _mm256_max_ps(a, b); }
+NEPA_INLINE f64x2 max(f64x2 a, f64x2 b) { return _mm_max_pd(a, b); }
+NEPA_INLINE f64x4 max(f64x4 a, f64x4 b) { return _mm256_max_pd(a, b); }
+NEPA_INLINE f32x4 min(f32x4 a, f32x4 b) { return _mm_min_ps(a, b); }
+NEPA_INLINE f32x8 min(f32x8 a, f32x8 b) { return _mm256_min_ps(a, b); }
+NEPA_INLINE f64x2 min(f64x2 a, f64x2 b) { return _mm_min_pd(a, b); }
+NEPA_INLINE f64x4 min(f64x4 a, f64x4 b) { return _mm256_min_pd(a, b); }
+
+// Round to integral with an immediate (_MM_FROUND_* encoding).
+template <int I> NEPA_INLINE f32x4 round(f32x4 a) { return _mm_round_ps(a, I); }
+template <int I> NEPA_INLINE f32x8 round(f32x8 a) { return _mm256_round_ps(a, I); }
+template <int I> NEPA_INLINE f64x2 round(f64x2 a) { return _mm_round_pd(a, I); }
+template <int I> NEPA_INLINE f64x4 round(f64x4 a) { return _mm256_round_pd(a, I); }
+
+NEPA_INLINE f32x4 sqrt(f32x4 a) { return _mm_sqrt_ps(a); }
+NEPA_INLINE f32x8 sqrt(f32x8 a) { return _mm256_sqrt_ps(a); }
+NEPA_INLINE f64x2 sqrt(f64x2 a) { return _mm_sqrt_pd(a); }
+NEPA_INLINE f64x4 sqrt(f64x4 a) { return _mm256_sqrt_pd(a); }
+
+// Arithmetic with the operand order fixed: where both operands are NaN the
+// processor returns the first one (quieted).
+#define NEPA_ORD_OP(name, insn)                                                            \
+    template <class R> NEPA_INLINE R name(R a, R b) {                                      \
+        R r;                                                                               \
+        if constexpr (__is_same(typename reg<R>::elem, float))                             \
+            asm(insn "ps %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));                          \
+        else                                                                               \
+            asm(insn "pd %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));                          \
+        return r;                                                                          \
+    }
+NEPA_ORD_OP(add_ord, "vadd")
+NEPA_ORD_OP(sub_ord, "vsub")
+NEPA_ORD_OP(mul_ord, "vmul")
+NEPA_ORD_OP(div_ord, "vdiv")
+#undef NEPA_ORD_OP
+
+// ---------------------------------------------------------------------------
+// Integer lanes.  128-bit registers directly; 256-bit registers as halves.
+NEPA_INLINE i128 lo(i256 a) { return _mm256_castsi256_si128(a); }
+NEPA_INLINE i128 hi(i256 a) { return _mm256_extractf128_si256(a, 1); }
+NEPA_INLINE i256 join(i128 l, i128 h) { return _mm256_insertf128_si256(_mm256_castsi128_si256(l), h, 1); }
+
+#define NEPA_INT_OP(name, expr)                                                            \
+    NEPA_INLINE i128 name(i128 a, i128 b) { return expr; }                                 \
+    NEPA_INLINE i256 name(i256 a, i256 b) { return join(name(lo(a), lo(b)), name(hi(a), hi(b))); }
+NEPA_INT_OP(add32, _mm_add_epi32(a, b))
+NEPA_INT_OP(sub32, _mm_sub_epi32(a, b))
+NEPA_INT_OP(add64, _mm_add_epi64(a, b))
+NEPA_INT_OP(sub64, _mm_sub_epi64(a, b))
+NEPA_INT_OP(mullo32, _mm_mullo_epi32(a, b))
+NEPA_INT_OP(eq32, _mm_cmpeq_epi32(a, b))
+NEPA_INT_OP(gt32, _mm_cmpgt_epi32(a, b))
+NEPA_INT_OP(eq64, _mm_cmpeq_epi64(a, b))
+NEPA_INT_OP(gt64, _mm_cmpgt_epi64(a, b))
+NEPA_INT_OP(min_i32, _mm_min_epi32(a, b))
+NEPA_INT_OP(max_i32, _mm_max_epi32(a, b))
+NEPA_INT_OP(min_u32, _mm_min_epu32(a, b))
+NEPA_INT_OP(max_u32, _mm_max_epu32(a, b))
+NEPA_INT_OP(iand, _mm_and_si128(a, b))
+NEPA_INT_OP(ior, _mm_or_si128(a, b))
+NEPA_INT_OP(ixor, _mm_xor_si128(a, b))
+NEPA_INT_OP(iandn, _mm_andnot_si128(a, b))
+#undef NEPA_INT_OP
+
+#define NEPA_SHIFT_OP(name, intrin)                                                        \
+    template <int N> NEPA_INLINE i128 name(i128 a) { return intrin(a, N); }                \
+    template <int N> NEPA_INLINE i256 name(i256 a) { return join(name<N>(lo(a)), name<N>(hi(a))); }
+NEPA_SHIFT_OP(shl32, _mm_slli_epi32)
+NEPA_SHIFT_OP(shr32, _mm_srli_epi32)
+NEPA_SHIFT_OP(sar32, _mm_srai_epi32)
+NEPA_SHIFT_OP(shl64, _mm_slli_epi64)
+NEPA_SHIFT_OP(shr64, _mm_srli_epi64)
+#undef NEPA_SHIFT_OP
+
+// ---------------------------------------------------------------------------
+// f64 high words: the upper 32 bits of each f64 lane gathered into 32-bit
+// lanes of one 128-bit register (for 2 lanes, into lanes 0-1 and again 2-3).
+NEPA_INLINE i128 hiwords(f64x4 a) {
+    __m128 l = _mm256_castps256_ps128(_mm256_castpd_ps(a));
+    __m128 h = _mm256_extractf128_ps(_mm256_castpd_ps(a), 1);
+    return _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+NEPA_INLINE i128 hiwords(f64x2 a) {
+    __m128 l = _mm_castpd_ps(a);
+    return _mm_castps_si128(_mm_shuffle_ps(l, l, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+// 32-bit flags per f64 lane widened back to 64-bit lane masks.
+NEPA_INLINE f64x4 widen_flags(i128 f, f64x4) {
+    __m128 lo = _mm_castsi128_ps(_mm_unpacklo_epi32(f, f));
+    __m128 hi = _mm_castsi128_ps(_mm_unpackhi_epi32(f, f));
+    return _mm256_castps_pd(_mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1));
+}
+NEPA_INLINE f64x2 widen_flags(i128 f, f64x2) { return _mm_castsi128_pd(_mm_unpacklo_epi32(f, f)); }
+
+// ---------------------------------------------------------------------------
+// Lane flags to mask bits: the sign bit of each lane of the flag register.
+NEPA_INLINE uint32_t movemask(f32x4 f) { return uint32_t(_mm_movemask_ps(f)); }
+NEPA_INLINE uint32_t movemask(f32x8 f) { return uint32_t(_mm256_movemask_ps(f)); }
+NEPA_INLINE uint32_t movemask(f64x2 f) { return uint32_t(_mm_movemask_pd(f)); }
+NEPA_INLINE uint32_t movemask(f64x4 f) { return uint32_t(_mm256_movemask_pd(f)); }
+NEPA_INLINE uint32_t movemask(i128 f) { return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(f))); }
+NEPA_INLINE uint32_t movemask(i256 f) { return uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(f))); }
+
+// Integer bit pattern of a floating-point register and back.
+template <class R> NEPA_INLINE bits_of<R> bits(R a) { return cast<bits_of<R>>(a); }
+template <class R> NEPA_INLINE R from_bits(bits_of<R> a) { return cast<R>(a); }
+
+} // namespace nepa::v

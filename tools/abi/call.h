@@ -1,0 +1,83 @@
+// Calling an export through its real calling convention, from a byte image
+// of its arguments, and reading back everything the convention promises.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/signature.h"
+
+extern "C" {
+struct nepa_call_state {
+    alignas(32) uint8_t ymm_in[8][32];
+    alignas(32) uint8_t ymm_out[8][32];
+    uint32_t target;
+    uint32_t call_esp;
+    uint32_t gpr_in[4];   // ebx, esi, edi, ebp
+    uint32_t eax, edx;
+    uint32_t gpr_out[4];  // ebx, esi, edi, ebp after the call
+    uint32_t esp_out;
+    uint32_t mxcsr_in, mxcsr_out;
+    uint16_t fcw_in, fcw_out;
+    uint32_t saved_esp;
+    uint16_t fsw_out, pad_;
+};
+void nepa_call(nepa_call_state* s);
+}
+static_assert(offsetof(nepa_call_state, target) == 512);
+static_assert(offsetof(nepa_call_state, mxcsr_in) == 564);
+static_assert(offsetof(nepa_call_state, fcw_in) == 572);
+static_assert(offsetof(nepa_call_state, saved_esp) == 576);
+static_assert(offsetof(nepa_call_state, fsw_out) == 580);
+
+namespace nepa::abi {
+
+using Bytes = std::vector<uint8_t>;
+
+// One export: its name, signature, width and entry address.
+struct Export {
+    std::string name, stem;
+    Elem elem;  // the element type of the export's name (T of the list entry)
+    Cls cls;
+    int width;
+    SigDesc sig;
+    Layout lay;
+    void* fn = nullptr;
+};
+
+// The exports of the list (all of them, or those whose name matches).
+std::vector<Export> export_list();
+// Opens the built library (path from NEPA_LIB or the build tree) and fills in
+// the entry addresses; aborts with a message when the library is missing.
+void* open_library();
+void bind(std::vector<Export>& xs);
+
+struct CallOptions {
+    int misalign = 12;          // esp mod 16 on entry (12 is the usual i386 alignment)
+    bool junk_upper = false;    // fill unused lanes of argument registers with NaNs
+    uint32_t mxcsr = 0x1f80;    // caller's MXCSR
+    uint16_t fcw = 0x037f;      // caller's x87 control word
+};
+
+struct CallResult {
+    std::vector<Bytes> outs;  // each result vector, storage bytes (width 3 as 4)
+    Bytes ptr_out;            // bytes behind the output pointer
+    nepa_call_state st;       // the raw register state after the call
+    // Contract checks, each empty when fine, else a description.
+    std::string violations;
+};
+
+// Calls x with the given argument vectors (each of storage size, width 3 as
+// 4 elements) and checks the convention's promises: preserved registers and
+// esp, untouched argument area and caller frame, no write past the output
+// areas, MXCSR and x87 control word unchanged, the upper halves of all ymm
+// registers zero where the result is not in 256-bit registers.
+CallResult call(const Export& x, const std::vector<Bytes>& args, const CallOptions& o = {});
+
+// Element helpers.
+int storage_bytes(Elem e, int width);
+
+} // namespace nepa::abi
