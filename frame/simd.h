@@ -222,4 +222,34 @@ NEPA_INLINE uint32_t movemask(i256 f) { return uint32_t(_mm256_movemask_ps(_mm25
 template <class R> NEPA_INLINE bits_of<R> bits(R a) { return cast<bits_of<R>>(a); }
 template <class R> NEPA_INLINE R from_bits(bits_of<R> a) { return cast<R>(a); }
 
+// ---------------------------------------------------------------------------
+// Operations first needed by the fma and integer-division families.
+
+// (end of fma and integer-division block)
+
+// ---------------------------------------------------------------------------
+// Operations first needed by the division and square-root families.
+
+// (end of division and square-root block)
+
+// ---------------------------------------------------------------------------
+// Operations first needed by the exponent, fraction and remainder families.
+
+// (end of exponent, fraction and remainder block)
+
+// ---------------------------------------------------------------------------
+// Operations first needed by the f32 exponential and logarithm families.
+
+// (end of f32 exponential and logarithm block)
+
+// ---------------------------------------------------------------------------
+// Operations first needed by the f64 exponential and logarithm families.
+
+// (end of f64 exponential and logarithm block)
+
+// ---------------------------------------------------------------------------
+// Operations first needed by the test and tool families.
+
+// (end of test and tool block)
+
 } // namespace nepa::v
