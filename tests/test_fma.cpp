@@ -131,9 +131,11 @@ template <class T> struct Got {
     nepa::abi::CallResult raw;
 };
 template <class T>
-Got<T> run(const nepa::abi::Export& x, const std::vector<T>& a, const std::vector<T>& b, const std::vector<T>& c, int rc) {
+Got<T> run(const nepa::abi::Export& x, const std::vector<T>& a, const std::vector<T>& b, const std::vector<T>& c, int rc,
+           int misalign = 12) {
     nepa::abi::CallOptions o;
     o.fcw = fcw_for(rc);
+    o.misalign = misalign;
     auto res = call_checked(x, {pack(a, x.width), pack(b, x.width), pack(c, x.width)}, o);
     return {unpack<T>(res.outs.at(0)), res.st.mxcsr_out & 0x3fu, res};
 }
@@ -482,7 +484,7 @@ template <class T> void widths(bool rm) {
             std::vector<T> a(16), b(16), c(16);
             for (size_t l = 0; l < 16; ++l) gen.triple(a[l], b[l], c[l]);
             if (w == 3) a[3] = b[3] = c[3] = T(NAN);
-            const Got<T> got = run(x, a, b, c, rc);
+            const Got<T> got = run(x, a, b, c, rc, (rep >> 2) % 4 * 4);  // any 4-byte stack alignment
             for (int l = 0; l < w; ++l)
                 EXPECT_EQ(ubits(got.r[size_t(l)]), ubits(model(a[size_t(l)], b[size_t(l)], c[size_t(l)], rc).r))
                     << x.name << " lane " << l << " " << show(a[size_t(l)], b[size_t(l)], c[size_t(l)], rc);
