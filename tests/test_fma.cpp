@@ -287,6 +287,30 @@ TEST(Fma, ExactResultsRaiseNoRoutineFlag) {
     EXPECT_EQ(d.flags & (UE | OE | PE | IE), 0u);
 }
 
+TEST(Fma, DirectEvaluationsAndOverflowFollowTheSseMode) {
+    // x87 to nearest, the SSE unit rounding toward zero or up: the exact path
+    // follows the x87 field, a unit factor and the overflow result the SSE mode.
+    struct K { uint32_t a, b, c, mxcsr, r; };
+    const K ks[] = {
+        {0x3f800000, 0x33800000, 0x3f800000, 0x5f80, 0x3f800001},  // 1 * 2^-24 + 1, SSE up
+        {0x5f800000, 0x5f800000, 0x3f800000, 0x7f80, 0x7f7fffff},  // overflow, SSE toward zero
+        {0x3f800001, 0x3f800001, 0xb3800000, 0x7f80, 0x3f800002},  // exact path: x87 to nearest
+        {0x3f800001, 0x3f800001, 0xb3800000, 0x5f80, 0x3f800002},
+    };
+    for (const K& k : ks) {
+        nepa::abi::CallOptions o;
+        o.mxcsr = k.mxcsr;
+        const auto r = call_checked(find("__ocl_nepa_w5_fmaf1"), {pack(std::vector<uint32_t>{k.a}, 1), pack(std::vector<uint32_t>{k.b}, 1),
+                                                                  pack(std::vector<uint32_t>{k.c}, 1)}, o);
+        EXPECT_EQ(unpack<uint32_t>(r.outs.at(0))[0], k.r) << std::hex << k.a << " " << k.b << " " << k.c << " mxcsr " << k.mxcsr;
+    }
+    nepa::abi::CallOptions o;
+    o.mxcsr = 0x7f80;
+    const auto d = call_checked(find("__ocl_nepa_w5_fma1"), {pack(std::vector<double>{0x1p512}, 1), pack(std::vector<double>{0x1p512}, 1),
+                                                             pack(std::vector<double>{1.0}, 1)}, o);
+    EXPECT_EQ(unpack<uint64_t>(d.outs.at(0))[0], 0x7fefffffffffffffull);
+}
+
 // ---------------------------------------------------------------------------
 // NaN and infinity rules: a's NaN, else b's, else c's, quieted; the default
 // NaN for 0 * inf and inf - inf; an infinite addend with a finite product.
