@@ -201,6 +201,8 @@ const Case<float> f32_cases[] = {
      "1 + 2^-22 + 2^-46 - 2^-24: a near tie resolved by the low product bits"},
     {0x3fc00000, 0x3fc00000, 0xb3000000, {0x40100000, 0x400fffff, 0x40100000, 0x400fffff}, {0, 0, 0, 0},
      "2.25 - 2^-25: the addend far below"},
+    {0x3fc00000, 0x3fc00000, 0xa1000000, {0x40100000, 0x400fffff, 0x40100000, 0x400fffff}, {0, 0, 0, 0},
+     "2.25 - 2^-61: the addend shifted out entirely, only its sticky bit left"},
 };
 
 const Case<double> f64_cases[] = {
@@ -209,6 +211,9 @@ const Case<double> f64_cases[] = {
      "(1 + 2^-52)(1 - 2^-52) - 1 = -2^-104"},
     {0x4008000000000000, 0x4014000000000000, 0xc02e000000000000, {0, 0x8000000000000000, 0, 0}, {0, 0, 0, 0},
      "3 * 5 - 15: exact cancellation"},
+    {0x3ff8000000000000, 0x3ff8000000000000, 0xb820000000000000,
+     {0x4002000000000000, 0x4001ffffffffffff, 0x4002000000000000, 0x4001ffffffffffff}, {0, 0, 0, 0},
+     "2.25 - 2^-125: the addend shifted out entirely, only its sticky bit left"},
     {0x1a70000000000000, 0x9a70000000000000, 0,
      {0x8000000000000000, 0x8000000000000000, 0x8000000000000000, 0x8000000000000000}, {1, 1, 1, 1},
      "2^-600 * -2^-600 + 0: the product's zero"},
@@ -364,7 +369,6 @@ template <class T> struct Gen {
     static constexpr int P = Tr<T>::p;
     std::mt19937_64 g;
     explicit Gen(uint64_t seed) : g(seed) {}
-    uint64_t bits() { return g(); }
     int uni(int lo, int hi) { return lo + int(g() % uint64_t(hi - lo + 1)); }
     bool coin() { return g() & 1; }
     // A significand of P bits with a random number of trailing zeros, as an
@@ -412,14 +416,14 @@ template <class T> struct Gen {
             b = make(sig(h) | 1, kb);
             c = make(sig(), q + 1);
             if (uni(0, 3) == 0) a = near(a);
-        } else if (mode == 8) {  // a normal product cancelled into the subnormal range
+        } else if (mode == 7) {  // a normal product cancelled into the subnormal range
             const int e = uni(emin + 1, emin + P);
             const int ea = uni(e / 2 - 30, e / 2 + 30), eb = e - ea;
             a = make(sig(), ea - P + 1);
             b = make(sig(), eb - P + 1);
             c = of_bits<T>(ubits(T(-(a * b))) & ~((U(1) << uni(0, P - 1)) - 1));
             if (coin()) c = near(c);
-        } else if (mode <= 7) {  // subnormal and tiny results
+        } else if (mode == 8) {  // subnormal and tiny results
             const int e = uni(emin - P - 8, emin + 3);
             const int ea = uni(e / 2 - 30, e / 2 + 30), eb = e - ea;
             a = make(sig(), ea - P + 1);
