@@ -212,8 +212,18 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
         each<K>([&](auto k) NEPA_LAMBDA { v::store(b + k * L, x.u[k]); });
     }
     template <class Un, class E> NEPA_INLINE static void load_units(Un& x, const E* b) {
-        using U = decltype(x.u[0]);
-        each<K>([&](auto k) NEPA_LAMBDA { x.u[k] = v::load<std::remove_reference_t<U>>(b + k * L); });
+        using U = std::remove_reference_t<decltype(x.u[0])>;
+        if constexpr (W <= 2 && W * sizeof(E) < sizeof(U)) {
+            // Widths 1 and 2: exactly the vector's own elements (a 4- or
+            // 8-byte load), so the upper lanes read as zero on this path.
+            v::i128 t;
+            if constexpr (W * sizeof(E) == 4) t = _mm_castps_si128(_mm_load_ss(reinterpret_cast<const float*>(b)));
+            else t = _mm_loadl_epi64(reinterpret_cast<const v::i128*>(b));
+            if constexpr (sizeof(U) == 16) x.u[0] = v::cast<U>(t);
+            else x.u[0] = v::cast<U>(_mm256_zextsi128_si256(t));
+        } else {
+            each<K>([&](auto k) NEPA_LAMBDA { x.u[k] = v::load<U>(b + k * L); });
+        }
     }
 
     // Fast path, lane mask, settling and the special-case loop.  Every way

@@ -1,0 +1,308 @@
+// Exact fused multiply-add routines.
+//
+// Operand classes whose fused result ordinary arithmetic already delivers
+// (NaNs, infinities, zeros, a factor of magnitude one, a zero addend) are
+// evaluated with scalar SSE operations, which round in the SSE unit's mode.
+// Everything else takes the exact path: the product of the significands is
+// formed exactly in integers, the addend is aligned to it with everything
+// shifted out jammed into a sticky bit, the two are added or subtracted
+// exactly, and the sum is normalised and rounded in software in the
+// direction of the x87 control word's rounding field.
+//
+// Flags of the exact path: underflow is raised when the result is inexact and
+// tiny after rounding (rounded to the full significand with an unbounded
+// exponent, it still lies below the smallest normal), the rule this
+// processor's own fused multiply-add follows; overflow through a product of
+// large powers of two; in f64 inexact through 1 + 2^-1000.
+#include <stdint.h>
+#include <string.h>
+
+#include "basic/fma.h"
+#include "frame/scalar.h"
+#include "frame/status.h"
+
+namespace nepa::basic {
+namespace {
+
+#define NEPA_R inline __attribute__((always_inline))
+
+// Rounding-control field of the x87 control word.
+enum : unsigned { rc_nearest = 0, rc_down = 1, rc_up = 2, rc_to_zero = 3 };
+
+NEPA_R unsigned x87_rounding() {
+    uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return (cw >> 10) & 3u;
+}
+
+// Scalar SSE arithmetic with the operand order pinned: when both operands are
+// NaNs the first comes back, quieted.
+NEPA_R float mul(float a, float b) { asm("mulss %1, %0" : "+x"(a) : "xm"(b)); return a; }
+NEPA_R float add(float a, float b) { asm("addss %1, %0" : "+x"(a) : "xm"(b)); return a; }
+NEPA_R double mul(double a, double b) { asm("mulsd %1, %0" : "+x"(a) : "xm"(b)); return a; }
+NEPA_R double add(double a, double b) { asm("addsd %1, %0" : "+x"(a) : "xm"(b)); return a; }
+// Evaluated only for the flags they raise.
+NEPA_R void flag_mul(float a, float b) { asm volatile("mulss %1, %0" : "+x"(a) : "xm"(b)); }
+NEPA_R void flag_mul(double a, double b) { asm volatile("mulsd %1, %0" : "+x"(a) : "xm"(b)); }
+NEPA_R void flag_add(double a, double b) { asm volatile("addsd %1, %0" : "+x"(a) : "xm"(b)); }
+
+NEPA_R float load(const float* p) { float x; memcpy(&x, p, 4); return x; }
+NEPA_R double load(const double* p) { double x; memcpy(&x, p, 8); return x; }
+NEPA_R void store(float* r, uint32_t b) { memcpy(r, &b, 4); }
+NEPA_R void store(double* r, uint64_t b) { memcpy(r, &b, 8); }
+NEPA_R void store(float* r, float x) { memcpy(r, &x, 4); }
+NEPA_R void store(double* r, double x) { memcpy(r, &x, 8); }
+
+// Whether the truncated magnitude is incremented.  `cmp` compares the
+// discarded part with half an ulp (-1 below, 0 equal, 1 above), `inexact`
+// tells whether anything nonzero was discarded.
+NEPA_R bool increments(unsigned rc, bool neg, bool odd, int cmp, bool inexact) {
+    switch (rc) {
+        case rc_nearest: return cmp > 0 || (cmp == 0 && odd);
+        case rc_up: return inexact && !neg;
+        case rc_down: return inexact && neg;
+        default: return false;
+    }
+}
+
+// Discarded bits held left-aligned in a 64-bit word, compared with half.
+NEPA_R int cmp_half(uint64_t disc) {
+    return disc > 0x8000000000000000ull ? 1 : disc == 0x8000000000000000ull ? 0 : -1;
+}
+
+// ---------------------------------------------------------------------------
+// f32.  A finite nonzero magnitude as m * 2^(e - 150), 2^23 <= m < 2^24; a
+// subnormal gets a normalised m and an exponent e <= 0.
+struct Unpacked32 {
+    uint32_t m;
+    int e;
+};
+NEPA_R Unpacked32 unpack32(uint32_t mag) {
+    const uint32_t field = mag >> 23, frac = mag & 0x007fffffu;
+    if (field) return {frac | 0x00800000u, int(field)};
+    const int s = __builtin_clz(frac) - 8;
+    return {frac << s, 1 - s};
+}
+
+int exact_f32(uint32_t ba, uint32_t bb, uint32_t bc, float* r) {
+    const unsigned rc = x87_rounding();
+    const Unpacked32 a = unpack32(ba & 0x7fffffffu), b = unpack32(bb & 0x7fffffffu), c = unpack32(bc & 0x7fffffffu);
+    const bool sp = (ba ^ bb) >> 31, sc = bc >> 31;
+
+    // Both operands as 64-bit fixed point with the leading one at bit 61
+    // (two bits of headroom for the carry of a sum); the low bits are zero.
+    uint64_t p = uint64_t(a.m) * b.m;  // exact, in [2^46, 2^48)
+    int ep = a.e + b.e - 300;          // p * 2^ep
+    const int lp = p >> 47 ? 14 : 15;
+    p <<= lp;
+    ep -= lp;
+    const uint64_t q = uint64_t(c.m) << 38;
+    const int eq = c.e - 188;
+
+    // L is the operand of larger magnitude; S is shifted right to its scale,
+    // the bits shifted out jammed into bit 0.  L's low bits are zero, so the
+    // jammed sum or difference rounds as the exact one would at every
+    // position two or more bits above bit 0.
+    const bool swap = eq > ep || (eq == ep && q > p);
+    const uint64_t L = swap ? q : p;
+    uint64_t S = swap ? p : q;
+    const int eL = swap ? eq : ep;
+    const int d = eL - (swap ? ep : eq);
+    const bool neg = swap ? sc : sp;
+    if (d >= 64) S = 1;
+    else if (d > 0) S = (S >> d) | uint64_t((S << (64 - d)) != 0);
+    uint64_t R = sp == sc ? L + S : L - S;
+    if (R == 0) {  // exact cancellation
+        store(r, rc == rc_down ? 0x80000000u : 0u);
+        return ok;
+    }
+    const int lz = __builtin_clzll(R);
+    R <<= lz;
+    const int E = eL - lz + 190;  // biased exponent of the leading one
+    const float big = neg ? -0x1p100f : 0x1p100f;
+    if (E >= 255) {
+        store(r, mul(big, 0x1p100f));
+        return ok;
+    }
+
+    // Keep 24 bits, fewer below the normal range.
+    const int sh = E >= 1 ? 40 : 41 - E;
+    uint64_t kept, disc;
+    if (sh < 64) { kept = R >> sh; disc = R << (64 - sh); }
+    else if (sh == 64) { kept = 0; disc = R; }
+    else { kept = 0; disc = 1; }  // below half the smallest subnormal
+    uint32_t mag = uint32_t(kept) + (E >= 1 ? uint32_t(E - 1) << 23 : 0u);
+    const bool inexact = disc != 0;
+    if (increments(rc, neg, mag & 1, cmp_half(disc), inexact)) ++mag;  // a full fraction carries into the exponent
+    if (mag >= 0x7f800000u) {
+        store(r, mul(big, 0x1p100f));
+        return ok;
+    }
+    if (inexact && E <= 0) {
+        // Tiny unless rounding to 24 bits with an unbounded exponent reaches
+        // the smallest normal.
+        const uint64_t k24 = R >> 40, d24 = R << 24;
+        const bool reaches = E == 0 && k24 == 0xffffffu && increments(rc, neg, true, cmp_half(d24), d24 != 0);
+        if (!reaches) flag_mul(0x1p-100f, 0x1p-100f);
+    }
+    store(r, mag | (neg ? 0x80000000u : 0u));
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// f64: the same on 128-bit fixed point (pairs of 64-bit words).
+struct U128 {
+    uint64_t hi, lo;
+};
+NEPA_R bool nonzero(U128 x) { return (x.hi | x.lo) != 0; }
+NEPA_R bool greater(U128 x, U128 y) { return x.hi > y.hi || (x.hi == y.hi && x.lo > y.lo); }
+NEPA_R U128 add(U128 x, U128 y) {
+    const uint64_t lo = x.lo + y.lo;
+    return {x.hi + y.hi + (lo < x.lo), lo};
+}
+NEPA_R U128 sub(U128 x, U128 y) { return {x.hi - y.hi - (x.lo < y.lo), x.lo - y.lo}; }
+NEPA_R U128 shl(U128 x, int n) {  // 0 <= n < 128
+    if (n == 0) return x;
+    if (n < 64) return {x.hi << n | x.lo >> (64 - n), x.lo << n};
+    return {x.lo << (n - 64), 0};
+}
+NEPA_R U128 shr(U128 x, int n) {  // 0 <= n < 128
+    if (n == 0) return x;
+    if (n < 64) return {x.hi >> n, x.lo >> n | x.hi << (64 - n)};
+    return {0, x.hi >> (n - 64)};
+}
+NEPA_R U128 shr_jam(U128 x, int n) {
+    if (n == 0) return x;
+    if (n >= 128) return {0, uint64_t(nonzero(x))};
+    U128 y = shr(x, n);
+    y.lo |= uint64_t(nonzero(shl(x, 128 - n)));
+    return y;
+}
+NEPA_R int clz(U128 x) { return x.hi ? __builtin_clzll(x.hi) : 64 + __builtin_clzll(x.lo); }
+NEPA_R int cmp_half(U128 disc) {
+    if (disc.hi != 0x8000000000000000ull) return disc.hi > 0x8000000000000000ull ? 1 : -1;
+    return disc.lo ? 1 : 0;
+}
+
+// A finite nonzero magnitude as m * 2^(e - 1075), 2^52 <= m < 2^53.
+struct Unpacked64 {
+    uint64_t m;
+    int e;
+};
+NEPA_R Unpacked64 unpack64(uint64_t mag) {
+    const uint64_t field = mag >> 52, frac = mag & 0x000fffffffffffffull;
+    if (field) return {frac | 0x0010000000000000ull, int(field)};
+    const int s = __builtin_clzll(frac) - 11;
+    return {frac << s, 1 - s};
+}
+
+// 53 x 53 -> 106-bit product from four 32 x 32 -> 64-bit products.
+NEPA_R U128 mul53(uint64_t x, uint64_t y) {
+    const uint32_t xl = uint32_t(x), xh = uint32_t(x >> 32), yl = uint32_t(y), yh = uint32_t(y >> 32);
+    const uint64_t ll = uint64_t(xl) * yl, lh = uint64_t(xl) * yh, hl = uint64_t(xh) * yl, hh = uint64_t(xh) * yh;
+    const uint64_t mid = lh + hl;  // below 2^54
+    const uint64_t lo = ll + (mid << 32);
+    return {hh + (mid >> 32) + (lo < ll), lo};
+}
+
+int exact_f64(uint64_t ba, uint64_t bb, uint64_t bc, double* r) {
+    const uint64_t mag_mask = 0x7fffffffffffffffull;
+    const unsigned rc = x87_rounding();
+    const Unpacked64 a = unpack64(ba & mag_mask), b = unpack64(bb & mag_mask), c = unpack64(bc & mag_mask);
+    const bool sp = (ba ^ bb) >> 63, sc = bc >> 63;
+
+    // Leading one at bit 125; the low bits are zero.
+    U128 p = mul53(a.m, b.m);  // exact, in [2^104, 2^106)
+    int ep = a.e + b.e - 2150;
+    const int lp = p.hi >> 41 ? 20 : 21;
+    p = shl(p, lp);
+    ep -= lp;
+    const U128 q = {c.m << 9, 0};
+    const int eq = c.e - 1075 - 73;
+
+    const bool swap = eq > ep || (eq == ep && greater(q, p));
+    const U128 L = swap ? q : p;
+    const int eL = swap ? eq : ep;
+    const U128 S = shr_jam(swap ? p : q, eL - (swap ? ep : eq));
+    const bool neg = swap ? sc : sp;
+    U128 R = sp == sc ? add(L, S) : sub(L, S);
+    if (!nonzero(R)) {
+        store(r, rc == rc_down ? 0x8000000000000000ull : 0ull);
+        return ok;
+    }
+    const int lz = clz(R);
+    R = shl(R, lz);
+    const int E = eL - lz + 1150;
+    const double big = neg ? -0x1p1000 : 0x1p1000;
+    if (E >= 2047) {
+        store(r, mul(big, 0x1p1000));
+        return ok;
+    }
+
+    // Keep 53 bits, fewer below the normal range.
+    const int sh = E >= 1 ? 75 : 76 - E;
+    uint64_t kept;
+    U128 disc;
+    if (sh < 128) { kept = shr(R, sh).lo; disc = shl(R, 128 - sh); }
+    else if (sh == 128) { kept = 0; disc = R; }
+    else { kept = 0; disc = {0, 1}; }
+    uint64_t mag = kept + (E >= 1 ? uint64_t(E - 1) << 52 : 0ull);
+    const bool inexact = nonzero(disc);
+    if (inexact) flag_add(1.0, 0x1p-1000);
+    if (increments(rc, neg, mag & 1, cmp_half(disc), inexact)) ++mag;
+    if (mag >= 0x7ff0000000000000ull) {
+        store(r, mul(big, 0x1p1000));
+        return ok;
+    }
+    if (inexact && E <= 0) {
+        const uint64_t k53 = shr(R, 75).lo;
+        const U128 d53 = shl(R, 53);
+        const bool reaches = E == 0 && k53 == 0x001fffffffffffffull && increments(rc, neg, true, cmp_half(d53), nonzero(d53));
+        if (!reaches) flag_mul(0x1p-1000, 0x1p-1000);
+    }
+    store(r, mag | (neg ? 0x8000000000000000ull : 0ull));
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Classification: the first matching rule decides.
+template <class T, class B> NEPA_R int fused(const T* pa, const T* pb, const T* pc, T* r) {
+    constexpr B sign = B(1) << (sizeof(B) * 8 - 1);
+    constexpr B inf = sizeof(B) == 4 ? B(0x7f800000u) : B(0x7ff0000000000000ull);
+    constexpr B one = sizeof(B) == 4 ? B(0x3f800000u) : B(0x3ff0000000000000ull);
+    const T a = load(pa), b = load(pb), c = load(pc);
+    B ba, bb, bc;
+    memcpy(&ba, &a, sizeof(B));
+    memcpy(&bb, &b, sizeof(B));
+    memcpy(&bc, &c, sizeof(B));
+    const B ua = ba & ~sign, ub = bb & ~sign, uc = bc & ~sign;
+    if (ua > inf || ub > inf) {                  // a's NaN, else b's, quieted
+        store(r, add(mul(a, b), c));
+    } else if (uc > inf) {                       // c's NaN, quieted
+        if constexpr (sizeof(B) == 4) store(r, add(a, c));
+        else store(r, add(c, a));
+    } else if (ua == inf || ub == inf) {         // infinity, or 0 x inf and inf - inf
+        store(r, add(mul(a, b), c));
+    } else if (uc == inf) {
+        store(r, bc);
+    } else if (ua == 0 || ub == 0) {             // the product is an exact zero
+        store(r, add(mul(a, b), c));
+    } else if (uc == 0) {
+        // a * b is the exact sum: its rounding is the fused result, also a
+        // zero of the product's sign when it underflows that far.
+        store(r, mul(a, b));
+    } else if (ua == one || ub == one) {         // the product is exact
+        store(r, add(mul(a, b), c));
+    } else {
+        if constexpr (sizeof(B) == 4) return exact_f32(ba, bb, bc, r);
+        else return exact_f64(ba, bb, bc, r);
+    }
+    return ok;
+}
+
+} // namespace
+
+int fma_f32(const float* a, const float* b, const float* c, float* r) { return fused<float, uint32_t>(a, b, c, r); }
+int fma_f64(const double* a, const double* b, const double* c, double* r) { return fused<double, uint64_t>(a, b, c, r); }
+
+} // namespace nepa::basic
