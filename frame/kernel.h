@@ -104,6 +104,17 @@ template <int W, class E, class U> NEPA_INLINE U fix_unit(U u, E pad) {
 // A lane buffer of the special-case path.
 template <class E, int N> struct alignas(64) Buffer { E e[N]; };
 
+// A set of lane buffers.  Unlike std::tuple it does not zero its members.
+template <class... B> struct Buffers {};
+template <class H, class... T> struct Buffers<H, T...> {
+    H head;
+    Buffers<T...> tail;
+};
+template <size_t N, class B> NEPA_INLINE auto& get(B& b) {
+    if constexpr (N == 0) return b.head;
+    else return get<N - 1>(b.tail);
+}
+
 // One vector operand as K units of L lanes.
 template <class E, int L, int K> struct Units {
     using U = v::reg_t<E, L>;
@@ -195,17 +206,18 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     template <class Args, size_t... A, size_t... R>
     NEPA_INLINE static void special(uint32_t mask, Args& args, Results& res, std::index_sequence<A...>, std::index_sequence<R...>) {
         // Lane buffers: one per argument, one per result.
-        std::tuple<detail::Buffer<I, buf_elems<I>>...> ib;
-        std::tuple<detail::Buffer<std::tuple_element_t<R, OutTuple>, buf_elems<std::tuple_element_t<R, OutTuple>>>...> ob;
-        ((store_units(std::get<A>(ib).e, std::get<A>(args))), ...);
-        ((store_units(std::get<R>(ob).e, std::get<R>(res))), ...);
+        // (Left uninitialised: the stores below fill what the routines read.)
+        detail::Buffers<detail::Buffer<I, buf_elems<I>>...> ib;
+        detail::Buffers<detail::Buffer<std::tuple_element_t<R, OutTuple>, buf_elems<std::tuple_element_t<R, OutTuple>>>...> ob;
+        ((store_units(detail::get<A>(ib).e, std::get<A>(args))), ...);
+        ((store_units(detail::get<R>(ob).e, std::get<R>(res))), ...);
         // Bits 0 to 31 in ascending order; statuses are ignored.
         for (int i = 0; i < 32; ++i) {
             if (!(mask >> i & 1)) continue;
             if constexpr (uses_ymm) _mm256_zeroupper();
-            (void)Fam::routine(&std::get<A>(ib).e[i]..., &std::get<R>(ob).e[i]...);
+            (void)Fam::routine(&detail::get<A>(ib).e[i]..., &detail::get<R>(ob).e[i]...);
         }
-        ((load_units(std::get<R>(res), std::get<R>(ob).e)), ...);
+        ((load_units(std::get<R>(res), detail::get<R>(ob).e)), ...);
     }
 
     template <class E, class Un> NEPA_INLINE static void store_units(E* b, const Un& x) {
