@@ -889,6 +889,16 @@ TEST(Hypot, LanesAroundTheWindowEdges) {
     EXPECT_LE(wn.err, 5.0 / 16 * e * e * e + 0x1p-50) << wn.where();
 }
 
+// f32 _native: the sum times its seed, rounded once; a zero sum gives +0.
+TEST(Hypot, F32NativeIsTheSumTimesItsSeed) {
+    for (int w : {1, 2, 8, 16}) {
+        const std::string f = "__ocl_nepa_w5_hypotf" + std::to_string(w) + "_native";
+        EXPECT_EQ(bits_of(hyp<float>(f, 3, 4)), bits_of(25 * ds::seed_here(25))) << f;
+        EXPECT_EQ(bits_of(hyp<float>(f, -0.0f, 0.0f)), 0u) << f;
+        EXPECT_EQ(bits_of(hyp<float>(f, 1e-30f, 1e-30f)), 0u) << f;  // squares underflow to a zero sum
+    }
+}
+
 // A vector with one sum above the window and one below: only those two
 // lanes take the routine; the others keep their fast-path values.
 TEST(Hypot, MixedVectorKeepsFastLanes) {
