@@ -151,8 +151,15 @@ Worst measure(const std::string& name, const std::vector<T>& a, const std::vecto
     return w;
 }
 
-// The processor's own approximations, lane 0 of the 128-bit forms.
-inline float rcp_here(float v) { return _mm_cvtss_f32(_mm_rcp_ps(_mm_set1_ps(v))); }
-inline float seed_here(float v) { return _mm_cvtss_f32(_mm_rsqrt_ps(_mm_set1_ps(v))); }
+// The processor's own approximations, in the register size that an f32
+// kernel of the given width computes in (256 bits from width 8 on).
+inline float rcp_here(float v, int width) {
+    if (width >= 8) return _mm256_cvtss_f32(_mm256_rcp_ps(_mm256_set1_ps(v)));
+    return _mm_cvtss_f32(_mm_rcp_ps(_mm_set1_ps(v)));
+}
+inline float seed_here(float v, int width) {
+    if (width >= 8) return _mm256_cvtss_f32(_mm256_rsqrt_ps(_mm256_set1_ps(v)));
+    return _mm_cvtss_f32(_mm_rsqrt_ps(_mm_set1_ps(v)));
+}
 
 } // namespace nepa::test::ds

@@ -261,7 +261,7 @@ TEST(Div, F32ReducedClassesStayWithinTheApproximationBound) {
         for (size_t i = 0; i < x.size(); ++i) w.see(ds::rel_error(r[i], Fn::div, x[i], y[i]), x[i], y[i], r[i]);
         EXPECT_LE(w.err, kApprox * (1 + 0x1p-23) + 0x1p-24) << name << ": " << w.where();
         for (size_t i = 0; i < x.size(); ++i) {
-            ASSERT_EQ(bits_of(r[i]), bits_of(x[i] * ds::rcp_here(y[i]))) << name << ": " << x[i] << " / " << y[i];
+            ASSERT_EQ(bits_of(r[i]), bits_of(x[i] * ds::rcp_here(y[i], 8))) << name << ": " << x[i] << " / " << y[i];
             if (!first.empty()) ASSERT_EQ(bits_of(r[i]), bits_of(first[i]));
         }
         first = r;
@@ -284,7 +284,7 @@ TEST(Div, F32ReducedMaskBounds) {
                 for (const Case& c : cases) { xs.push_back(x); ys.push_back(f32(c.y)); }
                 const auto r = ds::eval<float>(find(name), xs, ys);
                 for (size_t i = 0; i < xs.size(); ++i) {
-                    const float want = cases[i].flagged ? xs[i] / ys[i] : xs[i] * ds::rcp_here(ys[i]);
+                    const float want = cases[i].flagged ? xs[i] / ys[i] : xs[i] * ds::rcp_here(ys[i], w);
                     EXPECT_EQ(bits_of(r[i]), bits_of(want)) << name << ": " << x << " / " << std::hex << cases[i].y;
                 }
             }
@@ -338,7 +338,7 @@ TEST(Div, PadLaneIsNeverFlagged) {
         const auto r = call_checked(x, args);
         if (f32lanes) {
             const auto v = unpack<float>(r.outs[0]);
-            EXPECT_EQ(v[3], 0.75f * ds::rcp_here(0.75f)) << name;
+            EXPECT_EQ(v[3], 0.75f * ds::rcp_here(0.75f, 3)) << name;
         } else {
             EXPECT_EQ(unpack<double>(r.outs[0])[3], 1.0) << name;
         }
@@ -372,7 +372,7 @@ TEST(Inv, F32ReducedClassesAreTheApproximation) {
         ds::Worst w;
         for (size_t i = 0; i < x.size(); ++i) {
             w.see(ds::rel_error(r[i], Fn::inv, x[i]), x[i], 0, r[i]);
-            ASSERT_EQ(bits_of(r[i]), bits_of(ds::rcp_here(x[i]))) << name << ": " << x[i];
+            ASSERT_EQ(bits_of(r[i]), bits_of(ds::rcp_here(x[i], 8))) << name << ": " << x[i];
         }
         EXPECT_LE(w.err, kApprox) << name << ": " << w.where();
     }
@@ -391,7 +391,7 @@ TEST(Inv, F32ReducedMaskBounds) {
             for (const Case& c : cases) xs.push_back(f32(c.x));
             const auto r = ds::eval<float>(find(name), xs);
             for (size_t i = 0; i < xs.size(); ++i) {
-                const float want = cases[i].flagged ? 1.0f / xs[i] : ds::rcp_here(xs[i]);
+                const float want = cases[i].flagged ? 1.0f / xs[i] : ds::rcp_here(xs[i], w);
                 EXPECT_EQ(bits_of(r[i]), bits_of(want)) << name << ": " << std::hex << cases[i].x;
             }
         }
@@ -574,7 +574,7 @@ TEST(Sqrt, F32HalfSpecialValuesAndMaskBounds) {
         for (const Case& c : cases) xs.push_back(f32(c.x));
         const auto r = ds::eval<float>(find(name), xs);
         for (size_t i = 0; i < xs.size(); ++i) {
-            const uint32_t want = cases[i].fast ? bits_of(xs[i] * ds::seed_here(xs[i])) : cases[i].want;
+            const uint32_t want = cases[i].fast ? bits_of(xs[i] * ds::seed_here(xs[i], w)) : cases[i].want;
             EXPECT_EQ(bits_of(r[i]), want) << name << ": " << std::hex << cases[i].x;
         }
     }
@@ -597,14 +597,14 @@ TEST(Sqrt, NativeClassesWithinTheApproximationBound) {
         const auto w = ds::measure<float>(name, xf, {}, [](float r, float a, float) { return ds::rel_error(r, Fn::sqrt, a); });
         EXPECT_LE(w.err, kApprox + 0x1p-23) << name << ": " << w.where();
         const auto r = ds::eval<float>(find(name), xf);
-        for (size_t i = 0; i < xf.size(); ++i) ASSERT_EQ(bits_of(r[i]), bits_of(xf[i] * ds::seed_here(xf[i])));
+        for (size_t i = 0; i < xf.size(); ++i) ASSERT_EQ(bits_of(r[i]), bits_of(xf[i] * ds::seed_here(xf[i], 8)));
     }
     // f64: the seed of x rounded to f32 (a further 2^-25 from the rounding).
     const auto w = ds::measure<double>("__ocl_nepa_w5_sqrt16_native", xd, {},
                                        [](double r, double a, double) { return ds::rel_error(r, Fn::sqrt, a); });
     EXPECT_LE(w.err, kApprox + 0x1p-24) << w.where();
     const auto r = ds::eval<double>(find("__ocl_nepa_w5_sqrt2_native"), xd);
-    for (size_t i = 0; i < xd.size(); ++i) ASSERT_EQ(bits_of(r[i]), bits_of(xd[i] * double(ds::seed_here(float(xd[i])))));
+    for (size_t i = 0; i < xd.size(); ++i) ASSERT_EQ(bits_of(r[i]), bits_of(xd[i] * double(ds::seed_here(float(xd[i]), 4))));
 }
 
 // ===========================================================================
@@ -893,7 +893,7 @@ TEST(Hypot, LanesAroundTheWindowEdges) {
 TEST(Hypot, F32NativeIsTheSumTimesItsSeed) {
     for (int w : {1, 2, 8, 16}) {
         const std::string f = "__ocl_nepa_w5_hypotf" + std::to_string(w) + "_native";
-        EXPECT_EQ(bits_of(hyp<float>(f, 3, 4)), bits_of(25 * ds::seed_here(25))) << f;
+        EXPECT_EQ(bits_of(hyp<float>(f, 3, 4)), bits_of(25 * ds::seed_here(25, w))) << f;
         EXPECT_EQ(bits_of(hyp<float>(f, -0.0f, 0.0f)), 0u) << f;
         EXPECT_EQ(bits_of(hyp<float>(f, 1e-30f, 1e-30f)), 0u) << f;  // squares underflow to a zero sum
     }
