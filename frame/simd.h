@@ -230,6 +230,40 @@ template <class R> NEPA_INLINE R from_bits(bits_of<R> a) { return cast<R>(a); }
 // ---------------------------------------------------------------------------
 // Operations first needed by the division and square-root families.
 
+// The processor's reciprocal and reciprocal-square-root approximations
+// (relative error at most 1.5 * 2^-12; exact bits differ between models).
+NEPA_INLINE f32x4 rcp(f32x4 a) { return _mm_rcp_ps(a); }
+NEPA_INLINE f32x8 rcp(f32x8 a) { return _mm256_rcp_ps(a); }
+NEPA_INLINE f32x4 seed(f32x4 a) { return _mm_rsqrt_ps(a); }
+NEPA_INLINE f32x8 seed(f32x8 a) { return _mm256_rsqrt_ps(a); }
+
+// f64 lanes rounded to f32 lanes of one 128-bit register (two lanes are
+// copied into lanes 2-3), and f32 lanes widened back to the f64 unit's lanes.
+NEPA_INLINE f32x4 narrow(f64x4 a) { return _mm256_cvtpd_ps(a); }
+NEPA_INLINE f32x4 narrow(f64x2 a) {
+    const f32x4 n = _mm_cvtpd_ps(a);
+    return _mm_movelh_ps(n, n);
+}
+NEPA_INLINE f64x4 widen(f32x4 a, f64x4) { return _mm256_cvtps_pd(a); }
+NEPA_INLINE f64x2 widen(f32x4 a, f64x2) { return _mm_cvtps_pd(a); }
+
+// The low 32 bits of each 64-bit lane gathered into 32-bit lanes, as f32
+// lanes (for 2 lanes, into lanes 0-1 and again 2-3).
+NEPA_INLINE f32x4 lowords(i256 a) {
+    return _mm_shuffle_ps(_mm_castsi128_ps(lo(a)), _mm_castsi128_ps(hi(a)), _MM_SHUFFLE(2, 0, 2, 0));
+}
+NEPA_INLINE f32x4 lowords(i128 a) {
+    const __m128 f = _mm_castsi128_ps(a);
+    return _mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 0, 2, 0));
+}
+// f64 lanes whose high 32 bits are the 32-bit lanes of t (in lane order) and
+// whose low 32 bits are zero.
+NEPA_INLINE f64x4 from_hiwords(i128 t, f64x4) {
+    const i128 z = _mm_setzero_si128();
+    return _mm256_castsi256_pd(join(_mm_unpacklo_epi32(z, t), _mm_unpackhi_epi32(z, t)));
+}
+NEPA_INLINE f64x2 from_hiwords(i128 t, f64x2) { return _mm_castsi128_pd(_mm_unpacklo_epi32(_mm_setzero_si128(), t)); }
+
 // (end of division and square-root block)
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,280 @@
+// Special-case routines of division, reciprocal, square root, reciprocal
+// square root and hypotenuse.
+//
+// Division and reciprocal divide the lane again with the IEEE instruction.
+// The square-root, reciprocal-square-root and hypotenuse routines work in
+// double precision from a seed table, refine it without any division or
+// square-root instruction, and (for f32) round once at the end.  Every one of
+// them owns its copy of its seed table.
+#include "basic/divsqrt.h"
+
+#include "divsqrt_tables.h"
+#include "frame/scalar.h"
+#include "frame/status.h"
+
+namespace nepa::basic {
+
+namespace {
+
+#define NEPA_R_INLINE inline __attribute__((always_inline))
+
+template <class T> struct fmt;
+template <> struct fmt<float> {
+    using B = uint32_t;
+    static constexpr int mant = 23;
+    static constexpr B expo = 0x7f800000u, sign = 0x80000000u;
+};
+template <> struct fmt<double> {
+    using B = uint64_t;
+    static constexpr int mant = 52;
+    static constexpr B expo = 0x7ff0000000000000ull, sign = 0x8000000000000000ull;
+};
+
+template <class T> NEPA_R_INLINE typename fmt<T>::B bits_t(T x) { return __builtin_bit_cast(typename fmt<T>::B, x); }
+template <class T> NEPA_R_INLINE bool exp_all_ones(T x) { return (bits_t(x) & fmt<T>::expo) == fmt<T>::expo; }
+template <class T> NEPA_R_INLINE bool exp_zero(T x) { return (bits_t(x) & fmt<T>::expo) == 0; }
+template <class T> NEPA_R_INLINE bool sign_set(T x) { return (bits_t(x) & fmt<T>::sign) != 0; }
+template <class T> NEPA_R_INLINE bool is_inf(T x) { return (bits_t(x) & ~fmt<T>::sign) == fmt<T>::expo; }
+
+// The 11-bit exponent field of a double.
+NEPA_R_INLINE int expfield(double d) { return int(bits(d) >> 52) & 0x7ff; }
+// 2^n, built in the exponent field (n within the normal range).
+NEPA_R_INLINE double pow2(int n) { return f64_of(uint64_t(uint32_t(n + 1023) & 0x7ffu) << 52); }
+// The significand of d with its exponent field replaced by 1023: [1, 2).
+NEPA_R_INLINE double significand(double d) { return f64_of((bits(d) & 0x800fffffffffffffull) | 0x3ff0000000000000ull); }
+
+// The processor's default NaN (sign set, quiet, zero payload), produced at
+// run time by 0/0 so that the operation raises its flag.
+NEPA_R_INLINE double default_nan() {
+    double z = 0.0;
+    asm volatile("" : "+x"(z));
+    return z / z;
+}
+
+// a * b with a's NaN coming back when both are NaN.
+NEPA_R_INLINE float mul_first(float a, float b) {
+    asm("mulss %1, %0" : "+x"(a) : "xm"(b));
+    return a;
+}
+NEPA_R_INLINE double mul_first(double a, double b) {
+    asm("mulsd %1, %0" : "+x"(a) : "xm"(b));
+    return a;
+}
+
+// hi + lo = v exactly, hi holding the leading half of v's significand.
+NEPA_R_INLINE void split(double c, double v, double& hi, double& lo) {
+    const double w = c * v;
+    hi = w - (w - v);
+    lo = v - hi;
+}
+
+constexpr double kSplit = 134217729.0;  // 2^27 + 1
+constexpr double kParity[2] = {1.0, 2.0};
+
+// ---------------------------------------------------------------------------
+// Square root: Goldschmidt's iteration from a table seed, then one residual
+// correction; for f32 arguments the result is the correctly rounded root.
+template <class T> NEPA_R_INLINE int sqrt_routine(const T* xp, T* rp, const double* u) {
+    const T x = *xp;
+    if (exp_all_ones(x)) {
+        if (is_inf(x) && sign_set(x)) {
+            *rp = T(default_nan());
+            return domain;
+        }
+        *rp = x + x;  // +inf, or the NaN made quiet
+        return ok;
+    }
+    if (x == T(0)) {
+        *rp = x;  // -0 gives -0
+        return ok;
+    }
+    if (sign_set(x)) {
+        *rp = T(default_nan());
+        return domain;
+    }
+    double d = double(x);
+    int k = 0;
+    if (exp_zero(x)) {
+        d = d * 0x1p200;
+        k = 100;
+    }
+    const int e = expfield(d) - 1023;
+    const int p = e & 1;
+    const double s = significand(d) * kParity[p];  // [1, 4)
+    const double y0 = u[int(bits(d) >> 44 & 0xff) + 256 * p];
+    double g = s * y0, h = 0.5 * y0;
+    for (int i = 0; i < 3; ++i) {
+        const double q = 0.5 - g * h;
+        g = g + q * g;
+        h = h + h * q;
+    }
+    double ghi, glo;
+    split(kSplit, g, ghi, glo);
+    const double res = ((s - ghi * ghi) - (2.0 * ghi) * glo) - glo * glo;  // s - g^2
+    const double w = pow2((e - p) / 2 - k);
+    *rp = T((g + h * res) * w);
+    return ok;
+}
+
+alignas(64) const double sqrt_f32_seeds[NEPA_SQRT_SEED_ENTRIES] = NEPA_SQRT_SEED_TABLE;
+alignas(64) const double sqrt_f64_seeds[NEPA_SQRT_SEED_ENTRIES] = NEPA_SQRT_SEED_TABLE;
+alignas(64) const double hypot_f32_seeds[NEPA_SQRT_SEED_ENTRIES] = NEPA_SQRT_SEED_TABLE;
+alignas(64) const double hypot_f64_seeds[NEPA_SQRT_SEED_ENTRIES] = NEPA_SQRT_SEED_TABLE;
+alignas(64) const double rsqrt_f32_seeds[NEPA_RSQRT_SEED_ENTRIES] = NEPA_RSQRT_SEED_TABLE;
+alignas(64) const double rsqrt_f64_seeds[NEPA_RSQRT_SEED_ENTRIES] = NEPA_RSQRT_SEED_TABLE;
+
+// ---------------------------------------------------------------------------
+// Reciprocal square root: a = x reduced to [1, 4), seed t from the table,
+// e = 1 - a t^2 in two parts, and t (1 - e)^(-1/2) by its series to e^8.
+constexpr double kW[8] = {0.0,
+                          0.37500000000000006,  // 3/8
+                          0.3125000000002777,   // 5/16
+                          0.273437499993323,    // 35/128
+                          0.24609374072343038,  // 63/256
+                          0.2255860271293048,   // 231/1024
+                          0.20955021595391707,  // 429/2048
+                          0.19612130511003417}; // 6435/32768
+
+template <class T> NEPA_R_INLINE int rsqrt_routine(const T* xp, T* rp, const double* tt) {
+    const T x = *xp;
+    if (exp_all_ones(x)) {
+        if (!is_inf(x)) {
+            *rp = x / x;  // the NaN, quiet bit set
+            return ok;
+        }
+        if (sign_set(x)) {
+            *rp = x / x;  // -inf/-inf: the default NaN
+            return domain;
+        }
+        *rp = T(0);
+        return ok;
+    }
+    double X = double(x);
+    int s = 0;
+    if (expfield(X) == 0) {
+        X = X * 0x1p60;
+        s = -30;
+    }
+    if (!(X > 0.0)) {
+        if (X == 0.0) {
+            *rp = T(1.0 / X);
+            return pole;
+        }
+        *rp = T(default_nan());
+        return domain;
+    }
+    const int e = expfield(X) - 1023;
+    const int p = e & 1;
+    const double m = significand(X);
+    const double a = p ? 2.0 * m : m;
+    double ah, al;
+    split(134217728.0, a, ah, al);
+    const int j = int(bits(m + 140737488355329.0) & 63);  // nearest integer to 32 (m - 1)
+    const double t = tt[j + 32 * p];
+    const double t2 = t * t;
+    const double h = 1.0 - ah * t2;
+    const double l = t2 * al;
+    const double ee = h - l;  // 1 - a t^2
+    double poly = kW[7] * ee + kW[6];
+    poly = poly * ee + kW[5];
+    poly = poly * ee + kW[4];
+    poly = poly * ee + kW[3];
+    poly = poly * ee + kW[2];
+    poly = poly * ee + kW[1];
+    poly = (poly * ee) * ee;
+    double hh, hl;
+    split(134217728.0, h, hh, hl);
+    const double tail = (poly - 0.5 * (l - hl)) * t;
+    const double uu = (0.5 * t) * hh;
+    const double head = t + uu;
+    const double headlow = (t - head) + uu;
+    const double res = (tail + headlow) + head;
+    *rp = T(res * pow2(-(s + (e - p) / 2)));
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Hypotenuse: exact scaling by a power of two, the sum of squares in two
+// parts, a table seed, three Goldschmidt steps and one residual correction.
+template <class T> NEPA_R_INLINE int hypot_routine(const T* xp, const T* yp, T* rp, const double* u) {
+    const T x = *xp, y = *yp;
+    const bool xs = exp_all_ones(x), ys = exp_all_ones(y);
+    if (xs) {
+        if (!ys || is_inf(x)) *rp = x * x;
+        else if (is_inf(y)) *rp = y * y;
+        else *rp = mul_first(x, y);  // two NaNs: x's, quieted
+        return ok;
+    }
+    if (ys) {
+        *rp = y * y;
+        return ok;
+    }
+    if (x == T(0) && y == T(0)) {
+        *rp = T(0);
+        return ok;
+    }
+    const double X = f64_of(bits(double(x)) & 0x7fffffffffffffffull);
+    const double Y = f64_of(bits(double(y)) & 0x7fffffffffffffffull);
+    double big = X, small = Y;
+    if (Y > X) {
+        big = Y;
+        small = X;
+    }
+    const int b = expfield(big);
+    int k = 1025 - b;
+    if (b < 25) k -= 23;
+    const double sc = pow2(k);
+    const double bp = big * sc, sp = small * sc;
+    double bh, bl, sh = 0.0, sl = sp;
+    split(kSplit, bp, bh, bl);
+    if (expfield(bp) - expfield(sp) <= 6) split(kSplit, sp, sh, sl);
+    const double H = bh * bh + sh * sh;
+    const double L = (bl * (bp + bh) + sp * sl) + sh * sl;
+    const double S = H + L;
+    const int es = expfield(S) - 1023;
+    const int p = es & 1;
+    const double A = significand(S) * kParity[p];
+    const double t = u[int(bits(S) >> 44 & 0xff) + 256 * p];
+    double g = A * t, h = 0.5 * t;
+    for (int i = 0; i < 3; ++i) {
+        const double d = 0.5 - g * h;
+        g = g + d * g;
+        h = h + d * h;
+    }
+    double gh, gl;
+    split(kSplit, g, gh, gl);
+    const double R = pow2(-(es - p));
+    const double rho = (((H * R - gh * gh) - (2.0 * gh) * gl) - gl * gl) + L * R;
+    const double q = g + h * rho;
+    *rp = T((q * pow2((es - p) / 2)) * pow2(-k));
+    return ok;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+int div_f32(const float* x, const float* y, float* r) {
+    *r = *x / *y;
+    return *y == 0.0f ? pole : ok;
+}
+int div_f64(const double* x, const double* y, double* r) {
+    *r = *x / *y;
+    return *y == 0.0 ? pole : ok;
+}
+int inv_f32(const float* x, float* r) {
+    *r = 1.0f / *x;
+    return *x == 0.0f ? pole : ok;
+}
+int inv_f64(const double* x, double* r) {
+    *r = 1.0 / *x;
+    return *x == 0.0 ? pole : ok;
+}
+
+int sqrt_f32(const float* x, float* r) { return sqrt_routine(x, r, sqrt_f32_seeds); }
+__attribute__((used)) int sqrt_f64(const double* x, double* r) { return sqrt_routine(x, r, sqrt_f64_seeds); }
+int rsqrt_f32(const float* x, float* r) { return rsqrt_routine(x, r, rsqrt_f32_seeds); }
+int rsqrt_f64(const double* x, double* r) { return rsqrt_routine(x, r, rsqrt_f64_seeds); }
+int hypot_f32(const float* x, const float* y, float* r) { return hypot_routine(x, y, r, hypot_f32_seeds); }
+int hypot_f64(const double* x, const double* y, double* r) { return hypot_routine(x, y, r, hypot_f64_seeds); }
+
+} // namespace nepa::basic
