@@ -64,7 +64,7 @@ template <class T> int ldexp_r(const T* x, const int32_t* n, T* r) {
     const int neg = int(b >> (sizeof(T) * 8 - 1));
     const int big = sizeof(T) == 4 ? 100 : 1000;
     if (ne >= I::emax_field) {
-        static const T huge_tab[2] = {pow2<T>(big), -pow2<T>(big)};
+        static constexpr T huge_tab[2] = {pow2<T>(big), -pow2<T>(big)};
         put(r, mul_ord(opaque(huge_tab[neg]), opaque(pow2<T>(big))));
         return overflow;
     }
@@ -72,7 +72,7 @@ template <class T> int ldexp_r(const T* x, const int32_t* n, T* r) {
         put_bits(r, (b & ~I::expo) | U(ne) << I::m);
         return ok;
     }
-    static const T tiny_tab[2] = {pow2<T>(-big), -pow2<T>(-big)};
+    static constexpr T tiny_tab[2] = {pow2<T>(-big), -pow2<T>(-big)};
     if (ne < -I::m) {
         put(r, mul_ord(opaque(tiny_tab[neg]), opaque(pow2<T>(-big))));
         return underflow;
@@ -149,7 +149,7 @@ template <class T> int modf_r(const T* x, T* frac, T* ip) {
     using I = ieee<T>;
     const typename I::U b = get_bits(x);
     if ((b & I::mag) == I::expo) {
-        static const T zeros[2] = {T(0), -T(0)};
+        static constexpr T zeros[2] = {T(0), -T(0)};
         put(frac, zeros[b >> (sizeof(T) * 8 - 1)]);
         put_bits(ip, b);
         return ok;
@@ -195,7 +195,7 @@ template <class T> int nextafter_r(const T* x, const T* y, T* r) {
     }
     const U bx = ubits(xa), by = ubits(ya);
     if ((bx & I::mag) == 0) {
-        static const U smallest[2] = {1, I::sign | 1};
+        static constexpr U smallest[2] = {1, I::sign | 1};
         put_bits(r, smallest[by >> (sizeof(T) * 8 - 1)]);
         raise(pow2<T>(-big), pow2<T>(-big));
         return underflow;

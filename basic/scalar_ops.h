@@ -58,14 +58,14 @@ template <> struct ieee<double> {
     static constexpr int emax_field = 2047;
 };
 
-template <class T> __attribute__((always_inline)) inline typename ieee<T>::U ubits(T x) {
+template <class T> __attribute__((always_inline)) constexpr typename ieee<T>::U ubits(T x) {
     return __builtin_bit_cast(typename ieee<T>::U, x);
 }
-template <class T> __attribute__((always_inline)) inline T of_bits(typename ieee<T>::U b) {
+template <class T> __attribute__((always_inline)) constexpr T of_bits(typename ieee<T>::U b) {
     return __builtin_bit_cast(T, b);
 }
 // The exponent field of a pattern.
-template <class T> __attribute__((always_inline)) inline int field(typename ieee<T>::U b) {
+template <class T> __attribute__((always_inline)) constexpr int field(typename ieee<T>::U b) {
     return int((b & ieee<T>::expo) >> ieee<T>::m);
 }
 // Stores through a pointer as a bit pattern (no x87 on the way).
