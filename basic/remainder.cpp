@@ -81,15 +81,25 @@ template <class T, class R, class C> NEPA_INLINE Rounded<T, R, C> rounded(R x, R
     const R ay = v::band(y, mag);
     const R yh = v::band(y, ld<R>(c.himask));
     const R yl = v::sub_ord(y, yh);
-    // The quotient rounded in the caller's mode (nearest even by default).
-    const R q = v::round<_MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC>(v::div_ord(x, y));
+    // The quotient: nearest even, except that a halfway quotient rounds in
+    // the caller's mode.  (Rounding every quotient in the caller's mode
+    // would move quotients below 1/2 in magnitude to +-1 under the directed
+    // modes, and x - q*y then need not be representable.)  A division
+    // rounded onto a half that it does not reach exactly is put right by
+    // the step below.
+    const R d = v::div_ord(x, y);
+    const R qn = v::round<_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>(d);
+    const R qc = v::round<_MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC>(d);
+    const R half = ld<R>(c.half);
+    const R q = v::sel(v::cmp<_CMP_EQ_OQ>(v::band(v::sub_ord(d, qn), mag), half), qn, qc);
     const R r = v::sub_ord(v::sub_ord(x, v::mul_ord(q, yh)), v::mul_ord(q, yl));
     // Above |y|/2: move by one |y| toward zero.
-    const R big = v::cmp<_CMP_GT_OQ>(v::band(r, mag), v::mul_ord(ay, ld<R>(c.half)));
+    const R big = v::cmp<_CMP_GT_OQ>(v::band(r, mag), v::mul_ord(ay, half));
     const R s = v::bor(v::band(big, ay), v::band(r, sign));
     R r2 = v::sub_ord(r, s);
-    // A zero takes the sign of x.
-    r2 = v::bor(r2, v::band(v::cmp<_CMP_EQ_OQ>(r2, v::zero<R>()), v::band(x, sign)));
+    // A zero takes the sign of x (under rounding toward minus infinity an
+    // exact cancellation gives -0, so the sign is set, not ORed in).
+    r2 = v::sel(v::cmp<_CMP_EQ_OQ>(r2, v::zero<R>()), r2, v::band(x, sign));
     return {r2, q, big, r};
 }
 

@@ -51,6 +51,18 @@ template <class T> inline typename ieee<T>::U encode(typename ieee<T>::U mx, int
     return mx >> (I::emin - e);
 }
 
+// The sign of 2a - b for the patterns a, b of two finite non-negative
+// values, on the bits: doubling cannot overflow or round here, whatever the
+// rounding mode (a double-precision 2a would round to the largest finite
+// value under the directed modes).
+template <class T> inline int cmp_twice(typename ieee<T>::U a, typename ieee<T>::U b) {
+    using I = ieee<T>;
+    using U = typename I::U;
+    if (field<T>(a) == I::emax_field - 1) return 1;  // 2a >= 2^(emax + 1) > b
+    const U t = field<T>(a) == 0 ? a << 1 : a + (U(1) << I::m);
+    return t > b ? 1 : t < b ? -1 : 0;
+}
+
 template <class T> inline T default_nan() { return opaque(T(0)) / opaque(T(0)); }
 
 // ---------------------------------------------------------------------------
@@ -155,7 +167,7 @@ template <class T, bool Quo> int remainder_r(const T* xp, const T* yp, T* r, int
         if (ax == ay) {
             put(r, mul_ord(opaque(T(0)), *xp));
             set_quo(sigma);
-        } else if (double(of_bits<T>(ay)) >= 2.0 * double(of_bits<T>(ax))) {
+        } else if (cmp_twice<T>(ax, ay) <= 0) {
             put_bits(r, bx);  // the halfway case |x| = |y|/2 takes the even quotient 0
             set_quo(0);
         } else {
@@ -186,11 +198,11 @@ template <class T, bool Quo> int remainder_r(const T* xp, const T* yp, T* r, int
     }
     T t = of_bits<T>(encode<T>(nx.mx >> 1, ny.e));
     const T aty = of_bits<T>(ay);
-    const double t2 = 2.0 * double(t), yd = double(aty);  // exact
-    if (t2 > yd) {
+    const int c = cmp_twice<T>(ubits(t), ay);
+    if (c > 0) {
         t = t - aty;  // exact: |y|/2 < t < |y|
         q += 1;
-    } else if (t2 == yd && b) {
+    } else if (c == 0 && b) {
         t = of_bits<T>(ubits(t) ^ I::sign);
         q += 1;
     }

@@ -193,6 +193,13 @@ template <class T> void check_ldexp_sweep() {
                 x.push_back(s | b);
                 k.push_back(uint32_t(e));
             }
+    // Shuffled, so that the widths that run only a prefix see every kind.
+    std::mt19937_64 rng(7);
+    for (size_t i = x.size() - 1; i > 0; --i) {
+        const size_t j = size_t(rng() % (i + 1));
+        std::swap(x[i], x[j]);
+        std::swap(k[i], k[j]);
+    }
     for (Mode mode : all_modes)
         check_all(
             "ldexp", f::elem, {x, k}, [&](size_t i) { return ldexp_ref<T>(x[i], int32_t(uint32_t(k[i])), mode); },
@@ -215,6 +222,33 @@ TEST(Ldexp, StatedValues) {
     // A signalling NaN passes the f32 routine bit for bit; the f64 routine quiets it.
     EXPECT_EQ(run(find("__ocl_nepa_w5_ldexpf4"), {{0x7f800001}, {5}}).r[0], 0x7f800001u);
     EXPECT_EQ(run(find("__ocl_nepa_w5_ldexp4"), {{0x7ff0000000000001}, {5}}).r[0], 0x7ff8000000000001u);
+}
+
+// f64 ldexp16 and nextafter16 take the memory form (x at 32, the second
+// argument at 160 bytes above the hidden pointer's slot); the pointer outputs
+// of frexp, modf and fract are the first stack argument at every width.
+TEST(Ldexp, MemoryFormLayout) {
+    const auto& l = find("__ocl_nepa_w5_ldexp16");
+    EXPECT_TRUE(l.lay.memory);
+    EXPECT_EQ(l.lay.in_off[0], 32);
+    EXPECT_EQ(l.lay.in_off[1], 160);
+    EXPECT_EQ(l.lay.in_bytes[1], 64);
+    EXPECT_EQ(l.lay.res_bytes, 128);
+    const auto& n = find("__ocl_nepa_w5_nextafter16");
+    EXPECT_TRUE(n.lay.memory);
+    EXPECT_EQ(n.lay.in_off[1], 160);
+    EXPECT_FALSE(find("__ocl_nepa_w5_ldexpf16").lay.memory);
+    EXPECT_FALSE(find("__ocl_nepa_w5_ldexp8").lay.memory);
+    EXPECT_EQ(find("__ocl_nepa_w5_ldexp1").lay.in_off[1], 0);  // n on the stack
+    for (const char* name : {"__ocl_nepa_w5_frexp16", "__ocl_nepa_w5_modf16", "__ocl_nepa_w5_fract16"}) {
+        const auto& x = find(name);
+        EXPECT_FALSE(x.lay.memory) << name;
+        EXPECT_EQ(x.lay.ptr_off, 0) << name;
+    }
+    EXPECT_EQ(find("__ocl_nepa_w5_frexp16").lay.ptr_bytes, 64);
+    EXPECT_EQ(find("__ocl_nepa_w5_modf16").lay.ptr_bytes, 128);
+    EXPECT_EQ(find("__ocl_nepa_w5_fract3").lay.ptr_bytes, 32);
+    EXPECT_EQ(find("__ocl_nepa_w5_modff3").lay.ptr_bytes, 16);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -113,7 +114,8 @@ void check_all(const std::string& stem, Elem elem, const std::vector<std::vector
         for (const auto& a : args) part.emplace_back(a.begin(), a.begin() + ptrdiff_t(lim));
         const Run got = run(*x, lim == n ? args : part, o);
         int bad = 0;
-        for (size_t i = 0; i < lim && bad < 8; ++i) {
+        static const int max_report = getenv("NEPA_TEST_MAX_REPORT") ? atoi(getenv("NEPA_TEST_MAX_REPORT")) : 8;
+        for (size_t i = 0; i < lim && bad < max_report; ++i) {
             bool ok_r;
             if constexpr (std::is_same_v<Cmp, std::nullptr_t>) ok_r = got.r[i] == want[i].r;
             else ok_r = cmp(i, got.r[i], want[i].r);
