@@ -73,10 +73,13 @@ template <class T, Cls> struct fmod {
 };
 
 // The rounded remainder and the quotient that goes with it.
-template <class T, class R, class C> struct Rounded {
-    R r, q, c, before;
+template <class R> struct Rounded {
+    R r;       // the remainder
+    R q;       // the quotient before the correction step
+    R c;       // lanes where the correction step moved the remainder
+    R before;  // the remainder before that step
 };
-template <class T, class R, class C> NEPA_INLINE Rounded<T, R, C> rounded(R x, R y, const C& c) {
+template <class T, class R, class C> NEPA_INLINE Rounded<R> rounded(R x, R y, const C& c) {
     const R mag = ld<R>(c.mag), sign = ld<R>(c.sign);
     const R ay = v::band(y, mag);
     const R yh = v::band(y, ld<R>(c.himask));

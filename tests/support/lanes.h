@@ -97,7 +97,8 @@ struct Want {
 
 // Runs every width of (stem, elem) over the lanes and compares every result
 // bit with ref(lane index).  Widths 1 and 2 take the first eighth of the
-// lanes, widths 3 and 4 the first half (put the hard cases first).  `only` picks widths (empty: all six); `cmp`, if
+// lanes, widths 3 and 4 the first half (put the hard cases first).  At most
+// 8 mismatches per export are reported, or NEPA_TEST_MAX_REPORT.  `only` picks widths (empty: all six); `cmp`, if
 // given, replaces bit equality of the main result.
 template <class Ref, class Cmp = std::nullptr_t>
 void check_all(const std::string& stem, Elem elem, const std::vector<std::vector<uint64_t>>& args, Ref ref,
