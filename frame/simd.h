@@ -269,6 +269,40 @@ NEPA_INLINE f64x2 from_hiwords(i128 t, f64x2) { return _mm_castsi128_pd(_mm_unpa
 // ---------------------------------------------------------------------------
 // Operations first needed by the exponent, fraction and remainder families.
 
+// The low 32 bits of each f64 lane gathered like hiwords.
+NEPA_INLINE i128 lowords(f64x4 a) {
+    __m128 l = _mm256_castps256_ps128(_mm256_castpd_ps(a));
+    __m128 h = _mm256_extractf128_ps(_mm256_castpd_ps(a), 1);
+    return _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+NEPA_INLINE i128 lowords(f64x2 a) {
+    __m128 l = _mm_castpd_ps(a);
+    return _mm_castps_si128(_mm_shuffle_ps(l, l, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+// a with the high 32 bits of each f64 lane replaced by lanes of h (the
+// inverse of hiwords).
+NEPA_INLINE f64x4 with_hiwords(f64x4 a, i128 h) {
+    const __m128 l = _mm_castsi128_ps(_mm_unpacklo_epi32(h, h));
+    const __m128 u = _mm_castsi128_ps(_mm_unpackhi_epi32(h, h));
+    const __m256 s = _mm256_insertf128_ps(_mm256_castps128_ps256(l), u, 1);
+    return _mm256_castps_pd(_mm256_blend_ps(_mm256_castpd_ps(a), s, 0xaa));
+}
+NEPA_INLINE f64x2 with_hiwords(f64x2 a, i128 h) {
+    const __m128 s = _mm_castsi128_ps(_mm_unpacklo_epi32(h, h));
+    return _mm_castps_pd(_mm_blend_ps(_mm_castpd_ps(a), s, 0xa));
+}
+// Exact conversions between i32 lanes and floating-point lanes (f64: the
+// i32 lanes are the low lanes of one 128-bit register).
+NEPA_INLINE f32x4 i32_to_fp(i128 a, f32x4) { return _mm_cvtepi32_ps(a); }
+NEPA_INLINE f32x8 i32_to_fp(i256 a, f32x8) { return _mm256_cvtepi32_ps(a); }
+NEPA_INLINE f64x2 i32_to_fp(i128 a, f64x2) { return _mm_cvtepi32_pd(a); }
+NEPA_INLINE f64x4 i32_to_fp(i128 a, f64x4) { return _mm256_cvtepi32_pd(a); }
+// Conversion to i32 in the current rounding mode.
+NEPA_INLINE i128 fp_to_i32(f32x4 a) { return _mm_cvtps_epi32(a); }
+NEPA_INLINE i256 fp_to_i32(f32x8 a) { return _mm256_cvtps_epi32(a); }
+NEPA_INLINE i128 fp_to_i32(f64x2 a) { return _mm_cvtpd_epi32(a); }
+NEPA_INLINE i128 fp_to_i32(f64x4 a) { return _mm256_cvtpd_epi32(a); }
+
 // (end of exponent, fraction and remainder block)
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,229 @@
+// Exponent and fraction manipulation (frexp, ldexp, ilogb, logb), integral
+// and fractional parts (modf, fract) and the next representable value
+// (nextafter).
+//
+// frexp, ldexp, ilogb and logb edit or read the exponent field with 32-bit
+// integer operations (f64 lanes through their high halves); modf and fract
+// round to integral; nextafter steps the bit pattern by one.  Every fast path
+// is exact; zeros, subnormals, infinities, NaNs and results that leave the
+// normal range go to the routines.
+#include "basic/expfrac.h"
+
+#include "basic/expfrac_common.h"
+
+namespace nepa::fam {
+
+// ---------------------------------------------------------------------------
+// frexp: m = sign and fraction of x under the exponent of 0.5, e = E - 126
+// (E - 1022).
+struct frexp_block {
+    Row expo, zero, half;
+};
+template <class T> inline constexpr frexp_block frexp_consts =
+    sizeof(T) == 4 ? frexp_block{row32(0x7f800000u), row32(0), row32(0x3f000000u)}
+                   : frexp_block{row32(0x7ff00000u), row32(0), row32(0x3fe00000u)};
+
+template <class T, Cls> struct frexp {
+    template <class R> NEPA_INLINE static Pair<R, hw_t<T, R>> fast(R x) {
+        using H = hw_t<T, R>;
+        const auto& c = frexp_consts<T>;
+        const H h = hw<T>(x), em = ld<H>(c.expo), half = ld<H>(c.half);
+        const H f = v::iand(h, em);
+        const H m = v::ior(v::iandn(em, h), half);
+        return {with_hw<T>(x, m), v::sar32<exp_shift<T>>(v::sub32(f, half))};
+    }
+    // Zeros, subnormals, infinities and NaNs.
+    template <class R> NEPA_INLINE static hw_t<T, R> flags(R x) {
+        using H = hw_t<T, R>;
+        const auto& c = frexp_consts<T>;
+        const H em = ld<H>(c.expo);
+        const H f = v::iand(hw<T>(x), em);
+        return v::ior(v::eq32(f, ld<H>(c.zero)), v::eq32(f, em));
+    }
+    static constexpr auto routine = basic::expfrac_routines<T>::frexp;
+};
+
+// ---------------------------------------------------------------------------
+// ldexp: n clamped to [-65536, 65536] and added to the exponent field.
+struct ldexp_block {
+    Row expo, emax, zero, nmax, nmin;
+};
+template <class T> inline constexpr ldexp_block ldexp_consts =
+    sizeof(T) == 4 ? ldexp_block{row32(0x7f800000u), row32(255), row32(0), row32(65536), row32(0xffff0000u)}
+                   : ldexp_block{row32(0x7ff00000u), row32(2047), row32(0), row32(65536), row32(0xffff0000u)};
+
+template <class T, Cls> struct ldexp {
+    template <class H> struct Parts { H e, ne; };
+    template <class R, class N> NEPA_INLINE static Parts<N> parts(R x, N n) {
+        const auto& c = ldexp_consts<T>;
+        const N nc = v::max_i32(v::min_i32(n, ld<N>(c.nmax)), ld<N>(c.nmin));
+        const N e = v::shr32<exp_shift<T>>(v::iand(hw<T>(x), ld<N>(c.expo)));
+        return {e, v::add32(e, nc)};
+    }
+    template <class R, class N> NEPA_INLINE static R fast(R x, N n) {
+        const N em = ld<N>(ldexp_consts<T>.expo);
+        const auto p = parts(x, n);
+        return with_hw<T>(x, v::ior(v::iandn(em, hw<T>(x)), v::shl32<exp_shift<T>>(p.ne)));
+    }
+    // x zero, subnormal, infinite or NaN, or the new field outside 1 .. max-1.
+    template <class R, class N> NEPA_INLINE static N flags(R x, N n) {
+        const auto& c = ldexp_consts<T>;
+        const auto p = parts(x, n);
+        const N zero = ld<N>(c.zero), emax = ld<N>(c.emax);
+        const N special = v::ior(v::eq32(p.e, emax), v::eq32(p.e, zero));
+        const N inside = v::iand(v::gt32(p.ne, zero), v::gt32(emax, p.ne));
+        return v::ior(special, v::iandn(inside, all_ones<N>()));
+    }
+    // The pad lane: x = 1.0 with n = 1.
+    template <int> static constexpr double pad() { return 1.0; }
+    static constexpr auto routine = basic::expfrac_routines<T>::ldexp;
+};
+
+// ---------------------------------------------------------------------------
+// ilogb and logb: the unbiased exponent field.
+struct logb_block {
+    Row expo, zero, bias;
+};
+template <class T> inline constexpr logb_block logb_row_values =
+    sizeof(T) == 4 ? logb_block{row32(0x7f800000u), row32(0), row32(127)}
+                   : logb_block{row32(0x7ff00000u), row32(0), row32(1023)};
+// One block per function, equal values.
+template <class T> inline constexpr logb_block ilogb_consts = logb_row_values<T>;
+template <class T> inline constexpr logb_block logb_consts = logb_row_values<T>;
+
+template <class T, const logb_block& C> struct exponent_of {
+    template <class R> NEPA_INLINE static hw_t<T, R> unbiased(R x) {
+        using H = hw_t<T, R>;
+        const H f = v::iand(hw<T>(x), ld<H>(C.expo));
+        return v::sub32(v::shr32<exp_shift<T>>(f), ld<H>(C.bias));
+    }
+    template <class R> NEPA_INLINE static hw_t<T, R> flags(R x) {
+        using H = hw_t<T, R>;
+        const H em = ld<H>(C.expo);
+        const H f = v::iand(hw<T>(x), em);
+        return v::ior(v::eq32(f, ld<H>(C.zero)), v::eq32(f, em));
+    }
+};
+
+template <class T, Cls> struct ilogb : exponent_of<T, ilogb_consts<T>> {
+    template <class R> NEPA_INLINE static hw_t<T, R> fast(R x) { return ilogb::unbiased(x); }
+    static constexpr auto routine = basic::expfrac_routines<T>::ilogb;
+};
+template <class T, Cls> struct logb : exponent_of<T, logb_consts<T>> {
+    template <class R> NEPA_INLINE static R fast(R x) { return v::i32_to_fp(logb::unbiased(x), R{}); }
+    static constexpr auto routine = basic::expfrac_routines<T>::logb;
+};
+
+// ---------------------------------------------------------------------------
+// modf: i = trunc(x), f = (x - i) with the sign of x.  No block: the sign
+// mask and the exponent mask are immediates.
+template <class T, Cls> struct modf {
+    template <class R> NEPA_INLINE static Pair<R, R> fast(R x) {
+        const R i = v::round<_MM_FROUND_TO_ZERO>(x);
+        return {v::bor(v::sub_ord(x, i), v::band(x, sign_mask<R>())), i};
+    }
+    template <class R> NEPA_INLINE static hw_t<T, R> flags(R x) {
+        using H = hw_t<T, R>;
+        const H em = v::splat32<H>(sizeof(T) == 4 ? 0x7f800000u : 0x7ff00000u);
+        return v::eq32(v::iand(hw<T>(x), em), em);
+    }
+    static constexpr auto routine = basic::expfrac_routines<T>::modf;
+};
+
+// fract: fl = floor(x), r = min(x - fl, largest value below 1).
+struct fract_block {
+    Row sign, expo, below_one;
+};
+template <class T> inline constexpr fract_block fract_consts =
+    sizeof(T) == 4 ? fract_block{row32(0x80000000u), row32(0x7f800000u), row32(0x3f7fffffu)}
+                   : fract_block{row32(0x80000000u), row32(0x7ff00000u), row64(0x3fefffffffffffffull)};
+
+template <class T, Cls> struct fract {
+    template <class R> NEPA_INLINE static Pair<R, R> fast(R x) {
+        const R fl = v::round<_MM_FROUND_TO_NEG_INF>(x);
+        return {v::min(v::sub_ord(x, fl), ld<R>(fract_consts<T>.below_one)), fl};
+    }
+    // Zeros of either sign, infinities and NaNs.
+    template <class R> NEPA_INLINE static hw_t<T, R> flags(R x) {
+        using H = hw_t<T, R>;
+        const auto& c = fract_consts<T>;
+        const H h = hw<T>(x), em = ld<H>(c.expo), z = v::cast<H>(v::zero<like_t<float, H>>());
+        H zero = v::eq32(v::iandn(ld<H>(c.sign), h), z);
+        if constexpr (sizeof(T) == 8) zero = v::iand(zero, v::eq32(v::lowords(x), z));
+        return v::ior(zero, v::eq32(v::iand(h, em), em));
+    }
+    static constexpr auto routine = basic::expfrac_routines<T>::fract;
+};
+
+// ---------------------------------------------------------------------------
+// nextafter: the bit pattern of x plus or minus one.
+struct nextafter_block_f32 {
+    Row sign, expo, frac, zero, plus1, minus1;
+};
+struct nextafter_block_f64 {
+    Row sign, expo, zero, frac, plus1, minus1;
+};
+inline constexpr nextafter_block_f32 nextafter_f32_consts{row32(0x80000000u), row32(0x7f800000u), row32(0x007fffffu),
+                                                          row32(0),           row32(1),           row32(0xffffffffu)};
+inline constexpr nextafter_block_f64 nextafter_f64_consts{row32(0x80000000u),
+                                                          row32(0x7ff00000u),
+                                                          row32(0),
+                                                          row64(0x000fffffffffffffull),
+                                                          row64(1),
+                                                          row64(0xffffffffffffffffull)};
+template <class T> NEPA_INLINE constexpr const auto& nextafter_consts() {
+    if constexpr (sizeof(T) == 4) return nextafter_f32_consts;
+    else return nextafter_f64_consts;
+}
+
+template <class T, Cls> struct nextafter {
+    // Exponent field zero or all ones.
+    template <class H> NEPA_INLINE static H edge(H h) {
+        const auto& c = nextafter_consts<T>();
+        const H em = ld<H>(c.expo);
+        const H f = v::iand(h, em);
+        return v::ior(v::eq32(f, ld<H>(c.zero)), v::eq32(f, em));
+    }
+    template <class R> NEPA_INLINE static v::bits_of<R> step(R x, R y) {
+        using B = v::bits_of<R>;
+        const auto& c = nextafter_consts<T>();
+        const B X = v::bits(x), Y = v::bits(y);
+        if constexpr (sizeof(T) == 4) {
+            const B s = ld<B>(c.sign);
+            // Same sign and y farther from zero: up; otherwise down.
+            const B farther = v::gt32(v::iandn(s, Y), v::iandn(s, X));
+            const B opposite = v::sar32<31>(v::ixor(X, Y));
+            const B up = v::iandn(opposite, farther);
+            const B st = v::ior(v::iand(up, ld<B>(c.plus1)), v::iandn(up, ld<B>(c.minus1)));
+            return v::add32(X, st);
+        } else {
+            const v::i128 hx = v::hiwords(x), hy = v::hiwords(y), em = ld<v::i128>(c.expo);
+            const v::i128 ex = v::iand(hx, em), ey = v::iand(hy, em);
+            const B fr = ld<B>(c.frac);
+            // The sign of fx - fy tells whether y's fraction is the larger.
+            const B df = v::sub64(v::iand(X, fr), v::iand(Y, fr));
+            const v::i128 fy_gt = v::sar32<31>(v::hiwords(v::cast<R>(df)));
+            const v::i128 farther = v::ior(v::gt32(ey, ex), v::iand(v::eq32(ey, ex), fy_gt));
+            const v::i128 opposite = v::sar32<31>(v::ixor(hx, hy));
+            const B up = v::bits(v::widen_flags(v::iandn(opposite, farther), R{}));
+            const B st = v::ior(v::iand(up, ld<B>(c.plus1)), v::iandn(up, ld<B>(c.minus1)));
+            return v::add64(X, st);
+        }
+    }
+    template <class R> NEPA_INLINE static R fast(R x, R y) { return v::from_bits<R>(step(x, y)); }
+    // Zero, subnormal, infinite or NaN arguments, equal arguments, and a step
+    // onto a subnormal, zero or infinite value.
+    template <class R> NEPA_INLINE static hw_t<T, R> flags(R x, R y) {
+        using H = hw_t<T, R>;
+        const R r = v::from_bits<R>(step(x, y));
+        H same;
+        if constexpr (sizeof(T) == 4) same = v::eq32(v::bits(x), v::bits(y));
+        else same = v::hiwords(v::cast<R>(v::eq64(v::bits(x), v::bits(y))));
+        return v::ior(v::ior(edge(hw<T>(x)), edge(hw<T>(y))), v::ior(same, edge(hw<T>(r))));
+    }
+    static constexpr auto routine = basic::expfrac_routines<T>::nextafter;
+};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_EXPFRAC(NEPA_DEFINE_KERNELS)
