@@ -307,7 +307,13 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     if (!stack_mem) stack_mem = static_cast<uint8_t*>(aligned_alloc(64, kStack));
     uint8_t* argp = stack_mem + kArgsAt + ((o.misalign + 4) & 15);
     // The kernel's own stack below the arguments holds junk that must not matter.
-    fill_junk(argp - kFrameFill, kFrameFill, Junk::random, 4, seed ^ 0x5eed);
+    static const Bytes pool = [] {
+        Bytes b(2 * kFrameFill);
+        fill_junk(b.data(), b.size(), Junk::random, 4, 0x5eed);
+        return b;
+    }();
+    const uint8_t* const frame_before = pool.data() + (seed % (kFrameFill / 4)) * 4;
+    memcpy(argp - kFrameFill, frame_before, kFrameFill);
 
     // The argument area as the caller writes it: junk in the unread gap of
     // the memory form.
@@ -359,6 +365,14 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     nepa_call(&st);
     asm volatile("fldcw %0" : : "m"(host_cw));
     _mm_setcsr(host_csr);
+
+    for (size_t at = 0; at < kFrameFill; at += 256) {
+        if (memcmp(argp - kFrameFill + at, frame_before + at, 256) == 0) continue;
+        size_t i = at;
+        while (argp[i - kFrameFill] == frame_before[i]) ++i;
+        res.stack_used = int(kFrameFill - i) - 4;  // below the return address
+        break;
+    }
 
     std::string& v = res.violations;
     auto fail = [&](const std::string& what) { v += what + "; "; };

@@ -74,6 +74,7 @@ struct CallResult {
     std::vector<Bytes> outs;  // each result vector, storage bytes (width 3 as 4)
     Bytes ptr_out;            // bytes behind the output pointer
     nepa_call_state st;       // the raw register state after the call
+    int stack_used = 0;       // bytes below the entry stack pointer that the call changed
     // Contract checks, each empty when fine, else a description.
     std::string violations;
 };
