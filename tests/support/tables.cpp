@@ -2,16 +2,22 @@
 
 namespace nepa::test {
 
-uint32_t run_table(const std::string& stem, Elem e, const std::vector<Case>& cases, const abi::CallOptions& o, Cls cls) {
+uint32_t run_table(const std::string& stem, Elem e, const std::vector<Case>& cases, const abi::CallOptions& o, Cls cls,
+                   bool every_lane) {
     const auto xs = family(stem, e, cls);
     EXPECT_EQ(xs.size(), 6u) << stem << ": not six widths in the list";
     uint32_t flags = 0;
     const size_t c = cases.size();
+    if (c == 0) {
+        ADD_FAILURE() << stem << ": empty table";
+        return 0;
+    }
     int reported = 0;
     for (const abi::Export* x : xs) {
         const SigDesc& d = x->sig;
         const int lanes = storage_lanes(x->width), own = x->width == 3 ? 3 : x->width;
-        for (size_t j = 0; j < c; ++j) {
+        const size_t step = every_lane ? 1 : size_t(own);
+        for (size_t j = 0; j < c; j += step) {
             std::vector<abi::Bytes> args;
             for (int a = 0; a < d.nin; ++a) {
                 std::vector<Bits> v;

@@ -19,9 +19,11 @@ struct Case {
 // every width each case goes into every lane that the vector owns (lanes 0-2
 // at width 3) in turn, next to the other cases, and every lane is compared
 // bit for bit; every call is also checked against the calling convention.
-// Returns the MXCSR status flags that the calls left, ORed.
+// With every_lane false, long generated tables are packed densely instead
+// (each case in one lane per width).  Returns the MXCSR status flags that the
+// calls left, ORed.
 uint32_t run_table(const std::string& stem, Elem e, const std::vector<Case>& cases, const abi::CallOptions& o = {},
-                   Cls cls = Cls::full);
+                   Cls cls = Cls::full, bool every_lane = true);
 
 // The four rounding modes as the caller's MXCSR (exceptions masked, flags clear).
 enum Mode { nearest = 0, down = 1, up = 2, toward_zero = 3 };
