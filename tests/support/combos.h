@@ -19,5 +19,6 @@ struct Combo {
 };
 const std::vector<Combo>& combos();
 std::string combo_label(const testing::TestParamInfo<Combo>& p);
+inline void PrintTo(const Combo& c, std::ostream* os) { *os << c.label; }
 
 } // namespace nepa::test
