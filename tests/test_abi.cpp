@@ -283,6 +283,10 @@ void nepa_bad_long_ptr();
 void nepa_bad_short_memory();
 void nepa_bad_eax();
 void nepa_good_memory();
+void nepa_good_ptr();
+void nepa_int32_result();
+void nepa_int64_result();
+void nepa_pair_result();
 }
 asm(R"(
         .text
@@ -344,23 +348,42 @@ nepa_good_memory:
                 decl %ecx
                 jnz 1b
                 ret
+nepa_good_ptr:  movl 4(%esp), %eax
+                vmovups %xmm0, (%eax)
+                ret
+nepa_int32_result:
+                movl $0x12345678, %eax
+                movl $0xdeadbeef, %edx
+                ret
+nepa_int64_result:
+                movl $0x11111111, %eax
+                movl $0x22222222, %edx
+                ret
+nepa_pair_result:
+                movl 4(%esp), %eax
+                movl 8(%esp), %edx
+                ret
 )"
     ".globl nepa_bad_ebx, nepa_bad_args, nepa_bad_upper, nepa_bad_mxcsr, nepa_bad_flags, nepa_bad_fcw, nepa_bad_x87\n"
-    ".globl nepa_bad_short_ptr, nepa_bad_long_ptr, nepa_bad_short_memory, nepa_bad_eax, nepa_good_memory\n");
+    ".globl nepa_bad_short_ptr, nepa_bad_long_ptr, nepa_bad_short_memory, nepa_bad_eax, nepa_good_memory\n"
+    ".globl nepa_good_ptr, nepa_int32_result, nepa_int64_result, nepa_pair_result\n");
 
 abi::Export fake(const abi::Export& like, void (*fn)()) {
     abi::Export x = like;
     x.fn = reinterpret_cast<void*>(fn);
     return x;
 }
-abi::Export fake_ptr(void (*fn)()) {  // an f32 width-4 export with an i32 pointer output
+abi::Export fake_of(const SigDesc& d, int width, void (*fn)()) {
     abi::Export x;
     x.name = "fake";
-    x.width = 4;
-    x.sig = describe<sig::with_i32::of<float>>;
-    x.lay = layout(x.sig, 4);
+    x.width = width;
+    x.sig = d;
+    x.lay = layout(d, width);
     x.fn = reinterpret_cast<void*>(fn);
     return x;
+}
+abi::Export fake_ptr(void (*fn)()) {  // an f32 width-4 export with an i32 pointer output
+    return fake_of(describe<sig::with_i32::of<float>>, 4, fn);
 }
 
 std::string violations_of(const abi::Export& x) {
@@ -392,6 +415,26 @@ TEST(Harness, CatchesBrokenCallees) {
     };
     for (const auto& c : cases) EXPECT_NE(violations_of(c.x).find(c.expect), std::string::npos) << c.expect << ": " << violations_of(c.x);
     EXPECT_EQ(violations_of(fake(m16, nepa_good_memory)), "");
+}
+
+// Width-1 integer results: one in eax, a 64-bit one in edx:eax, a pair in
+// eax and edx; width-1 integer arguments at esp+4 and esp+8; the pointer
+// output read back exactly.
+TEST(Harness, ReadsResultsWhereTheConventionPutsThem) {
+    const auto r32 = abi::call(fake_of(describe<sig::to_int::of<float>>, 1, nepa_int32_result), {abi::Bytes(4, 0)});
+    EXPECT_EQ(r32.violations, "");
+    EXPECT_EQ(lane_of(Elem::i32, r32.outs.at(0), 0), 0x12345678u);
+    const auto r64 = abi::call(fake_of(describe<sig::from_fp<int64_t>::of<double>>, 1, nepa_int64_result), {abi::Bytes(8, 0)});
+    EXPECT_EQ(r64.violations, "");
+    EXPECT_EQ(lane_of(Elem::i64, r64.outs.at(0), 0), 0x2222222211111111ull);
+    const auto rp = abi::call(fake_of(describe<sig::divrem::of<int32_t>>, 1, nepa_pair_result),
+                              {pack_bits(Elem::i32, {7}, 1), pack_bits(Elem::i32, {2}, 1)});
+    EXPECT_EQ(rp.violations, "");
+    EXPECT_EQ(lane_of(Elem::i32, rp.outs.at(0), 0), 7u);
+    EXPECT_EQ(lane_of(Elem::i32, rp.outs.at(1), 0), 2u);
+    const auto pp = abi::call(fake_ptr(nepa_good_ptr), {pack_bits(Elem::f32, {1, 2, 3, 4}, 4)});
+    EXPECT_EQ(pp.violations, "");
+    EXPECT_EQ(pp.ptr_out, pack_bits(Elem::i32, {1, 2, 3, 4}, 4));
 }
 
 } // namespace

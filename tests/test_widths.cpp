@@ -5,6 +5,7 @@
 // of width-1 and width-2 argument registers changes nothing.
 #include <gtest/gtest.h>
 
+#include "frame/shapes.h"
 #include "tests/support/combos.h"
 #include "tests/support/inputs.h"
 #include "tests/support/support.h"
@@ -119,6 +120,59 @@ TEST_P(Widths, EveryWidthMatchesWidthOneLaneByLane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Widths, testing::ValuesIn(combos()), combo_label);
+
+// The pads that lane 3 must meet, by function and operand, and argument
+// tuples for every signature shape (those not built yet included).
+abi::Export shaped(const char* stem, const SigDesc& d) {
+    abi::Export x;
+    x.stem = stem;
+    x.width = 3;
+    x.sig = d;
+    return x;
+}
+TEST(WidthInputs, PadsByFunctionAndOperand) {
+    const auto ldexpf = shaped("ldexp", describe<sig::scaled::of<float>>);
+    EXPECT_EQ(pad_value(ldexpf, 0), 0x3f800000u);
+    EXPECT_EQ(pad_value(ldexpf, 1), 1u);
+    EXPECT_EQ(pad_value(shaped("pown", describe<sig::scaled::of<double>>), 0), 0x3ff0000000000000ull);
+    EXPECT_EQ(pad_value(shaped("acosh", describe<sig::unary::of<float>>), 0), 0x40000000u);
+    EXPECT_EQ(pad_value(shaped("acosh", describe<sig::unary::of<double>>), 0), 0x4000000000000000ull);
+    EXPECT_EQ(pad_value(shaped("nan", describe<sig::nan_code::of<double>>), 0), 0u);
+    EXPECT_EQ(pad_value(shaped("fma", describe<sig::ternary::of<float>>), 2), 0x3f400000u);
+    EXPECT_EQ(pad_value(shaped("atan2", describe<sig::binary::of<double>>), 1), 0x3fe8000000000000ull);
+    EXPECT_EQ(pad_value(shaped("cvti64tofprte", describe<sig::to_fp<int64_t>::of<float>>), 0), 1u);
+    EXPECT_EQ(pad_value(shaped("cvtfptou32rtesat", describe<sig::from_fp<uint32_t>::of<double>>), 0), 0x3fe8000000000000ull);
+    const auto idivrem = shaped("idivrem", describe<sig::divrem::of<int32_t>>);
+    EXPECT_EQ(pad_value(idivrem, 0), 1u);
+    EXPECT_EQ(pad_value(idivrem, 1), 1u);
+    EXPECT_EQ(pad_value(shaped("cvtfp64tofp32rtn", describe<sig::narrow::of<double>>), 0), 0x3fe8000000000000ull);
+}
+
+template <class S> void tuples_fit(const char* name) {
+    const SigDesc d = describe<S>;
+    const auto cs = cases(d, 10, 1);
+    EXPECT_GT(cs.size(), 10u) << name;
+    for (const auto& a : cs) ASSERT_EQ(int(a.size()), d.nin) << name;
+    EXPECT_GE(out_count(d), 1) << name;
+}
+TEST(WidthInputs, EveryShapeGetsArgumentTuples) {
+    tuples_fit<sig::unary::of<float>>("unary");
+    tuples_fit<sig::binary::of<double>>("binary");
+    tuples_fit<sig::ternary::of<float>>("ternary");
+    tuples_fit<sig::scaled::of<double>>("scaled");
+    tuples_fit<sig::nan_code::of<float>>("nan_code");
+    tuples_fit<sig::to_int::of<double>>("to_int");
+    tuples_fit<sig::with_own::of<double>>("with_own");
+    tuples_fit<sig::with_i32::of<float>>("with_i32");
+    tuples_fit<sig::remquo::of<double>>("remquo");
+    tuples_fit<sig::pair::of<float>>("pair");
+    tuples_fit<sig::divrem::of<uint32_t>>("divrem");
+    tuples_fit<sig::from_fp<uint64_t>::of<float>>("from_fp");
+    tuples_fit<sig::to_fp<int64_t>::of<double>>("to_fp");
+    tuples_fit<sig::narrow::of<double>>("narrow");
+    // Three operands take the shorter edge lists: their cross product stays small.
+    EXPECT_LT(cases(describe<sig::ternary::of<double>>, 0, 1).size(), 10000u);
+}
 
 } // namespace
 } // namespace nepa::test
