@@ -5,8 +5,9 @@
 // 256-bit integer operation, and nothing in it touches MXCSR.  The
 // special-case routines are legacy-encoded SSE2 and x87 code: no VEX
 // instruction and nothing beyond SSE2 in their object files.  Functions that
-// use only 128-bit registers execute no VZEROUPPER, and the f32 and f64
-// kernels of widths 1 and 2 use no 256-bit register at all.
+// use only 128-bit registers execute no VZEROUPPER, the f32 and f64 kernels
+// of widths 1 and 2 use no 256-bit register at all, and fast paths do not
+// branch per lane.
 //
 // The module: an ELF32 i386 shared object named __ocl_nepa_w5.so that needs
 // nothing, runs nothing at load or unload, has no writable data of its own and
@@ -214,6 +215,31 @@ TEST(IsaAudit, VzeroupperOnlyWhere256BitRegistersAreUsed) {
     }
     EXPECT_GT(seen, 0) << "no kernel found in the disassembly";
     report(wide, "f32/f64 kernels of width 1 or 2 that use 256-bit registers");
+}
+
+// Fast paths never branch per lane: a kernel that calls nothing (no lane
+// mask, no special-case routine) has no conditional jump at all, and no
+// kernel branches on the sign of a lane word (what a compiler's per-lane
+// expansion of a vector select looks like).
+TEST(IsaAudit, FastPathsDoNotBranchPerLane) {
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    std::map<std::string, std::vector<const Insn*>> code;
+    for (const Insn& in : library_code())
+        if (names.count(in.function)) code[in.function].push_back(&in);
+    EXPECT_FALSE(code.empty()) << "no kernel found in the disassembly";
+    std::vector<std::string> bad;
+    for (const auto& [f, insns] : code) {
+        bool calls = false;
+        for (const Insn* in : insns)
+            calls |= in->mnemonic == "call" && !has(in->operands, "get_pc_thunk");
+        for (const Insn* in : insns) {
+            const std::string& m = in->mnemonic;
+            const bool cond = m.size() >= 2 && m[0] == 'j' && m != "jmp";
+            if ((cond && !calls) || m == "js" || m == "jns") bad.push_back(in->text());
+        }
+    }
+    report(bad, "conditional jumps in fast paths");
 }
 
 TEST(IsaAudit, RoutinesAreLegacySse2AndX87) {
