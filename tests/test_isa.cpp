@@ -6,8 +6,9 @@
 // special-case routines are legacy-encoded SSE2 and x87 code: no VEX
 // instruction and nothing beyond SSE2 in their object files.  Functions that
 // use only 128-bit registers execute no VZEROUPPER, the f32 and f64 kernels
-// of widths 1 and 2 use no 256-bit register at all, and fast paths do not
-// branch per lane.
+// of widths 1 and 2 use no 256-bit register at all, a kernel clears the
+// upper halves before calling its routine, and fast paths do not branch per
+// lane.
 //
 // The module: an ELF32 i386 shared object named __ocl_nepa_w5.so that needs
 // nothing, runs nothing at load or unload, has no writable data of its own and
@@ -240,6 +241,28 @@ TEST(IsaAudit, FastPathsDoNotBranchPerLane) {
         }
     }
     report(bad, "conditional jumps in fast paths");
+}
+
+// A kernel that has used 256-bit registers clears their upper halves before
+// it calls its (legacy-SSE) special-case routine: in address order, no call
+// follows a 256-bit instruction without a VZEROUPPER between them.
+TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    std::vector<std::string> bad;
+    std::string fn;
+    bool dirty = false;
+    for (const Insn& in : library_code()) {
+        if (in.function != fn) {
+            fn = in.function;
+            dirty = false;
+        }
+        if (!names.count(fn)) continue;
+        if (has(in.operands, "%ymm")) dirty = true;
+        if (in.mnemonic == "vzeroupper") dirty = false;
+        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && dirty) bad.push_back(in.text());
+    }
+    report(bad, "routine calls with dirty upper halves");
 }
 
 TEST(IsaAudit, RoutinesAreLegacySse2AndX87) {
