@@ -4,7 +4,7 @@
 // and with several x87 control words, on arguments that take the fast path
 // and arguments that reach the special-case routine; the harness
 // (tools/abi/call.cpp) checks everything the convention promises.  Then the
-// harness's own derivation of the convention against the stated layouts, and
+// harness's own derivation of the convention against the layouts of the convention, and
 // the harness against deliberately broken callees.
 #include <gtest/gtest.h>
 
@@ -110,8 +110,8 @@ TEST(Convention, EveryShapeAgreesWithTheConvention) {
     shape_agrees<sig::narrow>("narrow");
 }
 
-// The stated layouts, number for number.
-TEST(Convention, StatedLayouts) {
+// The layouts of the convention, number for number.
+TEST(Convention, ConventionLayouts) {
     const int widths[6] = {1, 2, 3, 4, 8, 16};
     const int ptr4[6] = {4, 8, 16, 16, 32, 64}, ptr8[6] = {8, 16, 32, 32, 64, 128};
     for (int k = 0; k < 6; ++k) {
@@ -174,18 +174,18 @@ TEST(Convention, StatedLayouts) {
     EXPECT_EQ(wi.out_nreg[0], 4);
 }
 
-// The exports in the memory form, as stated; no other export of the list may
+// The 33 exports of the memory form; no other export of the list may
 // use it.
-TEST(Convention, MemoryFormIsExactlyTheStatedExports) {
-    const std::set<std::string> stated = {
+TEST(Convention, MemoryFormIsExactlyTheseExports) {
+    const std::set<std::string> memory_form = {
         "atan216", "atan216_native", "atan2pi16", "atan2pi16_native", "copysign16", "div16", "div16_native",
         "fdim16", "fmax16", "fmin16", "fmod16", "hypot16", "hypot16_native", "maxmag16", "minmag16",
         "nextafter16", "pow16", "pow16_native", "powr16", "powr16_native", "remainder16", "remquo16", "ldexp16",
         "pown16", "pown16_native", "rootn16", "rootn16_native", "fmaf16", "fmaf16_rm", "fma8", "fma16",
         "sincosreg16", "sincosreg16_native"};
-    ASSERT_EQ(stated.size(), 33u);
+    ASSERT_EQ(memory_form.size(), 33u);
     for (const auto& x : exports()) {
-        const bool listed = stated.count(x.name.substr(strlen("__ocl_nepa_w5_"))) > 0;
+        const bool listed = memory_form.count(x.name.substr(strlen("__ocl_nepa_w5_"))) > 0;
         EXPECT_EQ(abi::convention(x.sig, x.width).memory, listed) << x.name;
         EXPECT_EQ(x.lay.memory, listed) << x.name;
     }

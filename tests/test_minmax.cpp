@@ -1,4 +1,4 @@
-// Stated values of fmin, fmax, maxmag, minmag and fdim, as bit patterns, each
+// Known values of fmin, fmax, maxmag, minmag and fdim, as bit patterns, each
 // table through all six widths; the NaN rules over every pair of NaN kinds;
 // and every pair of edge values against the rules written out lane by lane.
 #include <gtest/gtest.h>

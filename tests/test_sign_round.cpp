@@ -1,4 +1,4 @@
-// Stated values of fabs, copysign, ceil, floor, trunc, rint, nearbyint, round
+// Known values of fabs, copysign, ceil, floor, trunc, rint, nearbyint, round
 // and nan, as bit patterns, each table through all six widths.
 #include <fenv.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Tables of stated values, run through every width of a combination.
+// Tables of known values, run through every width of a combination.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace nepa::test {
 
-// One stated value: the argument bits and the bits of the (first) result.
+// One known value: the argument bits and the bits of the (first) result.
 struct Case {
     Args x;
     Bits want;

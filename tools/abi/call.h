@@ -90,9 +90,9 @@ std::string layout_diff(const Layout& frame, const Layout& expected);
 // Calls x with the given argument vectors (each of storage size, width 3 as
 // 4 elements) and checks the convention's promises: the frame's layout agrees
 // with the convention; ebx, esi, edi, ebp and esp preserved; argument area and
-// caller frame untouched; exactly the stated bytes written behind the output
-// pointer and through the hidden pointer (unaligned addresses, guard bytes
-// around both), eax = the hidden pointer in the memory form; MXCSR control
+// caller frame untouched; exactly the convention's byte counts written behind
+// the output pointer and through the hidden pointer (unaligned addresses,
+// guard bytes around both), eax = the hidden pointer in the memory form; MXCSR control
 // bits and x87 control word unchanged and no status flag cleared; the x87
 // register stack empty; the upper halves of all ymm registers zero where the
 // result is not in 256-bit registers.  Exports with a pointer output or a
