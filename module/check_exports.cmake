@@ -1,4 +1,5 @@
 # Fails unless the shared object's dynamic symbols are exactly the export list.
+cmake_policy(SET CMP0007 NEW)
 execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIB}
                 OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

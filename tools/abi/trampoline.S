@@ -4,7 +4,9 @@
 // given ebx/esi/edi/ebp, MXCSR and x87 control word, and esp set to
 // s->call_esp (the stack arguments start there; the call pushes the return
 // address below them).  Afterwards it records every vector register, eax,
-// edx, the preserved registers, esp, MXCSR, the x87 control and status words.
+// edx, the preserved registers, esp, MXCSR, the x87 control and status words
+// and the x87 environment (for the tag word), then empties the x87 stack
+// (the caller restores its own control word and MXCSR).
 // The state pointer is kept at call_esp + 0x2000, above the argument area.
         .text
         .globl  nepa_call
@@ -53,6 +55,8 @@ nepa_call:
         stmxcsr 568(%eax)
         fnstcw  574(%eax)
         fnstsw  580(%eax)
+        fnstenv 584(%eax)
+        fninit
         movl    576(%eax), %esp
         popl    %edi
         popl    %esi

@@ -1,0 +1,444 @@
+// The instruction-set audit and the module's shape.
+//
+// The target has AVX and nothing newer: the disassembled library must hold no
+// FMA, AVX2, AVX-512, F16C, BMI1/BMI2, LZCNT or POPCNT instruction and no
+// 256-bit integer operation, and nothing in it touches MXCSR.  The
+// special-case routines are legacy-encoded SSE2 and x87 code: no VEX
+// instruction and nothing beyond SSE2 in their object files.  Functions that
+// use only 128-bit registers execute no VZEROUPPER, the f32 and f64 kernels
+// of widths 1 and 2 use no 256-bit register at all, a kernel clears the
+// upper halves before calling its routine, and fast paths do not branch per
+// lane.
+//
+// The module: an ELF32 i386 shared object named __ocl_nepa_w5.so that needs
+// nothing, runs nothing at load or unload, has no writable data of its own and
+// no text relocations, and exports exactly the expanded list, all functions.
+#include <elf.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/support.h"
+
+namespace nepa::test {
+namespace {
+
+std::string library_path() {
+    const char* env = getenv("NEPA_LIB");
+    return env && *env ? env : NEPA_LIB_PATH;
+}
+
+std::vector<std::string> routine_objects() {
+    std::vector<std::string> v;
+    std::stringstream s(NEPA_ROUTINE_OBJECTS);
+    std::string p;
+    while (std::getline(s, p, '|'))
+        if (!p.empty()) v.push_back(p);
+    return v;
+}
+
+// --- disassembly --------------------------------------------------------------
+
+struct Insn {
+    std::string function, address, mnemonic, operands;
+    std::vector<uint8_t> bytes;
+    std::string text() const { return function + "+" + address + ": " + mnemonic + " " + operands; }
+};
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+std::vector<Insn> disassemble(const std::string& path) {
+    const std::string cmd = std::string(NEPA_OBJDUMP) + " -d -w -z '" + path + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot run " << cmd;
+        return {};
+    }
+    static const std::set<std::string> prefixes = {"lock", "rep", "repz", "repnz", "repe", "repne", "data16",
+                                                   "addr16", "addr32", "cs", "ds", "ss", "es", "fs", "gs",
+                                                   "notrack", "bnd", "{vex}", "{vex3}", "{evex}", "{disp32}"};
+    std::vector<Insn> v;
+    std::string function;
+    char line[4096];
+    while (fgets(line, sizeof line, p)) {
+        std::string s(line);
+        if (!s.empty() && s.back() == '\n') s.pop_back();
+        if (s.size() > 2 && s.back() == ':' && s.find('<') != std::string::npos) {  // "0000b3f0 <name>:"
+            function = s.substr(s.find('<') + 1, s.rfind('>') - s.find('<') - 1);
+            continue;
+        }
+        std::vector<std::string> f;
+        std::stringstream ss(s);
+        std::string part;
+        while (std::getline(ss, part, '\t')) f.push_back(part);
+        if (f.size() < 3 || trim(f[0]).empty() || trim(f[0]).back() != ':') continue;
+        Insn in;
+        in.function = function;
+        in.address = trim(f[0]);
+        in.address.pop_back();
+        std::stringstream bs(f[1]);
+        std::string byte;
+        while (bs >> byte) in.bytes.push_back(uint8_t(strtoul(byte.c_str(), nullptr, 16)));
+        std::stringstream is(trim(f[2]));
+        std::string word;
+        while (is >> word && prefixes.count(word)) {}  // the instruction after its prefixes
+        in.mnemonic = prefixes.count(word) ? "" : word;
+        std::getline(is, in.operands);
+        in.operands = trim(in.operands);
+        v.push_back(in);
+    }
+    const int rc = pclose(p);
+    EXPECT_EQ(rc, 0) << cmd;
+    EXPECT_FALSE(v.empty()) << "no instructions in " << path;
+    return v;
+}
+
+bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool has(const std::string& s, const char* p) { return s.find(p) != std::string::npos; }
+
+// The first opcode byte after legacy prefixes.
+uint8_t opcode_byte(const Insn& in) {
+    static const std::set<uint8_t> legacy = {0x66, 0x67, 0xf2, 0xf3, 0x2e, 0x3e, 0x26, 0x64, 0x65, 0x36, 0xf0};
+    for (uint8_t b : in.bytes)
+        if (!legacy.count(b)) return b;
+    return 0;
+}
+
+// Why an instruction is beyond AVX (empty when it is not).
+std::string beyond_avx(const Insn& in) {
+    const std::string& m = in.mnemonic;
+    const std::string& o = in.operands;
+    if (opcode_byte(in) == 0x62) return "EVEX encoding (AVX-512)";
+    if (has(o, "%zmm") || has(o, "{%k") || has(o, "{z}") || has(o, "{1to") || has(o, "-sae}") || has(o, "{sae}"))
+        return "AVX-512 operand";
+    for (int k = 0; k < 8; ++k)
+        if (has(o, ("%k" + std::to_string(k)).c_str())) return "AVX-512 mask register";
+    for (const char* p : {"vfmadd", "vfmsub", "vfnmadd", "vfnmsub"})
+        if (starts(m, p)) return "FMA";
+    if (m == "vcvtph2ps" || m == "vcvtps2ph") return "F16C";
+    for (const char* p : {"vpbroadcast", "vbroadcasti128", "vperm2i128", "vpermd", "vpermq", "vpermps", "vpermpd",
+                          "vpgather", "vgather", "vinserti128", "vextracti128", "vpmaskmov", "vpsllv", "vpsrlv",
+                          "vpsrav", "vpblendd"})
+        if (starts(m, p)) return "AVX2";
+    if ((m == "vbroadcastss" || m == "vbroadcastsd") && starts(o, "%xmm")) return "AVX2 (broadcast from a register)";
+    const bool ymm = has(o, "%ymm");
+    if (ymm && starts(m, "vp") && m != "vpermilps" && m != "vpermilpd" && m != "vperm2f128" && m != "vptest")
+        return "AVX2 (256-bit integer operation)";
+    if (ymm && (m == "vmpsadbw" || m == "vmovntdqa")) return "AVX2 (256-bit integer operation)";
+    static const std::set<std::string> bits = {"andn", "bextr", "blsi", "blsmsk", "blsr", "bzhi", "mulx", "pdep",
+                                               "pext", "rorx", "sarx", "shlx", "shrx", "tzcnt", "lzcnt", "popcnt"};
+    if (bits.count(m)) return "BMI1/BMI2/LZCNT/POPCNT";
+    return "";
+}
+
+// Instructions that read or write MXCSR (nothing in the library may).
+bool touches_mxcsr(const Insn& in) {
+    const std::string& m = in.mnemonic;
+    return m == "ldmxcsr" || m == "stmxcsr" || m == "vldmxcsr" || m == "vstmxcsr" || starts(m, "fxsave") ||
+           starts(m, "fxrstor") || starts(m, "xsave") || starts(m, "xrstor");
+}
+
+// SSE3, SSSE3 and SSE4 instructions: beyond what the routines may use.
+bool beyond_sse2(const Insn& in) {
+    static const std::set<std::string> s = {
+        "addsubps", "addsubpd", "haddps", "haddpd", "hsubps", "hsubpd", "lddqu", "movddup", "movshdup", "movsldup",
+        "fisttp", "fisttps", "fisttpl", "fisttpll", "pabsb", "pabsw", "pabsd", "palignr", "phaddw", "phaddd",
+        "phaddsw", "phsubw", "phsubd", "phsubsw", "pmaddubsw", "pmulhrsw", "pshufb", "psignb", "psignw", "psignd",
+        "blendps", "blendpd", "blendvps", "blendvpd", "dpps", "dppd", "extractps", "insertps", "movntdqa",
+        "mpsadbw", "packusdw", "pblendvb", "pblendw", "pcmpeqq", "pextrb", "pextrd", "pextrq", "phminposuw",
+        "pinsrb", "pinsrd", "pinsrq", "pmaxsb", "pmaxsd", "pmaxud", "pmaxuw", "pminsb", "pminsd", "pminud",
+        "pminuw", "pmuldq", "pmulld", "ptest", "roundps", "roundpd", "roundss", "roundsd", "pcmpestri",
+        "pcmpestrm", "pcmpistri", "pcmpistrm", "pcmpgtq", "crc32", "crc32b", "crc32w", "crc32l"};
+    return s.count(in.mnemonic) || starts(in.mnemonic, "pmovsx") || starts(in.mnemonic, "pmovzx");
+}
+
+const std::vector<Insn>& library_code() {
+    static const std::vector<Insn> v = disassemble(library_path());
+    return v;
+}
+
+void report(const std::vector<std::string>& bad, const char* what) {
+    std::string s;
+    for (size_t i = 0; i < bad.size() && i < 30; ++i) s += "\n  " + bad[i];
+    EXPECT_TRUE(bad.empty()) << bad.size() << " " << what << ":" << s;
+}
+
+TEST(IsaAudit, NothingBeyondAvxInTheLibrary) {
+    std::vector<std::string> bad;
+    for (const Insn& in : library_code()) {
+        const std::string why = beyond_avx(in);
+        if (!why.empty()) bad.push_back(why + ": " + in.text());
+    }
+    report(bad, "instructions beyond AVX");
+}
+
+TEST(IsaAudit, NothingTouchesMxcsr) {
+    std::vector<std::string> bad;
+    for (const Insn& in : library_code())
+        if (touches_mxcsr(in)) bad.push_back(in.text());
+    report(bad, "instructions that read or write MXCSR");
+}
+
+// VZEROUPPER belongs only where 256-bit registers are used, and the f32 and
+// f64 kernels of widths 1 and 2 use none.
+TEST(IsaAudit, VzeroupperOnlyWhere256BitRegistersAreUsed) {
+    std::map<std::string, std::pair<bool, bool>> use;  // function: (uses ymm, has vzeroupper)
+    for (const Insn& in : library_code()) {
+        auto& u = use[in.function];
+        u.first |= has(in.operands, "%ymm");
+        u.second |= in.mnemonic == "vzeroupper";
+    }
+    std::vector<std::string> bad;
+    for (const auto& [f, u] : use)
+        if (u.second && !u.first) bad.push_back(f);
+    report(bad, "functions that execute VZEROUPPER but use no 256-bit register");
+
+    std::vector<std::string> wide;
+    int seen = 0;
+    for (const auto& x : exports()) {
+        if (x.width > 2 || (x.elem != Elem::f32 && x.elem != Elem::f64)) continue;
+        const auto it = use.find(x.name);
+        if (it == use.end()) continue;
+        ++seen;
+        if (it->second.first || it->second.second) wide.push_back(x.name);
+    }
+    EXPECT_GT(seen, 0) << "no kernel found in the disassembly";
+    report(wide, "f32/f64 kernels of width 1 or 2 that use 256-bit registers");
+}
+
+// Fast paths never branch per lane: a kernel that calls nothing (no lane
+// mask, no special-case routine) has no conditional jump at all, and no
+// kernel branches on the sign of a lane word (what a compiler's per-lane
+// expansion of a vector select looks like).
+TEST(IsaAudit, FastPathsDoNotBranchPerLane) {
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    std::map<std::string, std::vector<const Insn*>> code;
+    for (const Insn& in : library_code())
+        if (names.count(in.function)) code[in.function].push_back(&in);
+    EXPECT_FALSE(code.empty()) << "no kernel found in the disassembly";
+    std::vector<std::string> bad;
+    for (const auto& [f, insns] : code) {
+        bool calls = false;
+        for (const Insn* in : insns)
+            calls |= in->mnemonic == "call" && !has(in->operands, "get_pc_thunk");
+        for (const Insn* in : insns) {
+            const std::string& m = in->mnemonic;
+            const bool cond = m.size() >= 2 && m[0] == 'j' && m != "jmp";
+            if ((cond && !calls) || m == "js" || m == "jns") bad.push_back(in->text());
+        }
+    }
+    report(bad, "conditional jumps in fast paths");
+}
+
+// A kernel that has used 256-bit registers clears their upper halves before
+// it calls its (legacy-SSE) special-case routine: in address order, no call
+// follows a 256-bit instruction without a VZEROUPPER between them.
+TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    std::vector<std::string> bad;
+    std::string fn;
+    bool dirty = false;
+    for (const Insn& in : library_code()) {
+        if (in.function != fn) {
+            fn = in.function;
+            dirty = false;
+        }
+        if (!names.count(fn)) continue;
+        if (has(in.operands, "%ymm")) dirty = true;
+        if (in.mnemonic == "vzeroupper") dirty = false;
+        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && dirty) bad.push_back(in.text());
+    }
+    report(bad, "routine calls with dirty upper halves");
+}
+
+TEST(IsaAudit, RoutinesAreLegacySse2AndX87) {
+    const auto objs = routine_objects();
+    ASSERT_FALSE(objs.empty()) << "no special-case routine objects";
+    std::vector<std::string> bad;
+    for (const auto& o : objs) {
+        for (const Insn& in : disassemble(o)) {
+            const uint8_t op = opcode_byte(in);
+            if (in.mnemonic.empty() || in.mnemonic[0] == 'v' || op == 0xc4 || op == 0xc5 || op == 0x62)
+                bad.push_back("VEX/EVEX in " + o + ": " + in.text());
+            else if (beyond_sse2(in)) bad.push_back("beyond SSE2 in " + o + ": " + in.text());
+            else if (!beyond_avx(in).empty()) bad.push_back(beyond_avx(in) + " in " + o + ": " + in.text());
+            else if (touches_mxcsr(in)) bad.push_back("MXCSR access in " + o + ": " + in.text());
+        }
+    }
+    report(bad, "instructions not allowed in special-case routines");
+}
+
+// The audit's own rules on a few instructions of each kind.
+TEST(IsaAudit, RulesRecogniseTheForbiddenForms) {
+    auto insn = [](const char* m, const char* o, std::vector<uint8_t> b = {0xc5}) {
+        Insn i;
+        i.mnemonic = m;
+        i.operands = o;
+        i.bytes = b;
+        return i;
+    };
+    EXPECT_NE(beyond_avx(insn("vfmadd231ps", "%xmm2,%xmm1,%xmm0", {0xc4})), "");
+    EXPECT_NE(beyond_avx(insn("vpaddd", "%ymm2,%ymm1,%ymm0")), "");
+    EXPECT_NE(beyond_avx(insn("vpbroadcastd", "%xmm0,%xmm1", {0xc4})), "");
+    EXPECT_NE(beyond_avx(insn("vbroadcastss", "%xmm0,%ymm1", {0xc4})), "");
+    EXPECT_NE(beyond_avx(insn("vextracti128", "$0x1,%ymm0,%xmm1", {0xc4})), "");
+    EXPECT_NE(beyond_avx(insn("vmovaps", "%zmm1,%zmm0", {0x62})), "");
+    EXPECT_NE(beyond_avx(insn("vaddps", "%xmm1,%xmm2,%xmm0{%k1}", {0x62})), "");
+    EXPECT_NE(beyond_avx(insn("kmovw", "%k1,%eax", {0xc5})), "");
+    EXPECT_NE(beyond_avx(insn("tzcnt", "%eax,%edx", {0xf3, 0x0f, 0xbc})), "");
+    EXPECT_NE(beyond_avx(insn("shlx", "%eax,%ebx,%ecx", {0xc4})), "");
+    EXPECT_NE(beyond_avx(insn("vcvtph2ps", "%xmm0,%ymm0", {0xc4})), "");
+    EXPECT_EQ(beyond_avx(insn("vbroadcastss", "0x10(%eax),%ymm1", {0xc4})), "");
+    EXPECT_EQ(beyond_avx(insn("vpermilps", "$0x1b,%ymm0,%ymm1", {0xc4})), "");
+    EXPECT_EQ(beyond_avx(insn("vperm2f128", "$0x1,%ymm0,%ymm1,%ymm2", {0xc4})), "");
+    EXPECT_EQ(beyond_avx(insn("vextractf128", "$0x1,%ymm0,%xmm1", {0xc4})), "");
+    EXPECT_EQ(beyond_avx(insn("vpand", "%xmm2,%xmm1,%xmm0")), "");
+    EXPECT_EQ(beyond_avx(insn("vandps", "%ymm2,%ymm1,%ymm0")), "");
+    EXPECT_EQ(beyond_avx(insn("vroundpd", "$0x4,%ymm0,%ymm0", {0xc4})), "");
+    EXPECT_TRUE(beyond_sse2(insn("roundsd", "$0x4,%xmm0,%xmm0", {0x66})));
+    EXPECT_TRUE(beyond_sse2(insn("pmovzxbd", "%xmm0,%xmm1", {0x66})));
+    EXPECT_FALSE(beyond_sse2(insn("movsd", "(%eax),%xmm0", {0xf2})));
+    EXPECT_TRUE(touches_mxcsr(insn("stmxcsr", "(%esp)", {0x0f})));
+}
+
+// --- the module -------------------------------------------------------------
+
+struct Elf {
+    std::vector<uint8_t> b;
+    const Elf32_Ehdr* eh() const { return reinterpret_cast<const Elf32_Ehdr*>(b.data()); }
+    const Elf32_Shdr* sh(int i) const { return reinterpret_cast<const Elf32_Shdr*>(b.data() + eh()->e_shoff) + i; }
+    const Elf32_Phdr* ph(int i) const { return reinterpret_cast<const Elf32_Phdr*>(b.data() + eh()->e_phoff) + i; }
+    const char* str(int strtab, uint32_t off) const { return reinterpret_cast<const char*>(b.data() + sh(strtab)->sh_offset + off); }
+    std::string section_name(int i) const { return str(eh()->e_shstrndx, sh(i)->sh_name); }
+};
+
+const Elf& module() {
+    static const Elf e = [] {
+        Elf e;
+        std::ifstream f(library_path(), std::ios::binary);
+        e.b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        return e;
+    }();
+    return e;
+}
+
+TEST(Module, Elf32I386SharedObject) {
+    const Elf& e = module();
+    ASSERT_GE(e.b.size(), sizeof(Elf32_Ehdr)) << library_path();
+    const Elf32_Ehdr* h = e.eh();
+    ASSERT_EQ(memcmp(h->e_ident, ELFMAG, SELFMAG), 0);
+    EXPECT_EQ(h->e_ident[EI_CLASS], ELFCLASS32);
+    EXPECT_EQ(h->e_ident[EI_DATA], ELFDATA2LSB);
+    EXPECT_EQ(h->e_machine, EM_386);
+    EXPECT_EQ(h->e_type, ET_DYN);
+}
+
+TEST(Module, DynamicSectionNeedsNothingAndRunsNothing) {
+    const Elf& e = module();
+    ASSERT_GE(e.b.size(), sizeof(Elf32_Ehdr));
+    bool found = false;
+    std::string soname;
+    for (int i = 0; i < e.eh()->e_shnum; ++i) {
+        const Elf32_Shdr* s = e.sh(i);
+        if (s->sh_type != SHT_DYNAMIC) continue;
+        found = true;
+        const auto* d = reinterpret_cast<const Elf32_Dyn*>(e.b.data() + s->sh_offset);
+        for (size_t k = 0; k < s->sh_size / sizeof(Elf32_Dyn) && d[k].d_tag != DT_NULL; ++k) {
+            const Elf32_Sword t = d[k].d_tag;
+            if (t == DT_SONAME) soname = e.str(int(s->sh_link), d[k].d_un.d_val);
+            EXPECT_NE(t, DT_NEEDED) << "needs " << e.str(int(s->sh_link), d[k].d_un.d_val);
+            for (Elf32_Sword bad : {DT_INIT, DT_FINI, DT_INIT_ARRAY, DT_FINI_ARRAY, DT_PREINIT_ARRAY, DT_INIT_ARRAYSZ,
+                                    DT_FINI_ARRAYSZ, DT_PREINIT_ARRAYSZ, DT_TEXTREL})
+                EXPECT_NE(t, bad) << "dynamic tag " << t;
+            if (t == DT_FLAGS) EXPECT_EQ(d[k].d_un.d_val & DF_TEXTREL, 0u) << "text relocations";
+        }
+    }
+    EXPECT_TRUE(found) << "no dynamic section";
+    EXPECT_EQ(soname, "__ocl_nepa_w5.so");
+}
+
+TEST(Module, NoWritableDataNoInitCodeNoTls) {
+    const Elf& e = module();
+    ASSERT_GE(e.b.size(), sizeof(Elf32_Ehdr));
+    for (int i = 0; i < e.eh()->e_shnum; ++i) {
+        const Elf32_Shdr* s = e.sh(i);
+        const std::string n = e.section_name(i);
+        if (n == ".data" || n == ".bss") EXPECT_EQ(s->sh_size, 0u) << n << " is not empty";
+        for (const char* bad : {".init", ".fini", ".init_array", ".fini_array", ".preinit_array", ".ctors", ".dtors",
+                                ".tdata", ".tbss"})
+            EXPECT_NE(n, bad) << "the module has a " << n << " section";
+        if ((s->sh_flags & SHF_ALLOC) && (s->sh_flags & SHF_WRITE) && s->sh_size)
+            EXPECT_TRUE(n == ".got" || n == ".dynamic") << "writable section " << n;
+        EXPECT_FALSE(s->sh_flags & SHF_TLS) << n;
+    }
+    // Every writable segment lies inside the part made read-only after
+    // relocation, and the stack is not executable.
+    const Elf32_Phdr* relro = nullptr;
+    bool stack = false;
+    for (int i = 0; i < e.eh()->e_phnum; ++i) {
+        const Elf32_Phdr* p = e.ph(i);
+        if (p->p_type == PT_GNU_RELRO) relro = p;
+        if (p->p_type == PT_GNU_STACK) {
+            stack = true;
+            EXPECT_FALSE(p->p_flags & PF_X) << "executable stack";
+        }
+        EXPECT_NE(p->p_type, PT_TLS);
+        EXPECT_NE(p->p_type, PT_INTERP);
+    }
+    EXPECT_TRUE(stack);
+    for (int i = 0; i < e.eh()->e_phnum; ++i) {
+        const Elf32_Phdr* p = e.ph(i);
+        if (p->p_type != PT_LOAD || !(p->p_flags & PF_W)) continue;
+        ASSERT_NE(relro, nullptr) << "writable segment without RELRO";
+        EXPECT_GE(p->p_vaddr, relro->p_vaddr);
+        EXPECT_LE(p->p_vaddr + p->p_memsz, relro->p_vaddr + relro->p_memsz) << "writable data outside RELRO";
+    }
+}
+
+TEST(Module, DynamicSymbolsAreExactlyTheExportList) {
+    std::ifstream lf(NEPA_EXPORT_LIST);
+    std::vector<std::string> list;
+    for (std::string s; std::getline(lf, s);)
+        if (!s.empty()) list.push_back(s);
+    ASSERT_FALSE(list.empty()) << NEPA_EXPORT_LIST;
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end())) << "the list is not in ascending byte order";
+    EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end()) << "duplicate names";
+    EXPECT_EQ(list.size(), exports().size()) << "the expanded list and the harness's list differ";
+
+    const Elf& e = module();
+    ASSERT_GE(e.b.size(), sizeof(Elf32_Ehdr));
+    std::vector<std::string> syms;
+    for (int i = 0; i < e.eh()->e_shnum; ++i) {
+        const Elf32_Shdr* s = e.sh(i);
+        if (s->sh_type != SHT_DYNSYM) continue;
+        const auto* sym = reinterpret_cast<const Elf32_Sym*>(e.b.data() + s->sh_offset);
+        for (size_t k = 1; k < s->sh_size / sizeof(Elf32_Sym); ++k) {
+            const std::string n = e.str(int(s->sh_link), sym[k].st_name);
+            EXPECT_NE(sym[k].st_shndx, SHN_UNDEF) << "imports " << n;
+            EXPECT_EQ(ELF32_ST_TYPE(sym[k].st_info), STT_FUNC) << n << " is not a function";
+            EXPECT_EQ(ELF32_ST_BIND(sym[k].st_info), STB_GLOBAL) << n;
+            EXPECT_EQ(ELF32_ST_VISIBILITY(sym[k].st_other), STV_DEFAULT) << n;
+            EXPECT_GT(sym[k].st_size, 0u) << n;
+            syms.push_back(n);
+        }
+    }
+    std::sort(syms.begin(), syms.end());
+    EXPECT_EQ(syms, list);
+}
+
+} // namespace
+} // namespace nepa::test
