@@ -154,8 +154,9 @@ template <> struct inv<double, Cls::native> {
         const i128 r = v::bits(v::rcp(v::cast<v::f32x4>(m)));
         const i128 t = v::sub32(v::add32(v::shr32<3>(r), ld<i128>(c.rebias)), v::iand(h, ld<i128>(c.sign_exp)));
         const R y0 = v::from_hiwords(t, x);
-        const R e = ld<R>(c.one) - x * y0;
-        return y0 + y0 * (e + e * e);
+        // No lane mask: a NaN passes through, so the operand order is kept.
+        const R e = v::sub_ord(ld<R>(c.one), v::mul_ord(x, y0));
+        return v::add_ord(y0, v::mul_ord(y0, v::add_ord(e, e * e)));
     }
 };
 
@@ -169,12 +170,12 @@ template <class T> struct sqrt<T, Cls::full> {
 
 // x * seed(x); no lane mask.
 template <> struct sqrt<float, Cls::native> {
-    template <class R> NEPA_INLINE static R fast(R x) { return x * v::seed(x); }
+    template <class R> NEPA_INLINE static R fast(R x) { return v::mul_ord(x, v::seed(x)); }
 };
 
 // x * seed(x rounded to f32), about 12 bits; no lane mask.
 template <> struct sqrt<double, Cls::native> {
-    template <class R> NEPA_INLINE static R fast(R x) { return x * v::widen(v::seed(v::narrow(x)), x); }
+    template <class R> NEPA_INLINE static R fast(R x) { return v::mul_ord(x, v::widen(v::seed(v::narrow(x)), x)); }
 };
 
 // _half: the _native product, with every lane that is not a positive normal
@@ -356,9 +357,9 @@ template <> struct hypot<float, Cls::full> {
 // keeps its seed).  No lane mask, no block.
 template <> struct hypot<float, Cls::native> {
     template <class R> NEPA_INLINE static R fast(R x, R y) {
-        const R s = sum_squares(x, y);
+        const R s = v::add_ord(y * y, x * x);
         const R z = v::andn(v::cmp<_CMP_EQ_OQ>(s, v::zero<R>()), v::seed(s));
-        return z * s;
+        return v::mul_ord(z, s);
     }
 };
 
