@@ -432,7 +432,7 @@ template <Cls C> struct expm1<double, C> {
             const R q = p + rl;
             const R P = T * rh;
             const R S = T + ld<R>(c.m1);
-            const R small = v::cmp<_CMP_LE_OQ>(v::band(T, ld<R>(c.mag)), ld<R>(c.one));
+            const R small = v::cmp_rel<_CMP_LE_OQ>(v::band(T, ld<R>(c.mag)), ld<R>(c.one));
             const R Bg = v::sel(small, T, ld<R>(c.m1));
             const R As = v::sel(small, ld<R>(c.m1), T);
             const R e0 = (Bg - S) + As;

@@ -270,7 +270,10 @@ NEPA_INLINE i128 lowords(i256 a) {
 NEPA_INLINE i128 lowords(i128 a) { return _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 0, 2, 0)); }
 // Relational comparison: signalling predicate on 128-bit registers, quiet on
 // 256-bit ones (the masks agree; only the invalid flag of a quiet NaN differs).
-template <int P> NEPA_INLINE f64x2 cmp_rel(f64x2 a, f64x2 b) { return _mm_cmp_pd(a, b, P == _CMP_LT_OQ ? _CMP_LT_OS : P == _CMP_GT_OQ ? _CMP_GT_OS : P == _CMP_NLE_UQ ? _CMP_NLE_US : P); }
+template <int P> constexpr int signalling_form() {
+    return P == _CMP_LT_OQ ? _CMP_LT_OS : P == _CMP_LE_OQ ? _CMP_LE_OS : P == _CMP_GT_OQ ? _CMP_GT_OS : P == _CMP_NLE_UQ ? _CMP_NLE_US : P;
+}
+template <int P> NEPA_INLINE f64x2 cmp_rel(f64x2 a, f64x2 b) { return _mm_cmp_pd(a, b, signalling_form<P>()); }
 template <int P> NEPA_INLINE f64x4 cmp_rel(f64x4 a, f64x4 b) { return _mm256_cmp_pd(a, b, P); }
 
 // (end of f64 exponential and logarithm block)
