@@ -1,4 +1,4 @@
-// f64 exp, exp2, exp10, expm1, log, log2, log10 and log1p: stated values of
+// f64 exp, exp2, exp10, expm1, log, log2, log10 and log1p: known values of
 // the fast paths and of the special-case routines, both sides of every lane
 // mask bound, NaN payloads, and the same bits at every width.
 #include <math.h>
@@ -42,7 +42,7 @@ void check(const Family& f) {
 }
 
 // ---------------------------------------------------------------------------
-TEST(ExpF64, StatedValues) {
+TEST(ExpF64, KnownValues) {
     const double top = H(0x4086232affffffffull);  // 708.3959960937499, last unflagged magnitude
     const double ovf = H(0x40862e42fefa39efull), unf = H(0xc0874910d52d3051ull);
     check({"exp", Cls::full, {
@@ -81,7 +81,7 @@ TEST(ExpF64, MaskBoundBothSides) {
     mpfr_clear(t);
 }
 
-TEST(Exp2F64, StatedValues) {
+TEST(Exp2F64, KnownValues) {
     const double top = H(0x408fefffffffffffull);
     check({"exp2", Cls::full, {
         {0.0, 1.0}, {-0.0, 1.0}, {kMinSub, 1.0}, {1.0, 2.0}, {-1.0, 0.5},
@@ -112,7 +112,7 @@ TEST(Exp2F64, EveryIntegerIsExact) {
     EXPECT_TRUE(u[0] > 0x1p1021 && u[0] < 0x1p1022);
 }
 
-TEST(Exp10F64, StatedValues) {
+TEST(Exp10F64, KnownValues) {
     const double top = H(0x40733a70ffffffffull);
     check({"exp10", Cls::full, {
         {0.0, 1.0}, {-0.0, 1.0}, {kMinSub, 1.0}, {1e-300, 1.0},
@@ -149,7 +149,7 @@ TEST(Exp10F64, IntegersAreNearestButThree) {
     mpfr_clear(t);
 }
 
-TEST(Expm1F64, StatedValues) {
+TEST(Expm1F64, KnownValues) {
     const double b = H(0x40861da04cbafe43ull), ovf = H(0x40862e42fefa39efull);
     check({"expm1", Cls::full, {
         {0.0, 0.0}, {-0.0, -0.0}, {1e-300, 1e-300}, {-1e-300, -1e-300}, {kMinSub, kMinSub}, {-kMinSub, -kMinSub},
@@ -183,9 +183,9 @@ TEST(Expm1F64, FlaggedJustAboveTheBound) {
 }
 
 // ---------------------------------------------------------------------------
-// Logarithms.  Values stated for these arguments hold for every reciprocal
+// Logarithms.  The values checked for these arguments hold for every reciprocal
 // approximation within its bound (R does not depend on it).
-TEST(LogF64, StatedValues) {
+TEST(LogF64, KnownValues) {
     for (Cls c : {Cls::full, Cls::native}) {
         check({"log", c, {
             {1.0, 0.0}, {1 - 0x1p-53, -1.1102230246251565e-16}, {1 + 0x1p-52, 2.2204460492503128e-16},
@@ -199,7 +199,7 @@ TEST(LogF64, StatedValues) {
     check({"log", Cls::native, pow2});
 }
 
-TEST(Log2F64, StatedValues) {
+TEST(Log2F64, KnownValues) {
     for (Cls c : {Cls::full, Cls::native}) {
         check({"log2", c, {
             {1.0, 0.0}, {kMin, -1022.0}, {kMax, 1024.0}, {H(0x3fffffffffffffffull), H(0x3fefffffffffffffull)},
@@ -218,7 +218,7 @@ TEST(Log2F64, StatedValues) {
     check({"log2", Cls::native, pow2});
 }
 
-TEST(Log10F64, StatedValues) {
+TEST(Log10F64, KnownValues) {
     for (Cls c : {Cls::full, Cls::native}) {
         check({"log10", c, {
             {1.0, 0.0}, {2.0, H(0x3fd34413509f79ffull)}, {0.5, -H(0x3fd34413509f79ffull)}, {1e22, 22.0},
@@ -239,7 +239,7 @@ TEST(Log10F64, StatedValues) {
     check({"log10", Cls::native, pow2});
 }
 
-TEST(Log1pF64, StatedValues) {
+TEST(Log1pF64, KnownValues) {
     const double top = H(0x7f3ffffffffff000ull);
     for (Cls c : {Cls::full, Cls::native}) {
         check({"log1p", c, {

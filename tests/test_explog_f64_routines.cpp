@@ -166,7 +166,7 @@ TEST(ExplogF64Routines, AccurateOnTheirWholeRange) {
 }
 
 // ---------------------------------------------------------------------------
-// Generated tables against the rows the text states.
+// Generated tables against known rows.
 template <size_t N> uint64_t at(const uint64_t (&t)[N], size_t i) { return t[i]; }
 
 TEST(ExplogF64Tables, TellingRows) {
