@@ -64,20 +64,28 @@ TEST(ExpF64, KnownValues) {
     }});
 }
 
-TEST(ExpF64, MaskBoundBothSides) {
-    // 708.39599609375 is the first flagged magnitude: the routine's e^x
-    // replaces the fast-path value, within an ulp in both classes.
-    const double b = H(0x4086232b00000000ull);
+// The first flagged magnitude of exp, exp2 and exp10: the routine's value
+// replaces the fast-path value, within an ulp, in both classes.
+TEST(ExplogF64, FirstFlaggedMagnitudeOfTheExponentials) {
+    struct B {
+        const char* stem;
+        double x;
+        int (*ref)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    };
+    const B bs[] = {{"exp", H(0x4086232b00000000ull), mpfr_exp},
+                    {"exp2", H(0x408ff00000000000ull), mpfr_exp2},
+                    {"exp10", H(0x40733a7100000000ull), mpfr_exp10}};
     mpfr_t t;
     mpfr_init2(t, 200);
-    for (Cls c : {Cls::full, Cls::native}) {
-        const auto r = eval("exp", c, {b, -b});
-        for (int i = 0; i < 2; ++i) {
-            mpfr_set_d(t, i ? -b : b, MPFR_RNDN);
-            mpfr_exp(t, t, MPFR_RNDN);
-            EXPECT_LE(acc::ulp_error(r[size_t(i)], t), 1.0) << r[size_t(i)];
+    for (const B& b : bs)
+        for (Cls c : {Cls::full, Cls::native}) {
+            const auto r = eval(b.stem, c, {b.x, -b.x});
+            for (int i = 0; i < 2; ++i) {
+                mpfr_set_d(t, i ? -b.x : b.x, MPFR_RNDN);
+                b.ref(t, t, MPFR_RNDN);
+                EXPECT_LE(acc::ulp_error(r[size_t(i)], t), 1.0) << b.stem << "(" << (i ? -b.x : b.x) << ") = " << r[size_t(i)];
+            }
         }
-    }
     mpfr_clear(t);
 }
 
