@@ -312,3 +312,24 @@ TEST(ExplogF64, MixedLanesKeepTheirOwnValues) {
 }
 
 } // namespace
+
+namespace {
+
+// Every width gives the bits of width 16, on arbitrary bit patterns (every
+// kind of lane, fast path, settled or routine) and on ordinary arguments.
+TEST(ExplogF64, AllWidthsAgreeOnArbitraryArguments) {
+    uint64_t s = 0x1234567;
+    auto next = [&] {
+        uint64_t z = (s += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    };
+    std::vector<double> xs;
+    for (int i = 0; i < 1536; ++i) xs.push_back(H(next()));
+    for (int i = 0; i < 1536; ++i) xs.push_back(double(int64_t(next() >> 12)) * 0x1p-43);  // |x| below 512
+    for (const char* stem : {"exp", "exp2", "exp10", "expm1", "log", "log2", "log10", "log1p"})
+        for (Cls c : {Cls::full, Cls::native}) eval(stem, c, xs);
+}
+
+} // namespace
