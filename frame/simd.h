@@ -325,6 +325,37 @@ NEPA_INLINE i128 fp_to_i32(f64x4 a) { return _mm256_cvtpd_epi32(a); }
 // ---------------------------------------------------------------------------
 // Operations first needed by the f64 exponential and logarithm families.
 
+// f64 lanes rounded to f32: four lanes of an f64x4 into one f32x4; the two
+// lanes of an f64x2 into f32 lanes 0-1, copied into lanes 2-3.
+NEPA_INLINE f32x4 narrow_f32(f64x4 a) { return _mm256_cvtpd_ps(a); }
+NEPA_INLINE f32x4 narrow_f32(f64x2 a) { const __m128 t = _mm_cvtpd_ps(a); return _mm_movelh_ps(t, t); }
+// The processor's reciprocal approximation (relative error at most 1.5 * 2^-12).
+NEPA_INLINE f32x4 rcp(f32x4 a) { return _mm_rcp_ps(a); }
+// f32 lanes widened to f64 (exact): the leading 4 or 2 lanes.
+template <class R> NEPA_INLINE R widen_f64(f32x4 a) {
+    if constexpr (is256<R>) return _mm256_cvtps_pd(a);
+    else return _mm_cvtps_pd(a);
+}
+// i32 lanes converted to f64: the leading 4 or 2 lanes.
+template <class R> NEPA_INLINE R i32_to_f64(i128 a) {
+    if constexpr (is256<R>) return _mm256_cvtepi32_pd(a);
+    else return _mm_cvtepi32_pd(a);
+}
+// The low 32 bits of each 64-bit lane gathered into 32-bit lanes (for two
+// lanes, into lanes 0-1 and again 2-3).
+NEPA_INLINE i128 lowords(i256 a) {
+    const __m128 l = _mm_castsi128_ps(lo(a)), h = _mm_castsi128_ps(hi(a));
+    return _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+NEPA_INLINE i128 lowords(i128 a) { return _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 0, 2, 0)); }
+// Relational comparison: signalling predicate on 128-bit registers, quiet on
+// 256-bit ones (the masks agree; only the invalid flag of a quiet NaN differs).
+template <int P> constexpr int signalling_form() {
+    return P == _CMP_LT_OQ ? _CMP_LT_OS : P == _CMP_LE_OQ ? _CMP_LE_OS : P == _CMP_GT_OQ ? _CMP_GT_OS : P == _CMP_NLE_UQ ? _CMP_NLE_US : P;
+}
+template <int P> NEPA_INLINE f64x2 cmp_rel(f64x2 a, f64x2 b) { return _mm_cmp_pd(a, b, signalling_form<P>()); }
+template <int P> NEPA_INLINE f64x4 cmp_rel(f64x4 a, f64x4 b) { return _mm256_cmp_pd(a, b, P); }
+
 // (end of f64 exponential and logarithm block)
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,484 @@
+// Special-case routines of the f64 exponentials and logarithms.
+//
+// Scalar IEEE double arithmetic (legacy SSE2), rounded to nearest, one
+// operation per step in the order written.  Values move through memory and
+// SSE registers only, never through the x87 stack.  Results below the
+// smallest normal are formed 2^60 (exp, exp10, expm1) or 2^100 (exp2) times
+// too large and scaled down once at the end; overflowing and vanishing
+// results are formed as squares so that the flags are raised.
+#include "explog/explog_f64.h"
+
+#include "explog_f64_tables.h"
+#include "frame/scalar.h"
+#include "frame/status.h"
+
+namespace nepa::explog {
+
+namespace {
+
+#define NEPA_R inline __attribute__((always_inline))
+
+// A value the compiler cannot see through, so that the operations on it
+// (and the flags they raise) stay in the code.
+NEPA_R double opaque(double v) {
+    asm("" : "+x"(v));
+    return v;
+}
+NEPA_R double f(uint64_t b) { return f64_of(b); }
+NEPA_R void put(double* r, double v) { memcpy(r, &v, 8); }
+NEPA_R double scale(int k) { return f(uint64_t((k + 1023) & 0x7ff) << 52); }  // 2^k
+
+constexpr double BIG = 1.7976931348623157e+308;   // 0x7fefffffffffffff
+constexpr double TINY = 2.2250738585072019e-308;  // 0x0010000000000001
+NEPA_R double huge_squared() { const double b = opaque(BIG); return b * b; }
+NEPA_R double tiny_squared() { const double t = opaque(TINY); return t * t; }
+NEPA_R double nan0() { const double z = opaque(0.0); return z / z; }
+NEPA_R double minus_one_over_zero() { return -1.0 / opaque(0.0); }
+
+// Power-of-two fraction table: 2^(j/64) and its remainder relative to it.
+struct pow2_rel {
+    uint64_t t[128] = {NEPA_POW2_REL_PAIRS_64};
+    NEPA_R double hi(int j) const { return f(t[2 * j]); }
+    NEPA_R double lo(int j) const { return f(t[2 * j + 1]); }
+};
+
+// The bounds and reduction constants that set exp and exp10 apart.
+struct exp_kind {
+    double over, normal, zero;  // finite up to, normal from, non-zero from
+    double C, Lhi, Llo;
+    double p[5];                // polynomial, leading coefficient first
+    bool base_e;
+};
+
+constexpr exp_kind kind_e = {
+    709.78271289338397, -708.39641853226408, -745.13321910194111,
+    92.332482616893657, 0.010830424696223417, 2.5728046223276691e-14,
+    {0.0013888870459233254, 0.0083333419951404971, 0.041666666666770519, 0.16666666666657881, 0.5},
+    true};
+constexpr exp_kind kind_10 = {
+    308.25471555991669, -307.65265556858873, -323.60724533877976,
+    212.60339807279118, 0.0047035936822226176, 2.7088530630863833e-14,
+    {0.53936602133792688, 1.1712567517670747, 2.0346785924261965, 2.6509490552364285, 2.3025850929940455},
+    false};
+
+// exp and exp10 of a finite argument, |x| >= 2^-52 (steps 3 to 8).
+NEPA_R int exp_finite(const exp_kind& K, const pow2_rel& T, double x, double* out) {
+    if (x > K.over) { put(out, huge_squared()); return overflow; }
+    if (x < K.zero) { put(out, tiny_squared()); return underflow; }
+    const double S52 = 6755399441055744.0;
+    const double t = x * K.C;
+    const double s = t + S52;
+    const int32_t N = int32_t(uint32_t(bits(s)));
+    const double Nd = s - S52;
+    double r = x - Nd * K.Lhi;
+    r = r - Nd * K.Llo;
+    const int j = N & 63, m = N >> 6;
+    double p;
+    if (K.base_e) {
+        p = K.p[0] * r + K.p[1];
+        p = p * r + K.p[2];
+        p = p * r + K.p[3];
+        p = p * r + K.p[4];
+        p = p * r;
+        p = p * r;
+        p = p + r;
+    } else {
+        p = K.p[0] * r + K.p[1];
+        p = p * r + K.p[2];
+        p = p * r + K.p[3];
+        p = p * r + K.p[4];
+        p = p * r;
+    }
+    p = p + T.lo(j);
+    const double q = p * T.hi(j);
+    if (x >= K.normal) {
+        const double v = q + T.hi(j);
+        if (m + 1023 <= 2046) put(out, v * scale(m));
+        else put(out, (v * scale(1023)) * 2.0);
+        return ok;
+    }
+    const double sc = scale(m + 60);
+    const double A = q * sc;
+    const double B = T.hi(j) * sc;
+    const double sm = B + A;
+    const double down = f(0x3c30000000000000ull);  // 2^-60
+    if (m + 1083 <= 50) {
+        put(out, sm * down);
+        return underflow;
+    }
+    double lo = B - sm;
+    lo = A + lo;
+    const double K32 = 6442450944.0;
+    const double k = sm * K32;
+    double h = sm + k;
+    h = h - k;
+    double l = sm - h;
+    l = l + lo;
+    const double a = h * down, b = l * down;
+    put(out, a + b);
+    return underflow;
+}
+
+// Infinities and NaNs (exponent field all ones): +0 for -infinity, x * x
+// otherwise (+infinity, or the quiet form of a NaN).
+NEPA_R void exp_nonfinite(const double* px, double* out) {
+    if (bits(*px) == 0xfff0000000000000ull) {
+        put(out, 0.0);
+    } else {
+        const double x = *px;
+        put(out, x * x);
+    }
+}
+
+NEPA_R int exp_common(const exp_kind& K, const double* px, double* out) {
+    static constexpr pow2_rel T{};
+    const uint64_t b = bits(*px);
+    const int E = int(b >> 52) & 0x7ff;
+    if (E == 2047) { exp_nonfinite(px, out); return ok; }
+    const double x = *px;
+    if (E <= 970) { put(out, 1.0 + x); return ok; }
+    return exp_finite(K, T, x, out);
+}
+
+} // namespace
+
+int exp_special(const double* x, double* r) { return exp_common(kind_e, x, r); }
+int exp10_special(const double* x, double* r) { return exp_common(kind_10, x, r); }
+
+// e^x - 1: -1 for every negative argument (-infinity included), where it is
+// the correctly rounded value on the flagged range; e^x otherwise, which on
+// the flagged range rounds to the same double as e^x - 1.
+int expm1_special(const double* x, double* r) {
+    if (*x < 0.0) {
+        put(r, -1.0);
+        return ok;
+    }
+    return exp_common(kind_e, x, r);
+}
+
+int exp2_special(const double* px, double* r) {
+    static constexpr pow2_rel T{};
+    const uint64_t b = bits(*px);
+    if ((int(b >> 52) & 0x7ff) == 2047) { exp_nonfinite(px, r); return ok; }
+    const double x = *px;
+    if (x >= 1024.0) { put(r, huge_squared()); return overflow; }
+    if (x <= -1075.0) { put(r, tiny_squared()); return underflow; }
+    const double S46 = 105553116266496.0;
+    const double s = x + S46;
+    const int32_t N = int32_t(uint32_t(bits(s)));
+    const double rr = x - (s - S46);
+    const int j = N & 63, m = N >> 6;
+    double p = 0.0013333417185814622 * rr + 0.0096181422696537591;
+    p = p * rr + 0.05550410866607508;
+    p = p * rr + 0.24022650695884967;
+    p = p * rr + 0.69314718055994529;
+    p = p * rr;
+    p = p + T.lo(j);
+    double v = p * T.hi(j);
+    v = v + T.hi(j);
+    if (x < -1022.0) {
+        put(r, (scale(m + 100) * v) * f(0x39b0000000000000ull));
+        return underflow;
+    }
+    if (m + 1023 <= 2046) put(r, scale(m) * v);
+    else put(r, (scale(1023) * v) * 2.0);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// log, log1p and log10: e log(2) + log(m) with a 65-entry reciprocal table,
+// a polynomial alone near 1.
+namespace {
+
+struct triples {
+    uint64_t t[195];
+    NEPA_R double R(int i) const { return f(t[3 * i]); }
+    NEPA_R double H(int i) const { return f(t[3 * i + 1]); }
+    NEPA_R double L(int i) const { return f(t[3 * i + 2]); }
+};
+
+// Steps 1 to 3 shared by the three routines: non-finite, zero and negative
+// arguments, and the prescale of subnormals.  Returns -1 when the argument
+// goes on, with x' and the exponent bias set.
+NEPA_R int log_front(const double* px, double* out, double& xs, int& bias) {
+    const uint64_t b = bits(*px);
+    const int E = int(b >> 52) & 0x7ff;
+    if (E == 2047) {
+        if (b == 0xfff0000000000000ull) { put(out, nan0()); return domain; }
+        const double x = *px;
+        put(out, x * x);
+        return ok;
+    }
+    xs = *px;
+    bias = 0;
+    if (E == 0) {
+        xs = xs * 1152921504606846976.0;  // 2^60
+        bias = -60;
+    }
+    if (!(xs > 0.0)) {
+        if (xs == 0.0) { put(out, minus_one_over_zero()); return pole; }
+        put(out, nan0());
+        return domain;
+    }
+    return -1;
+}
+
+// e, m = set1023(x') and the table index i = round(64 (m - 1)).
+NEPA_R void log_split(double xs, int bias, double& e, double& m, int& i) {
+    const uint64_t b = bits(xs);
+    e = double(int(b >> 52 & 0x7ff) - 1023 + bias);
+    m = f((b & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    i = int(uint32_t(bits(m + 70368744177665.0)) & 0x7f);  // 2^46 + 1
+}
+
+NEPA_R int log_body(double xs, int bias, double* out) {
+    static constexpr triples T{{NEPA_LOG_TRIPLES_65}};
+    const double c8 = -0.1250214602960357, c7 = 0.14287568838521461, c6 = -0.16666666518849779,
+                 c5 = 0.19999999911565072, c4 = -0.25000000000003386, c3 = 0.33333333333334386, c2 = -0.5;
+    const double fm = xs - 1.0;
+    if ((fm < 0 ? -fm : fm) <= 0.009765625) {
+        double p = c8 * fm + c7;
+        p = p * fm + c6;
+        p = p * fm + c5;
+        p = p * fm + c4;
+        p = p * fm + c3;
+        p = p * fm + c2;
+        p = p * fm;
+        p = p * fm;
+        put(out, fm + p);
+        return ok;
+    }
+    double e, m;
+    int i;
+    log_split(xs, bias, e, m, i);
+    const double K21 = 2097152.0;
+    const double mh = (m + K21) - K21;
+    const double ml = m - mh;
+    double EH = f(0x3fe62e42fefa3800ull) * e;
+    double EL = e * f(0x3d2ef35793c76730ull);
+    EH = EH + T.H(i);
+    EL = EL + T.L(i);
+    double rh = mh * T.R(i);
+    rh = rh - 1.0;
+    const double rl = T.R(i) * ml;
+    const double A = rh + EH;
+    const double r = rh + rl;
+    const double Bv = rl + EL;
+    double P = c8 * r + c7;
+    P = P * r + c6;
+    P = P * r + c5;
+    P = P * r + c4;
+    P = P * r + c3;
+    P = P * r + c2;
+    P = P * r;
+    P = P * r;
+    put(out, A + (Bv + P));
+    return ok;
+}
+
+} // namespace
+
+int log_special(const double* x, double* r) {
+    double xs;
+    int bias;
+    const int st = log_front(x, r, xs, bias);
+    if (st >= 0) return st;
+    return log_body(xs, bias, r);
+}
+
+int log1p_special(const double* x, double* r) {
+    const double y = *x + 1.0;
+    double xs;
+    int bias;
+    const int st = log_front(&y, r, xs, bias);
+    if (st >= 0) return st;
+    return log_body(xs, bias, r);
+}
+
+int log10_special(const double* x, double* r) {
+    static constexpr triples T{{NEPA_LOG10_TRIPLES_65}};
+    double xs;
+    int bias;
+    const int st = log_front(x, r, xs, bias);
+    if (st >= 0) return st;
+    const double q8 = -43.399453933319151, q7 = 21.537397485614264, q6 = -10.89268808217976,
+                 q5 = 5.6676005590121257, q4 = -3.0717952611199135, q3 = 1.7758816353485936,
+                 q2 = -1.1550167667401798, q1 = 0.0016161024074997103;
+    const double C = 0.43359375;
+    const double fm = xs - 1.0;
+    if ((fm < 0 ? -fm : fm) <= 0.005859375) {
+        const double t = fm * C;
+        double Q = q8 * t + q7;
+        Q = Q * t + q6;
+        Q = Q * t + q5;
+        Q = Q * t + q4;
+        Q = Q * t + q3;
+        Q = Q * t + q2;
+        Q = Q * t + q1;
+        Q = Q * t;
+        put(r, t + Q);
+        return ok;
+    }
+    double e, m;
+    int i;
+    log_split(xs, bias, e, m, i);
+    const double K23 = 8388608.0;
+    const double mh = (m + K23) - K23;
+    const double ml = m - mh;
+    double EH = f(0x3fd34413509f8000ull) * e;
+    double EL = e * f(0xbd380433b83b532aull);
+    EH = EH + T.H(i);
+    EL = EL + T.L(i);
+    double rh = mh * T.R(i);
+    rh = rh - C;
+    const double rl = T.R(i) * ml;
+    const double s = rh + rl;
+    double Q = q8 * s + q7;
+    Q = Q * s + q6;
+    Q = Q * s + q5;
+    Q = Q * s + q4;
+    Q = Q * s + q3;
+    Q = Q * s + q2;
+    Q = Q * s + q1;
+    const double A = EH + rh;
+    double Bv = rl * Q;
+    Bv = EL + Bv;
+    Bv = rl + Bv;
+    Bv = Bv + rh * Q;
+    put(r, A + Bv);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// log2: classified by the high word; series in x - 1 near 1 (partly in
+// two-part arithmetic), a 256-entry table elsewhere.
+namespace {
+
+struct log2_tables {
+    uint32_t r[256] = {NEPA_LOG2R_RECIP_256};
+    uint64_t t[512] = {NEPA_LOG2R_PAIRS_256};
+    NEPA_R double rj(int j) const { return double(f32_of(r[j])); }
+    NEPA_R double lo(int j) const { return f(t[2 * j]); }
+    NEPA_R double hi(int j) const { return f(t[2 * j + 1]); }
+};
+
+NEPA_R double hi32(double v) { return f(bits(v) & 0xffffffff00000000ull); }
+// v split into a high part of about 21 bits and the rest: (2^32 + 1) v - 2^32 v.
+NEPA_R double split32(double v) {
+    const double a = 4294967297.0 * v, b = 4294967296.0 * v;
+    return a - b;
+}
+
+} // namespace
+
+int log2_special(const double* px, double* out) {
+    static constexpr log2_tables T{};
+    const double L = f(0x3ff7154700000000ull);
+    double x5 = *px - opaque(0.0);
+    uint32_t h = uint32_t(bits(x5) >> 32), w = uint32_t(bits(x5));
+
+    if (h >= 0x7ff00000u) {
+        const uint32_t ha = h & 0x7fffffffu;
+        if (ha > 0x7ff00000u || (ha == 0x7ff00000u && w != 0)) { put(out, x5 * opaque(1.0)); return ok; }
+        if (!(h & 0x80000000u)) { put(out, x5); return ok; }
+        if (ha == 0 && w == 0) { put(out, minus_one_over_zero()); return pole; }
+        put(out, opaque(__builtin_inf()) * opaque(0.0));
+        return domain;
+    }
+
+    if (h - 0x3fef8000u < 0xd000u) {
+        const double fm = x5 + (-1.0);
+        const bool close17 = h >= 0x3feffff0u && h <= 0x3ff00007u;
+        const uint32_t mid = (h << 11) | (w >> 21);
+        if (close17 && (mid == 0x7ffffffeu || mid == 0x7fffffffu || mid == 0x80000000u)) {
+            if (h == 0x3ff00000u && w == 0) { put(out, 0.0); return ok; }
+            double a = f(0x3fdec709dc3a03fdull) * fm;
+            const double b = L * fm;
+            a = a + f(0xbfe71547652b82feull);
+            a = a * fm;
+            a = a + f(0x3e994ae0bf85ddf4ull);
+            a = a * fm;
+            put(out, a + b);
+            return ok;
+        }
+        if (close17) {
+            const double f2 = fm * fm;
+            double p = f(0xbfd7154765323ffeull) * f2 + f(0xbfe71547652b82feull);
+            p = p * f2;
+            double q = f(0x3fdec709dc3fc94full) * f2 + f(0x3e994ae0bf85ddeeull);
+            q = q * fm;
+            p = p + q;
+            const double fh = hi32(fm);
+            const double fl = fm - fh;
+            put(out, fh * L + (p + fl * L));
+            return ok;
+        }
+        const double f2 = fm * fm;
+        double Ev = f(0xbfc227e173413b57ull) * f2 + f(0xbfc7155343f9ebf8ull);
+        Ev = Ev * f2 + f(0xbfcec709dba4bedbull);
+        Ev = Ev * f2 + f(0xbfd71547652b8457ull);
+        Ev = Ev * f2;
+        double Od = f(0x3fc487489b5898b9ull) * f2 + f(0x3fca617605c58a46ull);
+        Od = Od * f2 + f(0x3fd2776c50f00abaull);
+        Od = Od * f2 + f(0x3fdec709dc3a03fcull);
+        Od = Od * fm;
+        const double Pd = Ev + Od;
+        const double fh = split32(fm);
+        const double fl = fm - fh;
+        const double Ph = split32(Pd);
+        const double Pl = Pd - Ph;
+        const double Ah = Ph + f(0xbfe7154700000000ull);
+        const double Al = Pl + f(0xbe894ae0bf85a8b6ull);
+        const double X = fl * Ah + Al * fm;
+        const double AF = Ah * fh;
+        const double Bv = X + AF;
+        const double Bh = split32(Bv);
+        const double Bl = X + (AF - Bh);
+        const double Ch = Bh + L;
+        const double Cl = Bl + f(0x3e994ae0bf85ddfaull);
+        const double D = Cl + Ch;
+        const double Dh = split32(D);
+        const double Dl = Cl + (Ch - Dh);
+        put(out, Dh * fh + (fl * Dh + fm * Dl));
+        return ok;
+    }
+
+    int e = int(h >> 20) - 1023;
+    if (h < 0x00100000u) {
+        if (h == 0 && w == 0) { put(out, minus_one_over_zero()); return pole; }
+        x5 = x5 * 36028797018963968.0;  // 2^55
+        h = uint32_t(bits(x5) >> 32);
+        w = uint32_t(bits(x5));
+        e = int(h >> 20) - 1078;
+    }
+    const int j = int(h >> 12) & 0xff;
+    const double m = f((bits(x5) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const double mh = hi32(m);
+    const double ml = m - mh;
+    const double Rj = T.rj(j);
+    double uh = mh * Rj;
+    const double g = ml * Rj;
+    uh = uh + (-1.0);
+    const double u = uh + g;
+    const double u2 = u * u;
+    double Qe = f(0xbfcec718810d0357ull) * u2 + f(0xbfd71547652a21f9ull);
+    Qe = Qe * u2 + f(0xbfe71547652b82feull);
+    Qe = Qe * u2;
+    double Qo = f(0x3fd27772978ff6bcull) * u2 + f(0x3fdec709dc3944e3ull);
+    Qo = Qo * u2 + f(0x3e994ae0bf8613d6ull);
+    Qo = Qo * u;
+    const double Q = Qe + Qo;
+    const double a = uh * L;
+    double b = g * L;
+    b = b + Q;
+    const double Tc = 4294967296.0;
+    const double ah = (Tc + a) - Tc;
+    b = b + (a - ah);
+    b = b + T.lo(j);
+    double c = double(e) + T.hi(j);
+    c = c + ah;
+    put(out, b + c);
+    return ok;
+}
+
+} // namespace nepa::explog
