@@ -261,7 +261,7 @@ template <class R, class Rows> NEPA_INLINE void rsqrt_f64_seed(R x, const Rows& 
     const B even = v::iandn(xb, ld<B>(c.b52));  // 2^52 where the exponent field is even
     const B ab = v::shr64<29>(v::ior(v::iand(xb, ld<B>(c.frac)), v::add64(ld<B>(c.e127), even)));
     const B sb = v::shr64<1>(v::sub64(v::add64(ld<B>(c.sbias), even), v::iand(xb, ld<B>(c.expo))));
-    y = v::widen(v::seed(v::lowords(ab)), x) * v::from_bits<R>(sb);
+    y = v::widen(v::seed(v::cast<v::f32x4>(v::lowords(ab))), x) * v::from_bits<R>(sb);
     y2 = y * y;
 }
 

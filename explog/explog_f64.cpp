@@ -67,13 +67,13 @@ template <class R> NEPA_INLINE R not_pos_normal(R x, const Row& dmin, const Row&
 // R = the nearest integer to the reciprocal approximation of m (rounded to
 // f32), times c when given.
 template <class R> NEPA_INLINE R recip_index(R m) {
-    return v::round<_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>(v::widen_f64<R>(v::rcp(v::narrow_f32(m))));
+    return v::round<_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>(v::widen(v::rcp(v::narrow(m)), R{}));
 }
 template <class R> NEPA_INLINE R recip_index(R m, R c) {
-    return v::round<_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>(v::widen_f64<R>(v::rcp(v::narrow_f32(m))) * c);
+    return v::round<_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>(v::widen(v::rcp(v::narrow(m)), R{}) * c);
 }
 // The sign-and-exponent field of each lane (bits 52 to 63) as an f64.
-template <class R> NEPA_INLINE R exp_field(R x) { return v::i32_to_f64<R>(v::shr32<20>(v::hiwords(x))); }
+template <class R> NEPA_INLINE R exp_field(R x) { return v::i32_to_fp(v::shr32<20>(v::hiwords(x)), R{}); }
 // Byte offset of an integral R's table entry: the high word of R shifted
 // right by `sh`, less the offset of the first entry.
 template <int Sh, class R> NEPA_INLINE v::i128 entry_off(R r, uint32_t first) {

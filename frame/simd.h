@@ -259,15 +259,6 @@ NEPA_INLINE f32x4 narrow(f64x2 a) {
 NEPA_INLINE f64x4 widen(f32x4 a, f64x4) { return _mm256_cvtps_pd(a); }
 NEPA_INLINE f64x2 widen(f32x4 a, f64x2) { return _mm_cvtps_pd(a); }
 
-// The low 32 bits of each 64-bit lane gathered into 32-bit lanes, as f32
-// lanes (for 2 lanes, into lanes 0-1 and again 2-3).
-NEPA_INLINE f32x4 lowords(i256 a) {
-    return _mm_shuffle_ps(_mm_castsi128_ps(lo(a)), _mm_castsi128_ps(hi(a)), _MM_SHUFFLE(2, 0, 2, 0));
-}
-NEPA_INLINE f32x4 lowords(i128 a) {
-    const __m128 f = _mm_castsi128_ps(a);
-    return _mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 0, 2, 0));
-}
 // f64 lanes whose high 32 bits are the 32-bit lanes of t (in lane order) and
 // whose low 32 bits are zero.
 NEPA_INLINE f64x4 from_hiwords(i128 t, f64x4) {
@@ -325,22 +316,6 @@ NEPA_INLINE i128 fp_to_i32(f64x4 a) { return _mm256_cvtpd_epi32(a); }
 // ---------------------------------------------------------------------------
 // Operations first needed by the f64 exponential and logarithm families.
 
-// f64 lanes rounded to f32: four lanes of an f64x4 into one f32x4; the two
-// lanes of an f64x2 into f32 lanes 0-1, copied into lanes 2-3.
-NEPA_INLINE f32x4 narrow_f32(f64x4 a) { return _mm256_cvtpd_ps(a); }
-NEPA_INLINE f32x4 narrow_f32(f64x2 a) { const __m128 t = _mm_cvtpd_ps(a); return _mm_movelh_ps(t, t); }
-// The processor's reciprocal approximation (relative error at most 1.5 * 2^-12).
-NEPA_INLINE f32x4 rcp(f32x4 a) { return _mm_rcp_ps(a); }
-// f32 lanes widened to f64 (exact): the leading 4 or 2 lanes.
-template <class R> NEPA_INLINE R widen_f64(f32x4 a) {
-    if constexpr (is256<R>) return _mm256_cvtps_pd(a);
-    else return _mm_cvtps_pd(a);
-}
-// i32 lanes converted to f64: the leading 4 or 2 lanes.
-template <class R> NEPA_INLINE R i32_to_f64(i128 a) {
-    if constexpr (is256<R>) return _mm256_cvtepi32_pd(a);
-    else return _mm_cvtepi32_pd(a);
-}
 // The low 32 bits of each 64-bit lane gathered into 32-bit lanes (for two
 // lanes, into lanes 0-1 and again 2-3).
 NEPA_INLINE i128 lowords(i256 a) {
