@@ -1,0 +1,63 @@
+// Calling one export many times at low cost: an assembly loop loads the
+// argument registers and the stack image of each call, calls the export and
+// stores its result registers, with nothing in between.  It is driven by the
+// same Layout as the checked call of call.h, so every signature, register form
+// and memory form alike, goes through the one loop; the checks of call.h are
+// not repeated here (the ABI tests make them).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "tools/abi/call.h"
+
+extern "C" {
+// One run of calls.  The loop advances regs, stack and out by their strides
+// after every call (a stride of 0 repeats the same image or slot).
+struct nepa_batch_job {
+    uint32_t target;        // the export
+    uint32_t n;             // number of calls
+    const uint8_t* regs;    // per call: ymm0-3 images, 128 bytes
+    uint32_t reg_stride;
+    const uint8_t* stack;   // per call: the stack argument image
+    uint32_t stack_bytes;   // multiple of 16
+    uint32_t stack_stride;
+    uint8_t* out;           // per call: ymm0-3 (128 bytes), then eax, edx
+    uint32_t out_stride;
+    uint32_t ymm_in;        // bit r: register r is loaded as 256 bits (else 128, upper zeroed)
+    uint32_t flags;         // bit 0: vzeroupper after each call
+};
+void nepa_batch(nepa_batch_job* j);
+}
+static_assert(offsetof(nepa_batch_job, ymm_in) == 36);
+
+namespace nepa::abi {
+
+constexpr int kOutRecord = 144;  // bytes per call in the out array (136 used)
+
+// Calls x once per lane group: args[i] holds the i-th argument of all calls,
+// each call's vector at its storage size (width 3 as 4 lanes), calls after one
+// another.  Returns per call the result vectors (outs[k], storage size each)
+// and the bytes written through the output pointer (ptr).
+struct BatchResult {
+    std::vector<uint8_t> outs[2];
+    std::vector<uint8_t> ptr;
+};
+BatchResult call_batch(const Export& x, const std::vector<const uint8_t*>& args, size_t calls);
+
+// A prepared run for timing: images of `calls` calls, replayed by run().
+class Replay {
+public:
+    Replay(const Export& x, const std::vector<const uint8_t*>& args, size_t calls);
+    void run();  // one pass over all calls
+    size_t calls() const { return calls_; }
+private:
+    const Export* x_;
+    size_t calls_;
+    std::vector<uint8_t> regs_, stack_, out_, res_, ptr_;
+    nepa_batch_job job_{};
+};
+
+} // namespace nepa::abi
