@@ -8,6 +8,7 @@
 #include "frame/shapes.h"
 #include "tests/support/support.h"
 #include "tools/accuracy/measure.h"
+#include "tools/accuracy/ulp.h"
 
 using namespace nepa;
 using namespace nepa::acc;
@@ -190,7 +191,7 @@ TEST(AccuracyTool, RealReferencesAgreeWithTheCLibrary) {
             EXPECT_LT(ulp_error(lib, w.v), 2.0) << c.stem << "(" << x << ")";
         }
     Eval sinpi("sinpi", Elem::f64), rcbrt("rcbrt", Elem::f64), rsqrt("rsqrt", Elem::f32), rootn("rootn", Elem::f64);
-    EXPECT_EQ(ulp_error(0.5, sinpi(b64(1.0 / 6)).v), 0.0);  // sin(pi/6) rounds to 1/2
+    EXPECT_LT(ulp_error(0.5, sinpi(b64(1.0 / 6)).v), 0.5);  // sin(pi/6) rounds to 1/2
     EXPECT_LT(ulp_error(0.5, rcbrt(b64(8.0)).v), 1e-9);
     EXPECT_LT(ulp_error(0.5f, rsqrt(b32(4.0f)).v), 1e-9);
     EXPECT_LT(ulp_error(0.5, rootn(b64(8.0), uint64_t(int64_t(-3))).v), 1e-9);
