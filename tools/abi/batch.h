@@ -15,7 +15,8 @@
 
 extern "C" {
 // One run of calls.  The loop advances regs, stack and out by their strides
-// after every call (a stride of 0 repeats the same image or slot).
+// after every call (a stride of 0 repeats the same image or slot); the job's
+// fields other than scratch are left as they were, except n, which ends at 0.
 struct nepa_batch_job {
     uint32_t target;        // the export
     uint32_t n;             // number of calls
@@ -28,10 +29,11 @@ struct nepa_batch_job {
     uint32_t out_stride;
     uint32_t ymm_in;        // bit r: register r is loaded as 256 bits (else 128, upper zeroed)
     uint32_t flags;         // bit 0: vzeroupper after each call
+    uint32_t scratch;       // the loop's own (the caller's esp)
 };
 void nepa_batch(nepa_batch_job* j);
 }
-static_assert(offsetof(nepa_batch_job, ymm_in) == 36);
+static_assert(offsetof(nepa_batch_job, ymm_in) == 36 && offsetof(nepa_batch_job, scratch) == 44);
 
 namespace nepa::abi {
 
