@@ -1,7 +1,7 @@
 // A small sample of every built export against its reference: fails when a
 // full-precision export leaves the bound of its class, a _half export leaves
-// 8192 ulp, a correctly rounded or exact export is off its bits anywhere, or
-// the widths of one combination disagree.
+// 8192 ulp, or a correctly rounded or exact export is off its bits anywhere;
+// and, separately, when the widths of one combination disagree.
 #include <gtest/gtest.h>
 
 #include "tests/support/support.h"
@@ -12,18 +12,25 @@ using namespace nepa;
 
 namespace {
 
-std::vector<std::vector<const nepa::abi::Export*>> built_groups() { return acc::group(test::exports()); }
+// The smoke measurement of every built combination, made once.
+const std::vector<acc::ComboResult>& results() {
+    static const std::vector<acc::ComboResult> r = [] {
+        acc::Options o;
+        o.smoke = true;
+        std::vector<acc::ComboResult> v;
+        for (const auto& g : acc::group(test::exports())) v.push_back(acc::measure(g, o));
+        return v;
+    }();
+    return r;
+}
 
 } // namespace
 
 TEST(AccuracySmoke, EveryBuiltExportWithinItsBound) {
-    acc::Options o;
-    o.smoke = true;
     int measured = 0;
-    for (const auto& g : built_groups()) {
-        const acc::ComboResult r = acc::measure(g, o);
+    for (const auto& r : results()) {
         if (!r.ref) {
-            ADD_FAILURE() << g[0]->name << ": no reference for stem " << r.stem;
+            ADD_FAILURE() << r.xs.at(0).x->name << ": no reference for stem " << r.stem;
             continue;
         }
         for (const auto& s : r.xs) {
@@ -32,11 +39,16 @@ TEST(AccuracySmoke, EveryBuiltExportWithinItsBound) {
             EXPECT_TRUE(s.pass) << s.x->name << ": max " << acc::show_ulp(s.max_ulp) << " ulp at " << acc::show_input(sig, s.worst)
                                 << " (bound " << s.bound.text() << "), " << s.bits_bad << " results off their exact bits, first at "
                                 << acc::show_input(sig, s.first_bad);
-            EXPECT_EQ(s.width_diff, 0u) << s.x->name << " differs from " << g[0]->name << " first at "
-                                        << acc::show_input(sig, s.first_diff);
         }
     }
     EXPECT_GT(measured, 0);
+}
+
+TEST(AccuracySmoke, WidthsOfOneCombinationGiveIdenticalBits) {
+    for (const auto& r : results())
+        for (const auto& s : r.xs)
+            EXPECT_EQ(s.width_diff, 0u) << s.x->name << " differs from " << r.xs.at(0).x->name << ", first at "
+                                        << acc::show_input(s.x->sig, s.first_diff);
 }
 
 // The batch loop the tool measures with returns what the checked call of the

@@ -249,8 +249,12 @@ void compare(const Want& w, Slot s, uint64_t got, bool cr_bound, double& err, bo
     if (w.kind == Want::none || s.e == Elem::none) return;
     if (is_fp(s.e)) {
         const bool gn = is_nan_bits(s.e, got);
-        err = s.e == Elem::f32 ? ulp_error(__builtin_bit_cast(float, uint32_t(got)), w.v)
-                               : ulp_error(__builtin_bit_cast(double, got), w.v);
+        if (s.e == Elem::f32) {
+            const float g = __builtin_bit_cast(float, uint32_t(got));
+            err = (isfinite(g) && mpfr_number_p(w.v)) ? ulp_error_fast(g, w.v) : ulp_error(g, w.v);
+        } else {
+            err = ulp_error(__builtin_bit_cast(double, got), w.v);
+        }
         if (w.has_bits && (w.kind == Want::exact || cr_bound)) {
             const bool wn = is_nan_bits(s.e, w.b);
             bad = !(got == w.b || (gn && wn && !w.nan_bits));
@@ -408,6 +412,10 @@ ComboResult measure(const std::vector<const abi::Export*>& xs, const Options& o)
         for (;;) {
             const uint64_t k = next.fetch_add(1);
             if (k >= nchunks) break;
+            if (r.exhaustive && k % 1024 == 0) {
+                fprintf(stderr, "\r%s: %3d %%", x0.name.c_str(), int(k * 100 / nchunks));
+                fflush(stderr);
+            }
             const uint64_t b = k * chunk, n = std::min(chunk, count - b);
             const Input* in;
             if (r.exhaustive) {
@@ -430,6 +438,7 @@ ComboResult measure(const std::vector<const abi::Export*>& xs, const Options& o)
     work(0);
     for (auto& t : th) t.join();
 
+    if (r.exhaustive) fprintf(stderr, "\r%s: done  \n", x0.name.c_str());
     r.inputs = count;
     for (size_t e = 0; e < xs.size(); ++e) {
         Acc a = per[0][e];

@@ -10,7 +10,7 @@ namespace nepa::acc {
 // ---------------------------------------------------------------------------
 // Context.
 
-Ctx::Ctx(Elem T_, const SigDesc& sig_) : T(T_), sig(sig_), prec(T_ == Elem::f64 ? 192 : 96) {
+Ctx::Ctx(Elem T_, const SigDesc& sig_) : T(T_), sig(sig_), prec(T_ == Elem::f64 ? 192 : 64) {
     for (auto& m : x) mpfr_init2(m, prec);
     for (auto& m : t) mpfr_init2(m, prec);
     for (auto& w_ : w) mpfr_init2(w_.v, prec);
