@@ -1,48 +1,43 @@
 // void nepa_batch(nepa_batch_job* j)
 //
-// for each call: load ymm0-3 (or xmm0-3, zeroing the upper halves) from the
-// register image, copy the stack image below a 64-byte-aligned stack pointer
-// (so the export is entered with esp = 12 mod 16, the usual i386 alignment),
-// call, store ymm0-3, eax and edx.  The loop keeps its pointers in ebx, esi,
-// edi and the job in ebp, all of which every export preserves.
+// For each call: load xmm/ymm0-3 from the register image (256-bit loads only
+// for the registers that carry 256-bit arguments, so the upper halves of the
+// others stay clean), copy the stack image below a 64-byte-aligned stack
+// pointer (the export is entered with esp = 12 mod 16, the usual i386
+// alignment), call, and store the registers that carry results (then
+// VZEROUPPER where they were 256-bit, as a caller would before legacy SSE
+// code).  The loop keeps its pointers in ebx, esi, edi and the job in ebp,
+// all preserved by every export, and runs until esi reaches the end of the
+// register images.  One loop per argument-register form (16) and result
+// form (6), chosen by j->variant, so that no call pays for a test.
         .text
-        .globl  nepa_batch
-        .type   nepa_batch, @function
-nepa_batch:
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        movl    20(%esp), %ebp
-        movl    %esp, 44(%ebp)          // saved esp, in the job's scratch word
-        andl    $-64, %esp
-        movl    8(%ebp), %esi           // register images
-        movl    16(%ebp), %ebx          // stack images
-        movl    28(%ebp), %edi          // out records
-        cmpl    $0, 4(%ebp)
-        je      .Ldone
-.Lnext:
-        testb   $1, 36(%ebp)
-        jz      1f
+
+// \ld: bit r set where register r is loaded as 256 bits.
+// \st: 0 eax and edx; 1 xmm0; 2 xmm0, xmm1; 3 ymm0; 4 ymm0-1; 5 ymm0-3.
+.macro NEPA_LOOP ld, st
+        .p2align 4
+.Lloop_\ld\()_\st:
+.if (\ld & 1)
         vmovups 0(%esi), %ymm0
-        jmp     2f
-1:      vmovups 0(%esi), %xmm0
-2:      testb   $2, 36(%ebp)
-        jz      1f
+.else
+        vmovups 0(%esi), %xmm0
+.endif
+.if (\ld & 2)
         vmovups 32(%esi), %ymm1
-        jmp     2f
-1:      vmovups 32(%esi), %xmm1
-2:      testb   $4, 36(%ebp)
-        jz      1f
+.else
+        vmovups 32(%esi), %xmm1
+.endif
+.if (\ld & 4)
         vmovups 64(%esi), %ymm2
-        jmp     2f
-1:      vmovups 64(%esi), %xmm2
-2:      testb   $8, 36(%ebp)
-        jz      1f
+.else
+        vmovups 64(%esi), %xmm2
+.endif
+.if (\ld & 8)
         vmovups 96(%esi), %ymm3
-        jmp     2f
-1:      vmovups 96(%esi), %xmm3
-2:      movl    20(%ebp), %ecx
+.else
+        vmovups 96(%esi), %xmm3
+.endif
+        movl    20(%ebp), %ecx
         subl    %ecx, %esp
         testl   %ecx, %ecx
         jz      4f
@@ -52,20 +47,68 @@ nepa_batch:
         jnz     3b
 4:      call    *0(%ebp)
         addl    20(%ebp), %esp
+.if \st == 0
+        movl    %eax, 128(%edi)
+        movl    %edx, 132(%edi)
+.elseif \st == 1
+        vmovups %xmm0, 0(%edi)
+.elseif \st == 2
+        vmovups %xmm0, 0(%edi)
+        vmovups %xmm1, 32(%edi)
+.elseif \st == 3
+        vmovups %ymm0, 0(%edi)
+        vzeroupper
+.elseif \st == 4
+        vmovups %ymm0, 0(%edi)
+        vmovups %ymm1, 32(%edi)
+        vzeroupper
+.else
         vmovups %ymm0, 0(%edi)
         vmovups %ymm1, 32(%edi)
         vmovups %ymm2, 64(%edi)
         vmovups %ymm3, 96(%edi)
-        movl    %eax, 128(%edi)
-        movl    %edx, 132(%edi)
-        testb   $1, 40(%ebp)
-        jz      5f
         vzeroupper
-5:      addl    12(%ebp), %esi
+.endif
+        addl    12(%ebp), %esi
         addl    24(%ebp), %ebx
         addl    32(%ebp), %edi
-        decl    4(%ebp)
-        jnz     .Lnext
+        cmpl    48(%ebp), %esi
+        jne     .Lloop_\ld\()_\st
+        jmp     .Ldone
+.endm
+
+        .globl  nepa_batch
+        .type   nepa_batch, @function
+nepa_batch:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        movl    20(%esp), %ebp
+        movl    %esp, 44(%ebp)          // the caller's esp, in the job's scratch word
+        andl    $-64, %esp
+        movl    8(%ebp), %esi           // register images
+        movl    16(%ebp), %ebx          // stack images
+        movl    28(%ebp), %edi          // out records
+        movl    4(%ebp), %eax
+        imull   12(%ebp), %eax
+        addl    %esi, %eax
+        movl    %eax, 48(%ebp)          // the end of the register images: the loop's bound
+        cmpl    %eax, %esi
+        je      .Ldone
+        movl    36(%ebp), %eax          // loop variant
+        call    .Lpc
+.Lpc:   popl    %ecx
+        addl    $(.Ltable - .Lpc), %ecx
+        addl    (%ecx,%eax,4), %ecx
+        jmp     *%ecx
+
+.irp ld, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15
+.irp st, 0,1,2,3,4,5
+        NEPA_LOOP \ld, \st
+.endr
+.endr
+
 .Ldone:
         movl    44(%ebp), %esp
         vzeroupper
@@ -74,5 +117,13 @@ nepa_batch:
         popl    %ebx
         popl    %ebp
         ret
+
+        .p2align 2
+.Ltable:
+.irp ld, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15
+.irp st, 0,1,2,3,4,5
+        .long   .Lloop_\ld\()_\st - .Ltable
+.endr
+.endr
         .size   nepa_batch, .-nepa_batch
         .section .note.GNU-stack,"",@progbits

@@ -11,8 +11,28 @@ int round16(int n) { return (n + 15) & ~15; }
 struct Images {
     std::vector<uint8_t> regs, stack, res, ptr;
     int stack_bytes = 0;
-    uint32_t ymm_in = 0;
+    uint32_t variant = 0;
 };
+
+// The loop variant of a layout: which argument registers are 256 bits wide,
+// and which registers carry results.
+uint32_t variant_of(const Export& x) {
+    const Layout& l = x.lay;
+    uint32_t ld = 0;
+    if (!l.memory)
+        for (int i = 0; i < x.sig.nin; ++i)
+            if (l.in_nreg[i] && l.in_ymm[i])
+                for (int r = 0; r < l.in_nreg[i]; ++r) ld |= 1u << (l.in_reg[i] + r);
+    uint32_t st = 0;
+    if (!l.memory && !l.out_int_gpr) {
+        int regs = 0;
+        bool ymm = false;
+        for (int k = 0; k < x.sig.nout; ++k) regs += l.out_nreg[k], ymm |= l.out_nreg[k] && l.out_ymm[k];
+        if (l.out_packed) regs = 1;
+        st = !ymm ? (regs <= 1 ? 1 : 2) : regs <= 1 ? 3 : regs == 2 ? 4 : 5;
+    }
+    return 6 * ld + st;
+}
 
 // The register and stack images of `calls` calls; the hidden result pointer
 // and the output pointer of call c point into res and ptr at c's slot.
@@ -24,12 +44,7 @@ void build(const Export& x, const std::vector<const uint8_t*>& args, size_t call
     im.stack.assign(calls * size_t(im.stack_bytes), 0);
     im.res.assign(calls * size_t(l.res_bytes) + 16, 0);
     im.ptr.assign(calls * size_t(l.ptr_bytes) + 16, 0);
-    im.ymm_in = 0;
-    if (!l.memory)
-        for (int i = 0; i < d.nin; ++i)
-            if (l.in_nreg[i])
-                for (int r = 0; r < l.in_nreg[i]; ++r)
-                    if (l.in_ymm[i]) im.ymm_in |= 1u << (l.in_reg[i] + r);
+    im.variant = variant_of(x);
     for (size_t c = 0; c < calls; ++c) {
         uint8_t* regs = im.regs.data() + c * 128;
         uint8_t* st = im.stack.data() + c * size_t(im.stack_bytes);
@@ -59,8 +74,7 @@ void fill_job(nepa_batch_job& j, const Export& x, Images& im, uint8_t* out, uint
     j.stack_stride = uint32_t(im.stack_bytes);
     j.out = out;
     j.out_stride = out_stride;
-    j.ymm_in = im.ymm_in;
-    j.flags = 1;
+    j.variant = im.variant;
 }
 
 } // namespace
@@ -112,8 +126,7 @@ Replay::Replay(const Export& x, const std::vector<const uint8_t*>& args, size_t 
     job_.stack_bytes = uint32_t(round16(x.lay.stack_bytes));
     job_.stack_stride = job_.stack_bytes;
     job_.out_stride = 0;
-    job_.ymm_in = im.ymm_in;
-    job_.flags = 1;
+    job_.variant = im.variant;
 }
 
 void Replay::run() {

@@ -16,24 +16,25 @@
 extern "C" {
 // One run of calls.  The loop advances regs, stack and out by their strides
 // after every call (a stride of 0 repeats the same image or slot); the job's
-// fields other than scratch are left as they were, except n, which ends at 0.
+// fields other than scratch are left as they were.
 struct nepa_batch_job {
     uint32_t target;        // the export
     uint32_t n;             // number of calls
     const uint8_t* regs;    // per call: ymm0-3 images, 128 bytes
-    uint32_t reg_stride;
+    uint32_t reg_stride;    // not 0 (the loop runs until regs reaches its end)
     const uint8_t* stack;   // per call: the stack argument image
     uint32_t stack_bytes;   // multiple of 16
     uint32_t stack_stride;
     uint8_t* out;           // per call: ymm0-3 (128 bytes), then eax, edx
     uint32_t out_stride;
-    uint32_t ymm_in;        // bit r: register r is loaded as 256 bits (else 128, upper zeroed)
-    uint32_t flags;         // bit 0: vzeroupper after each call
-    uint32_t scratch;       // the loop's own (the caller's esp)
+    uint32_t variant;       // 6 * ld + st: ld bit r = register r loaded as 256 bits;
+                            // st = stored results: 0 eax, edx; 1 xmm0; 2 xmm0-1; 3 ymm0; 4 ymm0-1; 5 ymm0-3
+    uint32_t unused;
+    uint32_t scratch[2];    // the loop's own (the caller's esp, the end of regs)
 };
 void nepa_batch(nepa_batch_job* j);
 }
-static_assert(offsetof(nepa_batch_job, ymm_in) == 36 && offsetof(nepa_batch_job, scratch) == 44);
+static_assert(offsetof(nepa_batch_job, variant) == 36 && offsetof(nepa_batch_job, scratch) == 44);
 
 namespace nepa::abi {
 
