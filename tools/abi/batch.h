@@ -1,9 +1,11 @@
 // Calling one export many times at low cost: an assembly loop loads the
 // argument registers and the stack image of each call, calls the export and
 // stores its result registers, with nothing in between.  It is driven by the
-// same Layout as the checked call of call.h, so every signature, register form
-// and memory form alike, goes through the one loop; the checks of call.h are
-// not repeated here (the ABI tests make them).
+// same Layout as the checked call of call.h: the layout picks one of the
+// loop's variants (which argument registers are 256 bits wide, which
+// registers carry results), so every signature, register form and memory form
+// alike, is called with no per-call test; the checks of call.h are not
+// repeated here (the ABI tests make them).
 #pragma once
 
 #include <stddef.h>
