@@ -10,7 +10,8 @@
 //
 // After the runs it prints, per combination and width, ns/element and the
 // ratio to each peer (ours / peer: below 1 is faster), and the cost of the
-// width-16 adapter: width 16 against width 8 per element (target +10 % at most).
+// width-16 adapter: width 16 against width 8 per element, the calling loop's
+// own cost (the same loop calling a bare return) taken off (target +10 % at most).
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 #include <math.h>
@@ -263,6 +264,13 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark(name.c_str(), [rp](benchmark::State& st) {
                     for (auto _ : st) rp->run();
                 })->MinTime(0.05);
+                if (!flag) {
+                    const std::string en = combo + "/w" + std::to_string(x->width) + "/loop";
+                    g_elems[en] = kElems;
+                    benchmark::RegisterBenchmark(en.c_str(), [rp](benchmark::State& st) {
+                        for (auto _ : st) rp->run_empty();
+                    })->MinTime(0.05);
+                }
             }
         }
         // Peers of the same stem and element type, on the same lanes.
@@ -325,31 +333,34 @@ int main(int argc, char** argv) {
         return s;
     };
     std::string md;
-    md += "| combination | width | ns/elem | ns/elem, one flagged lane | SLEEF u10 | SLEEF u35 | libm | ratio u10 | ratio u35 | ratio libm |\n";
-    md += "|---|---|---|---|---|---|---|---|---|---|\n";
-    std::string adapt = "| combination | width 8 ns/elem | width 16 ns/elem | width 16 vs 8 | within 10 % |\n|---|---|---|---|---|\n";
+    md += "| combination | width | ns/elem | ns/elem, one flagged lane | calling loop alone | SLEEF u10 | SLEEF u35 | libm | ratio u10 | ratio u35 | ratio libm |\n";
+    md += "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    std::string adapt = "| combination | width 8 kernel ns/elem | width 16 kernel ns/elem | width 16 vs 8 | within 10 % |\n|---|---|---|---|---|\n";
     for (const auto& c : combos) {
         const double u10 = get(c + "/peer/sleef_u10"), u35 = get(c + "/peer/sleef_u35"), lm = get(c + "/peer/libm");
         for (int w : {1, 4, 8, 16}) {
             const std::string b = c + "/w" + std::to_string(w);
             const double fast = get(b + "/fast"), fl = get(b + "/flagged");
             if (fast < 0) continue;
-            md += "| `" + c + "` | " + std::to_string(w) + " | " + ns(fast) + " | " + ns(fl) + " | " + ns(u10) + " | " + ns(u35) + " | " +
+            md += "| `" + c + "` | " + std::to_string(w) + " | " + ns(fast) + " | " + ns(fl) + " | " + ns(get(b + "/loop")) + " | " + ns(u10) + " | " + ns(u35) + " | " +
                   ns(lm) + " | " + ratio(fast, u10) + " | " + ratio(fast, u35) + " | " + ratio(fast, lm) + " |\n";
         }
-        const double n8 = get(c + "/w8/fast"), n16 = get(c + "/w16/fast");
-        if (n8 > 0 && n16 > 0) {
+        // The kernels' own time: the calling loop's cost (the same loop with a
+        // target that only returns) taken off.
+        const double n8 = get(c + "/w8/fast") - std::max(0.0, get(c + "/w8/loop"));
+        const double n16 = get(c + "/w16/fast") - std::max(0.0, get(c + "/w16/loop"));
+        if (get(c + "/w8/fast") > 0 && get(c + "/w16/fast") > 0) {
             char s[64];
             snprintf(s, sizeof s, "%+.1f %%", (n16 / n8 - 1) * 100);
             adapt += "| `" + c + "` | " + ns(n8) + " | " + ns(n16) + " | " + s + " | " + (n16 <= n8 * 1.10 ? "yes" : "NO") + " |\n";
         }
     }
-    printf("\nns per element (ratio = ours / peer; below 1 is faster)\n\n%s\nwidth-16 adapter cost (per element, width 16 against width 8)\n\n%s",
+    printf("\nns per element (ratio = ours / peer; below 1 is faster)\n\n%s\nwidth-16 adapter cost (per element, width 16 against width 8, the calling loop taken off)\n\n%s",
            md.c_str(), adapt.c_str());
     if (!md_path.empty()) {
         FILE* f = fopen(md_path.c_str(), "w");
         if (!f) { perror(md_path.c_str()); return 1; }
-        fprintf(f, "%s\n### Width-16 adapter cost\n\nPer element, width 16 against width 8 (target: at most 10 %% more).\n\n%s", md.c_str(), adapt.c_str());
+        fprintf(f, "%s\n### Width-16 adapter cost\n\nPer element, width 16 against width 8 (target: at most 10 %% more), the calling loop's own cost taken off.\n\n%s", md.c_str(), adapt.c_str());
         fclose(f);
     }
     return 0;

@@ -95,7 +95,9 @@ fi
     echo "ns per element on in-cache arrays of 512 elements, all lanes on the fast path, and with one NaN lane per"
     echo "vector; SLEEF's AVX kernels (\`u10\`: 1.0-ulp form, or the exact or 0.5-ulp form where SLEEF has only that;"
     echo "\`u35\`: 3.5-ulp form) and glibc's scalar libm in a loop on the same elements; ratio = ours / peer"
-    echo "(below 1 is faster). The exports are called through their convention by the batch loop of \`tools/abi\`."
+    echo "(below 1 is faster). The exports are called through their convention by the batch loop of \`tools/abi\`;"
+    echo "\`calling loop alone\` is that loop calling a bare return with the same layout, the caller's share of the time."
+    echo "The machine may be shared with other work: compare ratios within one run."
     echo
     cat "$out/speed.md"
   fi

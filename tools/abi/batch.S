@@ -41,9 +41,9 @@
         subl    %ecx, %esp
         testl   %ecx, %ecx
         jz      4f
-3:      movl    -4(%ebx,%ecx), %eax
-        movl    %eax, -4(%esp,%ecx)
-        subl    $4, %ecx
+3:      vmovups -16(%ebx,%ecx), %xmm4   // 16 bytes a step (xmm4 carries no argument)
+        vmovups %xmm4, -16(%esp,%ecx)
+        subl    $16, %ecx
         jnz     3b
 4:      call    *0(%ebp)
         addl    20(%ebp), %esp

@@ -129,6 +129,19 @@ Replay::Replay(const Export& x, const std::vector<const uint8_t*>& args, size_t 
     job_.variant = im.variant;
 }
 
+extern "C" void nepa_batch_empty_target();
+asm(".text\n.globl nepa_batch_empty_target\n.type nepa_batch_empty_target, @function\nnepa_batch_empty_target:\n ret\n");
+
+void Replay::run_empty() {
+    nepa_batch_job j = job_;
+    j.target = uint32_t(uintptr_t(&nepa_batch_empty_target));
+    j.n = uint32_t(calls_);
+    j.regs = regs_.data();
+    j.stack = stack_.data();
+    j.out = out_.data();
+    nepa_batch(&j);
+}
+
 void Replay::run() {
     nepa_batch_job j = job_;
     j.n = uint32_t(calls_);

@@ -58,6 +58,8 @@ public:
     Replay(const Export& x, const std::vector<const uint8_t*>& args, size_t calls);
     void run();  // one pass over all calls
     size_t calls() const { return calls_; }
+    // The same pass with a target that only returns: the loop's own cost.
+    void run_empty();
 private:
     const Export* x_;
     size_t calls_;
