@@ -8,6 +8,8 @@
 //
 //   nepa_bench [--markdown=FILE] [--filter=SUBSTRING] [benchmark flags]
 //
+// With --benchmark_repetitions=N the summary takes the median of the N runs.
+//
 // After the runs it prints, per combination and width, ns/element and the
 // ratio to each peer (ours / peer: below 1 is faster), and the cost of the
 // width-16 adapter: width 16 against width 8 per element, the calling loop's
@@ -117,7 +119,9 @@ class Collect : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.error_occurred) continue;
+            // With repetitions the median stands for the benchmark (it comes after the runs).
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
             const std::string name = r.run_name.function_name;
             const double ns = r.GetAdjustedRealTime() / g_elems[name];  // time unit: ns
             results[name] = ns;
@@ -335,7 +339,7 @@ int main(int argc, char** argv) {
     std::string md;
     md += "| combination | width | ns/elem | ns/elem, one flagged lane | calling loop alone | SLEEF u10 | SLEEF u35 | libm | ratio u10 | ratio u35 | ratio libm |\n";
     md += "|---|---|---|---|---|---|---|---|---|---|---|\n";
-    std::string adapt = "| combination | width 8 kernel ns/elem | width 16 kernel ns/elem | width 16 vs 8 | within 10 % |\n|---|---|---|---|---|\n";
+    std::string adapt = "| combination | width 8 ns/elem | width 16 ns/elem | width 8 kernel alone | width 16 kernel alone | width 16 vs 8 | within 10 % |\n|---|---|---|---|---|---|---|\n";
     for (const auto& c : combos) {
         const double u10 = get(c + "/peer/sleef_u10"), u35 = get(c + "/peer/sleef_u35"), lm = get(c + "/peer/libm");
         for (int w : {1, 4, 8, 16}) {
@@ -351,8 +355,12 @@ int main(int argc, char** argv) {
         const double n16 = get(c + "/w16/fast") - std::max(0.0, get(c + "/w16/loop"));
         if (get(c + "/w8/fast") > 0 && get(c + "/w16/fast") > 0) {
             char s[64];
-            snprintf(s, sizeof s, "%+.1f %%", (n16 / n8 - 1) * 100);
-            adapt += "| `" + c + "` | " + ns(n8) + " | " + ns(n16) + " | " + s + " | " + (n16 <= n8 * 1.10 ? "yes" : "NO") + " |\n";
+            // A kernel of a few instructions leaves less than the loop's noise.
+            const bool judged = n8 >= 0.05 && n16 >= 0.05;
+            if (judged) snprintf(s, sizeof s, "%+.1f %%", (n16 / n8 - 1) * 100);
+            else snprintf(s, sizeof s, "below the loop's noise");
+            adapt += "| `" + c + "` | " + ns(get(c + "/w8/fast")) + " | " + ns(get(c + "/w16/fast")) + " | " + ns(n8) + " | " + ns(n16) + " | " +
+                     s + " | " + (judged ? (n16 <= n8 * 1.10 ? "yes" : "NO") : "-") + " |\n";
         }
     }
     printf("\nns per element (ratio = ours / peer; below 1 is faster)\n\n%s\nwidth-16 adapter cost (per element, width 16 against width 8, the calling loop taken off)\n\n%s",
