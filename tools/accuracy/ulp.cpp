@@ -86,6 +86,23 @@ double round_f64(const mpfr_t x) {
 double ulp_error(float got, const mpfr_t exact) { return error<F32>(got, exact); }
 double ulp_error(double got, const mpfr_t exact) { return error<F64>(got, exact); }
 
+double ulp_error_fast(float got, const mpfr_t exact) {
+    if (mpfr_nan_p(exact) || isnan(got) || isinf(got)) return ulp_error(got, exact);
+    const double v = mpfr_get_d(exact, MPFR_RNDN);
+    if (isinf(v)) return INFINITY;
+    const double a = fabs(v);
+    const float r = float(a);  // the rounded result's binade (a second rounding moves only ties)
+    double ulp;
+    if (isinf(r) || a >= 0x1p128) ulp = 0x1p104;
+    else if (r < 0x1p-126f) ulp = 0x1p-149;
+    else {
+        int e;
+        frexp(double(r), &e);
+        ulp = ldexp(1.0, e - 24);
+    }
+    return fabs(double(got) - v) / ulp;
+}
+
 double ulp_error_vs(float got, double exact) {
     mpfr_t e;
     mpfr_init2(e, 53);

@@ -21,6 +21,11 @@ double round_f64(const mpfr_t x);
 double ulp_error(float got, const mpfr_t exact);
 double ulp_error(double got, const mpfr_t exact);
 
+// The same measure for a finite f32 result, computed in double arithmetic
+// from the exact value rounded to f64: within about 2^-29 ulp of
+// ulp_error(got, exact), and many times faster (for exhaustive sweeps).
+double ulp_error_fast(float got, const mpfr_t exact);
+
 // Convenience: the error of got against a computed double-double or an exact
 // double reference value.
 double ulp_error_vs(float got, double exact);

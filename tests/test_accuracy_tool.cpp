@@ -1,0 +1,199 @@
+// The accuracy tool itself: its reference table covers the library, its
+// exact references round correctly, and it sees faults when there are some.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <set>
+
+#include "frame/shapes.h"
+#include "tests/support/support.h"
+#include "tools/accuracy/measure.h"
+#include "tools/accuracy/ulp.h"
+
+using namespace nepa;
+using namespace nepa::acc;
+
+namespace {
+
+// The signature of a stem (the shapes of the export list).
+SigDesc shape_of(const std::string& stem, Elem T) {
+    const bool f = T == Elem::f32;
+    auto pick = [&]<class S>(S) { return f ? describe<typename S::template of<float>> : describe<typename S::template of<double>>; };
+    static const std::set<std::string> binary = {"copysign", "fmin", "fmax", "maxmag", "minmag", "fdim", "div", "hypot", "nextafter",
+                                                 "fmod", "remainder", "pow", "powr", "atan2", "atan2pi"};
+    if (binary.count(stem)) return pick(sig::binary{});
+    if (stem == "fma") return pick(sig::ternary{});
+    if (stem == "ldexp" || stem == "pown" || stem == "rootn") return pick(sig::scaled{});
+    if (stem == "nan") return pick(sig::nan_code{});
+    if (stem == "ilogb") return pick(sig::to_int{});
+    if (stem == "modf" || stem == "fract" || stem == "sincos") return pick(sig::with_own{});
+    if (stem == "frexp" || stem == "lgammar") return pick(sig::with_i32{});
+    if (stem == "remquo") return pick(sig::remquo{});
+    if (stem == "sincosreg") return pick(sig::pair{});
+    if (stem == "idiv" || stem == "irem") return describe<sig::binary::of<int32_t>>;
+    if (stem == "udiv" || stem == "urem") return describe<sig::binary::of<uint32_t>>;
+    if (stem == "idivrem") return describe<sig::divrem::of<int32_t>>;
+    if (stem == "udivrem") return describe<sig::divrem::of<uint32_t>>;
+    if (stem.rfind("cvtfp64tofp32", 0) == 0) return describe<sig::narrow::of<double>>;
+    if (stem.rfind("cvtfpto", 0) == 0) {
+        const std::string to = stem.substr(7, 3);
+        if (to == "i32") return pick(sig::from_fp<int32_t>{});
+        if (to == "u32") return pick(sig::from_fp<uint32_t>{});
+        if (to == "i64") return pick(sig::from_fp<int64_t>{});
+        return pick(sig::from_fp<uint64_t>{});
+    }
+    if (stem.rfind("cvt", 0) == 0) {
+        const std::string from = stem.substr(3, 3);
+        if (from == "i32") return pick(sig::to_fp<int32_t>{});
+        if (from == "u32") return pick(sig::to_fp<uint32_t>{});
+        if (from == "i64") return pick(sig::to_fp<int64_t>{});
+        return pick(sig::to_fp<uint64_t>{});
+    }
+    return pick(sig::unary{});
+}
+
+struct Eval {
+    Ctx c;
+    const Ref* r;
+    Eval(const std::string& stem, Elem T) : c(T, shape_of(stem, T)), r(find_ref(stem)) {}
+    const Want& operator()(uint64_t a0, uint64_t a1 = 0, uint64_t a2 = 0, int slot = 0) {
+        static thread_local uint64_t a[3];
+        a[0] = a0, a[1] = a1, a[2] = a2;
+        c.reset();
+        c.a = a;
+        r->eval(c);
+        return c.w[slot];
+    }
+};
+uint64_t b32(float f) { return test::bits_of(f); }
+uint64_t b64(double f) { return test::bits_of(f); }
+
+} // namespace
+
+TEST(AccuracyTool, TheLibraryHas361CombinationsAllWithAReference) {
+    const auto& all = all_combos();
+    EXPECT_EQ(all.size(), 361u);
+    std::set<std::string> seen;
+    for (const auto& c : all) {
+        EXPECT_TRUE(seen.insert(c.stem + elem_name(c.T) + cls_suffix(c.cls)).second) << c.stem;
+        EXPECT_NE(find_ref(c.stem), nullptr) << c.stem;
+    }
+}
+
+// Every reference evaluates on its own input tables, and wherever the bound
+// asks for correct rounding the reference supplies the bits.
+TEST(AccuracyTool, EveryReferenceRunsOnItsInputs) {
+    Options o;
+    o.smoke = true;
+    for (const auto& k : all_combos()) {
+        const Ref* r = find_ref(k.stem);
+        ASSERT_NE(r, nullptr);
+        const Elem T = k.T == Elem::i32 || k.T == Elem::u32 ? Elem::f32 : k.T;
+        const SigDesc sig = shape_of(k.stem, k.T == Elem::i32 || k.T == Elem::u32 ? Elem::f32 : k.T);
+        const auto in = make_inputs(*r, sig, k.cls, o);
+        ASSERT_GT(in.size(), 100u) << k.stem;
+        Ctx c(T, sig);
+        const bool cr = bound_of(*r, T, k.cls).kind == Bound::cr;
+        size_t specified = 0;
+        for (size_t i = 0; i < in.size(); i += 7) {
+            c.reset();
+            c.a = in[i].data();
+            r->eval(c);
+            specified += c.w[0].kind != Want::none;
+            if (cr && c.w[0].kind != Want::none) ASSERT_TRUE(c.w[0].has_bits) << k.stem << " " << show_input(sig, in[i]);
+        }
+        EXPECT_GT(specified, 0u) << k.stem;
+    }
+}
+
+// The exact references on known values.
+TEST(AccuracyTool, CorrectlyRoundedReferences) {
+    Eval sqrtf_("sqrt", Elem::f32), div_("div", Elem::f64), fma_("fma", Elem::f32);
+    EXPECT_EQ(sqrtf_(b32(2.0f)).b, b32(sqrtf(2.0f)));
+    EXPECT_EQ(sqrtf_(b32(-0.0f)).b, b32(-0.0f));
+    EXPECT_EQ(div_(b64(1.0), b64(3.0)).b, b64(1.0 / 3.0));
+    EXPECT_EQ(div_(b64(0x1p-1022), b64(3.0)).b, b64(0x1p-1022 / 3.0));  // subnormal result, rounded once
+    // fma rounds once: (1 + 2^-23)^2 - 1 keeps the 2^-46 term.
+    EXPECT_EQ(fma_(b32(1 + 0x1p-23f), b32(1 + 0x1p-23f), b32(-1.0f)).b, b32(0x1p-22f + 0x1p-46f));
+    Eval cvt("cvtfptoi32rtesat", Elem::f32), cvtn("cvtfptou32rtnnosat", Elem::f32), narrow("cvtfp64tofp32rtz", Elem::f64);
+    EXPECT_EQ(cvt(b32(2.5f)).b, 2u);
+    EXPECT_EQ(cvt(b32(3e9f)).b, 0x7fffffffu);
+    EXPECT_EQ(cvt(b32(NAN)).b, 0u);
+    EXPECT_EQ(cvtn(b32(-2.5f)).b, 3u);  // the magnitude of the rounded value
+    EXPECT_EQ(cvtn(b32(INFINITY)).b, 0x80000000u);
+    EXPECT_EQ(narrow(b64(1e300)).b, b32(0x1.fffffep127f));
+    EXPECT_EQ(narrow(b64(-(1.0 + 0x1p-30))).b, b32(-1.0f));
+    Eval tofp("cvtu64tofprtp", Elem::f32);
+    EXPECT_EQ(tofp(0xffffffffffffffffull).b, b32(0x1p64f));
+    EXPECT_EQ(tofp((1ull << 24) + 1).b, b32(16777218.0f));
+    Eval rq("remquo", Elem::f64);
+    EXPECT_EQ(rq(b64(7.0), b64(2.0), 0, 0).b, b64(-1.0));  // 7 = 4 * 2 - 1, ties to even
+    EXPECT_EQ(rq(b64(7.0), b64(2.0), 0, 1).b, 4u);
+    EXPECT_EQ(rq(b64(-0x1p60), b64(1.0), 0, 1).b, 0u);  // low 31 bits of 2^60
+    Eval idiv("idivrem", Elem::i32);
+    EXPECT_EQ(idiv(0x80000000u, 0xffffffffu, 0, 0).b, 0x80000000u);
+    EXPECT_EQ(idiv(0x80000000u, 0xffffffffu, 0, 1).b, 0u);
+    EXPECT_EQ(idiv(7, 0, 0, 1).b, 7u);
+}
+
+TEST(AccuracyTool, NaNRulesOfTheSelectionFamilies) {
+    Eval fmin_("fmin", Elem::f32), fdim_("fdim", Elem::f32), fabs_("fabs", Elem::f32);
+    const uint64_t snan = 0x7f800001, qnan = 0xffc12345;
+    EXPECT_EQ(fmin_(snan, b32(2.0f)).b, b32(2.0f));
+    EXPECT_EQ(fmin_(snan, qnan).b, qnan);  // two NaNs give y
+    EXPECT_TRUE(fmin_(snan, qnan).nan_bits);
+    EXPECT_EQ(fmin_(b32(0.0f), b32(-0.0f)).b, b32(-0.0f));
+    EXPECT_EQ(fdim_(snan, qnan).b, qnan);
+    EXPECT_EQ(fdim_(b32(1.0f), b32(2.0f)).b, b32(0.0f));
+    EXPECT_EQ(fabs_(qnan).b, 0x7fc12345u);
+}
+
+// The tool finds faults: floor measured as ceil fails, and two different
+// functions posing as widths of one combination disagree.
+TEST(AccuracyTool, SeesWrongResultsAndWidthsThatDisagree) {
+    const nepa::abi::Export& floor4 = test::find("__ocl_nepa_w5_floorf4");
+    const nepa::abi::Export& ceil8 = test::find("__ocl_nepa_w5_ceilf8");
+    nepa::abi::Export fake = floor4;
+    fake.stem = "ceil";
+    Options o;
+    o.smoke = true;
+    const ComboResult r = measure({&fake}, o);
+    ASSERT_EQ(r.xs.size(), 1u);
+    EXPECT_FALSE(r.xs[0].pass);
+    EXPECT_GT(r.xs[0].bits_bad, 100u);
+    EXPECT_GE(r.xs[0].max_ulp, 1.0);
+    const ComboResult w = measure({&ceil8, &fake}, o);
+    ASSERT_EQ(w.xs.size(), 2u);
+    EXPECT_TRUE(w.xs[0].pass);
+    EXPECT_GT(w.xs[1].width_diff, 100u);
+}
+
+// The MPFR references agree with glibc's f64 functions to within its
+// accuracy (a wrong MPFR function or argument order would not).
+TEST(AccuracyTool, RealReferencesAgreeWithTheCLibrary) {
+    struct Case { const char* stem; double (*f1)(double); double (*f2)(double, double); };
+    const Case cases[] = {
+        {"exp", ::exp, nullptr}, {"exp2", ::exp2, nullptr}, {"exp10", ::exp10, nullptr}, {"expm1", ::expm1, nullptr},
+        {"log", ::log, nullptr}, {"log2", ::log2, nullptr}, {"log10", ::log10, nullptr}, {"log1p", ::log1p, nullptr},
+        {"sin", ::sin, nullptr}, {"cos", ::cos, nullptr}, {"tan", ::tan, nullptr}, {"asin", ::asin, nullptr},
+        {"acos", ::acos, nullptr}, {"atan", ::atan, nullptr}, {"sinh", ::sinh, nullptr}, {"cosh", ::cosh, nullptr},
+        {"tanh", ::tanh, nullptr}, {"asinh", ::asinh, nullptr}, {"atanh", ::atanh, nullptr}, {"erf", ::erf, nullptr},
+        {"erfc", ::erfc, nullptr}, {"tgamma", ::tgamma, nullptr}, {"lgamma", ::lgamma, nullptr}, {"cbrt", ::cbrt, nullptr},
+        {"sqrt", ::sqrt, nullptr}, {"pow", nullptr, ::pow}, {"powr", nullptr, ::pow}, {"atan2", nullptr, ::atan2},
+        {"hypot", nullptr, ::hypot}, {"div", nullptr, [](double x, double y) { return x / y; }},
+    };
+    for (const auto& c : cases)
+        for (double x : {0.7, 0.3, 0.05}) {
+            const double y = 1.3;
+            Eval e(c.stem, Elem::f64);
+            const Want& w = e(b64(x), b64(y));
+            const double lib = c.f1 ? c.f1(x) : c.f2(x, y);
+            EXPECT_LT(ulp_error(lib, w.v), 2.0) << c.stem << "(" << x << ")";
+        }
+    Eval sinpi("sinpi", Elem::f64), rcbrt("rcbrt", Elem::f64), rsqrt("rsqrt", Elem::f32), rootn("rootn", Elem::f64);
+    EXPECT_LT(ulp_error(0.5, sinpi(b64(1.0 / 6)).v), 0.5);  // sin(pi/6) rounds to 1/2
+    EXPECT_LT(ulp_error(0.5, rcbrt(b64(8.0)).v), 1e-9);
+    EXPECT_LT(ulp_error(0.5f, rsqrt(b32(4.0f)).v), 1e-9);
+    EXPECT_LT(ulp_error(0.5, rootn(b64(8.0), uint64_t(int64_t(-3))).v), 1e-9);
+    EXPECT_TRUE(mpfr_inf_p(rsqrt(b32(-0.0f)).v) && mpfr_signbit(rsqrt(b32(-0.0f)).v));
+}

@@ -1,0 +1,158 @@
+// nepa_accuracy: the error in ulps of built exports against MPFR.
+//
+//   nepa_accuracy [options] [selection ...]
+//
+// A selection is `all` (the default), a stem (`exp`: every element type and
+// class), a combination spelled as an export name without its width
+// (`expf`, `exp_native`, `sqrtf_half`), or one export (`expf8`, with or
+// without the __ocl_nepa_w5_ prefix).
+//
+// Options:
+//   --smoke          a few thousand inputs per combination
+//   --scale=X        X times the default random samples (131072 per combination)
+//   --exhaustive     every f32 input of one-argument f32 exports (others as usual)
+//   --range=LO:HI    random samples of the first argument uniform in [LO, HI]
+//   --threads=N      worker threads (default: all cores)
+//   --seed=N         random seed
+//   --markdown=FILE  also write the table as Markdown
+//   --plot=FILE      write "x ulp" for every input of the first selected export
+//   --failures       list only exports that fail or whose widths disagree
+// The exit status is 1 when an export with a bound leaves it, or when the
+// widths of a combination disagree.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tools/accuracy/measure.h"
+
+using namespace nepa;
+using namespace nepa::acc;
+
+namespace {
+
+const char* kPrefix = "__ocl_nepa_w5_";
+
+std::string short_name(const abi::Export& x) { return x.name.substr(strlen(kPrefix)); }
+std::string combo_name(const abi::Export& x) {
+    std::string n = short_name(x);
+    const std::string w = std::to_string(x.width);
+    const size_t at = n.size() - strlen(cls_suffix(x.cls)) - w.size();
+    return n.substr(0, at) + n.substr(at + w.size());
+}
+
+bool selected(const abi::Export& x, const std::vector<std::string>& sel) {
+    if (sel.empty()) return true;
+    for (const auto& s : sel) {
+        if (s == "all" || s == x.stem || s == x.name || s == short_name(x) || s == combo_name(x)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> sel;
+    std::string md_path, plot_path;
+    bool failures_only = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto val = [&](const char* k) -> const char* {
+            const size_t n = strlen(k);
+            return a.compare(0, n, k) == 0 ? argv[i] + n : nullptr;
+        };
+        if (a == "--smoke") o.smoke = true;
+        else if (a == "--exhaustive") o.exhaustive = true;
+        else if (a == "--failures") failures_only = true;
+        else if (const char* v = val("--scale=")) o.scale = atof(v);
+        else if (const char* v = val("--threads=")) o.threads = atoi(v);
+        else if (const char* v = val("--seed=")) o.seed = strtoull(v, nullptr, 0);
+        else if (const char* v = val("--markdown=")) md_path = v;
+        else if (const char* v = val("--plot=")) plot_path = v;
+        else if (const char* v = val("--range=")) {
+            o.have_range = sscanf(v, "%lf:%lf", &o.lo, &o.hi) == 2;
+            if (!o.have_range) { fprintf(stderr, "bad --range\n"); return 2; }
+        } else if (a == "-h" || a == "--help") {
+            printf("usage: nepa_accuracy [--smoke] [--scale=X] [--exhaustive] [--range=LO:HI] [--threads=N] [--seed=N]\n"
+                   "                     [--markdown=FILE] [--plot=FILE] [--failures] [all | stem | combination | export ...]\n");
+            return 0;
+        } else if (a.size() > 1 && a[0] == '-') {
+            fprintf(stderr, "unknown option %s\n", a.c_str());
+            return 2;
+        } else {
+            sel.push_back(a);
+        }
+    }
+
+    auto xs = abi::export_list();
+    abi::bind(xs);
+    std::vector<abi::Export> chosen;
+    for (const auto& x : xs)
+        if (x.fn && selected(x, sel)) chosen.push_back(x);
+    if (chosen.empty()) {
+        fprintf(stderr, "nothing built matches the selection\n");
+        return 2;
+    }
+    FILE* plot = nullptr;
+    FILE* plot_file = nullptr;
+    if (!plot_path.empty()) {
+        plot = fopen(plot_path.c_str(), "w");
+        if (!plot) { perror(plot_path.c_str()); return 2; }
+        plot_file = plot;
+    }
+    FILE* md = nullptr;
+    if (!md_path.empty()) {
+        md = fopen(md_path.c_str(), "w");
+        if (!md) { perror(md_path.c_str()); return 2; }
+        fprintf(md, "| export | max ulp | at input | >0.5 | >1 | >2 | >4 | bits off | widths differ | bound | pass |\n"
+                    "|---|---|---|---|---|---|---|---|---|---|---|\n");
+    }
+    printf("%-34s %10s %8s %8s %8s %8s %8s %8s %6s %5s  %s\n", "export", "max ulp", "n", ">0.5", ">1", ">2", ">4",
+           "bits off", "bound", "pass", "worst input");
+    int failed = 0, no_ref = 0, exports = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& g : group(chosen)) {
+        Options oc = o;
+        oc.plot = plot;
+        plot = nullptr;  // the first selected combination only
+        const ComboResult r = measure(g, oc);
+        const SigDesc& sig = g[0]->sig;
+        for (const auto& s : r.xs) {
+            ++exports;
+            if (!r.ref) {
+                ++no_ref;
+                printf("%-34s  no reference\n", s.x->name.c_str());
+                if (md) fprintf(md, "| `%s` | no reference | | | | | | | | | |\n", short_name(*s.x).c_str());
+                continue;
+            }
+            const bool ok = s.pass && s.width_diff == 0;
+            failed += !ok;
+            const char* verdict = s.bound.kind == Bound::none ? (s.width_diff ? "WIDTH" : "-") : ok ? "yes" : "NO";
+            if (!failures_only || !ok) {
+                printf("%-34s %10s %8llu %8llu %8llu %8llu %8llu %8llu %6s %5s  %s\n", s.x->name.c_str(), show_ulp(s.max_ulp).c_str(),
+                       (unsigned long long)s.n, (unsigned long long)s.over[0], (unsigned long long)s.over[1],
+                       (unsigned long long)s.over[2], (unsigned long long)s.over[3], (unsigned long long)s.bits_bad,
+                       s.bound.text().c_str(), verdict, show_input(sig, s.worst).c_str());
+                if (s.bits_bad) printf("%-34s   first result off its exact bits at %s\n", "", show_input(sig, s.first_bad).c_str());
+                if (s.width_diff)
+                    printf("%-34s   %llu lanes differ from %s, first at %s\n", "", (unsigned long long)s.width_diff,
+                           g[0]->name.c_str(), show_input(sig, s.first_diff).c_str());
+            }
+            if (md)
+                fprintf(md, "| `%s` | %s | %s | %llu | %llu | %llu | %llu | %llu | %llu | %s | %s |\n", short_name(*s.x).c_str(),
+                        show_ulp(s.max_ulp).c_str(), show_input(sig, s.worst).c_str(), (unsigned long long)s.over[0],
+                        (unsigned long long)s.over[1], (unsigned long long)s.over[2], (unsigned long long)s.over[3],
+                        (unsigned long long)s.bits_bad, (unsigned long long)s.width_diff, s.bound.text().c_str(), verdict);
+        }
+        fflush(stdout);
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    printf("\n%d exports measured, %d failing, %d without a reference (%.1f s)\n", exports, failed, no_ref, secs);
+    if (md) fclose(md);
+    if (plot_file) fclose(plot_file);
+    return failed ? 1 : 0;
+}

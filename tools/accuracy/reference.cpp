@@ -1,0 +1,694 @@
+#include "tools/accuracy/reference.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <map>
+
+namespace nepa::acc {
+
+// ---------------------------------------------------------------------------
+// Context.
+
+Ctx::Ctx(Elem T_, const SigDesc& sig_) : T(T_), sig(sig_), prec(T_ == Elem::f64 ? 192 : 64) {
+    for (auto& m : x) mpfr_init2(m, prec);
+    for (auto& m : t) mpfr_init2(m, prec);
+    for (auto& w_ : w) mpfr_init2(w_.v, prec);
+}
+Ctx::~Ctx() {
+    for (auto& m : x) mpfr_clear(m);
+    for (auto& m : t) mpfr_clear(m);
+    for (auto& w_ : w) mpfr_clear(w_.v);
+}
+void Ctx::reset() {
+    for (auto& w_ : w) {
+        w_.kind = Want::none;
+        w_.has_bits = w_.nan_bits = false;
+        w_.b = 0;
+    }
+}
+double Ctx::d(int i) const {
+    if (sig.in[i] == Elem::f32) return double(__builtin_bit_cast(float, uint32_t(a[i])));
+    return __builtin_bit_cast(double, a[i]);
+}
+int64_t Ctx::s(int i) const { return size_of(sig.in[i]) == 4 ? int64_t(int32_t(uint32_t(a[i]))) : int64_t(a[i]); }
+uint64_t Ctx::u(int i) const { return size_of(sig.in[i]) == 4 ? uint64_t(uint32_t(a[i])) : a[i]; }
+
+namespace {
+
+using F1 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+using F2 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+constexpr mpfr_rnd_t N = MPFR_RNDN;
+
+bool is_f32(Elem e) { return e == Elem::f32; }
+uint64_t qnan(Elem e) { return is_f32(e) ? 0x7fc00000u : 0x7ff8000000000000ull; }
+uint64_t fbits(Elem e, double v) {
+    return is_f32(e) ? uint64_t(__builtin_bit_cast(uint32_t, float(v))) : __builtin_bit_cast(uint64_t, v);
+}
+bool bits_nan(Elem e, uint64_t b) {
+    return is_f32(e) ? (b & 0x7fffffffu) > 0x7f800000u : (b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull;
+}
+
+// The bits of f(y, rnd) rounded into format e in mode rnd, with gradual
+// underflow and overflow, f evaluated at e's precision (MPFR rounds correctly).
+template <class F> uint64_t cr_bits(Elem e, F f, mpfr_rnd_t rnd) {
+    const bool s = is_f32(e);
+    mpfr_t y;
+    mpfr_init2(y, s ? 24 : 53);
+    int t = f(y, rnd);
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    mpfr_set_emin(s ? -148 : -1073);
+    mpfr_set_emax(s ? 128 : 1024);
+    t = mpfr_check_range(y, t, rnd);
+    mpfr_subnormalize(y, t, rnd);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    uint64_t b;
+    if (mpfr_nan_p(y)) b = qnan(e);
+    else if (s) b = __builtin_bit_cast(uint32_t, mpfr_get_flt(y, N));
+    else b = __builtin_bit_cast(uint64_t, mpfr_get_d(y, N));
+    mpfr_clear(y);
+    return b;
+}
+
+void setx(Ctx& c, int i) { mpfr_set_d(c.x[i], c.d(i), N); }
+
+// Slot k: a real value already in c.w[k].v.
+void real(Ctx& c, int k) { c.w[k].kind = Want::real; }
+// Slot k: exact floating-point bits (the value too, for the ulp measure).
+void fexact(Ctx& c, int k, uint64_t b, bool nan_bits = false) {
+    Want& w = c.w[k];
+    w.kind = Want::exact;
+    w.has_bits = true;
+    w.nan_bits = nan_bits;
+    w.b = b;
+    if (bits_nan(c.out(k), b)) mpfr_set_nan(w.v);
+    else if (is_f32(c.out(k))) mpfr_set_flt(w.v, __builtin_bit_cast(float, uint32_t(b)), N);
+    else mpfr_set_d(w.v, __builtin_bit_cast(double, b), N);
+}
+void fexact_d(Ctx& c, int k, double v) { fexact(c, k, fbits(c.out(k), v)); }
+// Slot k: an exact integer.
+void iexact(Ctx& c, int k, int64_t v) {
+    Want& w = c.w[k];
+    w.kind = Want::exact;
+    w.has_bits = true;
+    const int sz = size_of(c.out(k));
+    w.b = sz == 4 ? uint64_t(uint32_t(v)) : uint64_t(v);
+}
+// Slot k: the correctly rounded bits of f, and f's exact value for the ulp measure.
+template <class F> void cr(Ctx& c, int k, F f) {
+    f(c.w[k].v, N);
+    c.w[k].kind = Want::real;
+    c.w[k].has_bits = true;
+    c.w[k].b = cr_bits(c.out(k), f, N);
+}
+
+// ---------------------------------------------------------------------------
+// Evaluations.
+
+template <F1 f> void un(Ctx& c) {
+    setx(c, 0);
+    f(c.w[0].v, c.x[0], N);
+    real(c, 0);
+}
+template <F1 f> void un_cr(Ctx& c) {
+    setx(c, 0);
+    cr(c, 0, [&](mpfr_ptr y, mpfr_rnd_t r) { return f(y, c.x[0], r); });
+}
+template <F2 f> void bin(Ctx& c) {
+    setx(c, 0);
+    setx(c, 1);
+    f(c.w[0].v, c.x[0], c.x[1], N);
+    real(c, 0);
+}
+template <F2 f> void bin_cr(Ctx& c) {
+    setx(c, 0);
+    setx(c, 1);
+    cr(c, 0, [&](mpfr_ptr y, mpfr_rnd_t r) { return f(y, c.x[0], c.x[1], r); });
+}
+
+int my_lgamma(mpfr_ptr y, mpfr_srcptr x, mpfr_rnd_t r) {
+    int s;
+    return mpfr_lgamma(y, &s, x, r);
+}
+void rsqrt(Ctx& c) {
+    setx(c, 0);
+    if (mpfr_zero_p(c.x[0])) mpfr_set_inf(c.w[0].v, mpfr_signbit(c.x[0]) ? -1 : 1);  // 1/sqrt(-0) = -inf
+    else mpfr_rec_sqrt(c.w[0].v, c.x[0], N);
+    real(c, 0);
+}
+void rcbrt(Ctx& c) {
+    setx(c, 0);
+    if (mpfr_zero_p(c.x[0])) mpfr_set_inf(c.w[0].v, mpfr_signbit(c.x[0]) ? -1 : 1);
+    else {
+        mpfr_cbrt(c.t[0], c.x[0], N);
+        mpfr_ui_div(c.w[0].v, 1, c.t[0], N);
+    }
+    real(c, 0);
+}
+void inv(Ctx& c) {
+    setx(c, 0);
+    cr(c, 0, [&](mpfr_ptr y, mpfr_rnd_t r) { return mpfr_ui_div(y, 1, c.x[0], r); });
+}
+void fma3(Ctx& c) {
+    setx(c, 0);
+    setx(c, 1);
+    setx(c, 2);
+    cr(c, 0, [&](mpfr_ptr y, mpfr_rnd_t r) { return mpfr_fma(y, c.x[0], c.x[1], c.x[2], r); });
+}
+// powr(x, y) = exp(y log x): defined for x >= 0 only, with the rules of
+// OpenCL C for its special values.
+void powr(Ctx& c) {
+    const double x = c.d(0), y = c.d(1);
+    mpfr_t& v = c.w[0].v;
+    real(c, 0);
+    if (isnan(x) || isnan(y) || x < 0 || (x == 0 && y == 0) || (isinf(x) && y == 0) || (x == 1 && isinf(y))) {
+        mpfr_set_nan(v);
+        return;
+    }
+    if (x == 1) { mpfr_set_ui(v, 1, N); return; }
+    mpfr_set_d(c.x[0], fabs(x), N);  // powr(-0, y) is powr(+0, y)
+    setx(c, 1);
+    mpfr_pow(v, c.x[0], c.x[1], N);
+}
+void pown(Ctx& c) {
+    setx(c, 0);
+    mpfr_pow_si(c.w[0].v, c.x[0], long(c.s(1)), N);
+    real(c, 0);
+}
+// rootn(x, n) = x^(1/n); n = 0 and negative x with even n give NaN.
+void rootn(Ctx& c) {
+    setx(c, 0);
+    const long n = long(c.s(1));
+    mpfr_t& v = c.w[0].v;
+    real(c, 0);
+    if (n == 0) { mpfr_set_nan(v); return; }
+    if (n > 0) { mpfr_rootn_ui(v, c.x[0], (unsigned long)n, N); return; }
+    if (mpfr_zero_p(c.x[0])) {
+        const bool neg = mpfr_signbit(c.x[0]) && (-n) % 2 == 1;
+        mpfr_set_inf(v, neg ? -1 : 1);
+        return;
+    }
+    mpfr_rootn_ui(c.t[0], c.x[0], (unsigned long)(-(n + 1)) + 1, N);
+    mpfr_ui_div(v, 1, c.t[0], N);
+}
+void sincos(Ctx& c) {
+    setx(c, 0);
+    mpfr_sin_cos(c.w[0].v, c.w[1].v, c.x[0], N);
+    real(c, 0);
+    real(c, 1);
+}
+void lgammar(Ctx& c) {
+    setx(c, 0);
+    int s = 0;
+    mpfr_lgamma(c.w[0].v, &s, c.x[0], N);
+    real(c, 0);
+    const double x = c.d(0);
+    // The sign is unspecified at NaN, -infinity and the poles.
+    if (!isnan(x) && !(isinf(x) && x < 0) && !(x < 0 && x == floor(x))) iexact(c, 1, s < 0 ? -1 : 1);
+}
+
+// --- exact functions of the basic families ------------------------------------
+
+template <int (*f)(mpfr_ptr, mpfr_srcptr)> void rnd_int(Ctx& c) {
+    setx(c, 0);
+    cr(c, 0, [&](mpfr_ptr y, mpfr_rnd_t) { return f(y, c.x[0]); });
+}
+void rint_(Ctx& c) {
+    setx(c, 0);
+    cr(c, 0, [&](mpfr_ptr y, mpfr_rnd_t) { return mpfr_rint(y, c.x[0], MPFR_RNDN); });
+}
+void fabs_(Ctx& c) {
+    const uint64_t m = is_f32(c.T) ? 0x7fffffffu : 0x7fffffffffffffffull;
+    fexact(c, 0, c.a[0] & m, true);
+}
+void copysign_(Ctx& c) {
+    const uint64_t s = is_f32(c.T) ? 0x80000000u : 0x8000000000000000ull;
+    fexact(c, 0, (c.a[0] & ~s) | (c.a[1] & s), true);
+}
+// fmin/fmax/maxmag/minmag: exactly one NaN gives the other argument, two
+// NaNs give y; otherwise the selection rule of each function.
+template <int Op> void select(Ctx& c) {
+    const double x = c.d(0), y = c.d(1);
+    const bool xn = isnan(x), yn = isnan(y);
+    uint64_t r;
+    if (xn || yn) r = xn ? c.a[1] : c.a[0];
+    else {
+        const double ax = fabs(x), ay = fabs(y);
+        bool pick_x;
+        switch (Op) {
+        case 0: pick_x = x < y; break;  // fmin: x if x < y else y
+        case 1: pick_x = x > y; break;  // fmax: x if x > y else y
+        case 2: pick_x = ax > ay || (ax == ay && x >= y); break;  // maxmag: ties to the larger, zeros to x
+        default: pick_x = ax < ay || (ax == ay && x <= y); break; // minmag: ties to the smaller, zeros to x
+        }
+        r = pick_x ? c.a[0] : c.a[1];
+    }
+    fexact(c, 0, r, true);
+}
+// fdim: x - y where x > y, +0 where x <= y; a NaN passes, y's when both are.
+void fdim_(Ctx& c) {
+    const double x = c.d(0), y = c.d(1);
+    if (isnan(y)) return fexact(c, 0, c.a[1], true);
+    if (isnan(x)) return fexact(c, 0, c.a[0], true);
+    if (!(x > y)) return fexact_d(c, 0, 0.0);
+    setx(c, 0);
+    setx(c, 1);
+    cr(c, 0, [&](mpfr_ptr r, mpfr_rnd_t m) { return mpfr_sub(r, c.x[0], c.x[1], m); });
+    c.w[0].kind = Want::exact;
+}
+void nan_(Ctx& c) {
+    const uint64_t q = qnan(c.T);
+    fexact(c, 0, c.u(0) | q, true);
+    if (is_f32(c.T)) c.w[0].b &= 0xffffffffu;
+}
+void fmod_(Ctx& c) { bin_cr<mpfr_fmod>(c); c.w[0].kind = Want::exact; }
+void remainder_(Ctx& c) { bin_cr<mpfr_remainder>(c); c.w[0].kind = Want::exact; }
+// remquo: the remainder, and the quotient's low 31 bits with the sign of x/y
+// (what MPFR gives in a 32-bit long); unspecified where the remainder is NaN.
+void remquo_(Ctx& c) {
+    setx(c, 0);
+    setx(c, 1);
+    long q = 0;
+    cr(c, 0, [&](mpfr_ptr r, mpfr_rnd_t m) { return mpfr_remquo(r, &q, c.x[0], c.x[1], m); });
+    c.w[0].kind = Want::exact;
+    if (!mpfr_nan_p(c.w[0].v)) {
+        static_assert(sizeof(long) == 4);
+        iexact(c, 1, q);
+    }
+}
+void ldexp_(Ctx& c) {
+    setx(c, 0);
+    const long n = long(c.s(1));
+    cr(c, 0, [&](mpfr_ptr r, mpfr_rnd_t m) { return mpfr_mul_2si(r, c.x[0], n, m); });
+    c.w[0].kind = Want::exact;
+}
+int ilogb_of(double x) {
+    if (x == 0) return INT32_MIN;
+    if (isinf(x) || isnan(x)) return INT32_MAX;
+    return ilogb(x);
+}
+void ilogb_(Ctx& c) { iexact(c, 0, ilogb_of(c.d(0))); }
+void logb_(Ctx& c) {
+    const double x = c.d(0);
+    if (isnan(x)) return fexact(c, 0, qnan(c.T));
+    if (x == 0) return fexact_d(c, 0, -INFINITY);
+    if (isinf(x)) return fexact_d(c, 0, INFINITY);
+    fexact_d(c, 0, double(ilogb(x)));
+}
+void frexp_(Ctx& c) {
+    const double x = c.d(0);
+    if (isnan(x)) { fexact(c, 0, qnan(c.T)); iexact(c, 1, 0); return; }
+    int e = 0;
+    const double m = (x == 0 || isinf(x)) ? x : frexp(x, &e);
+    fexact_d(c, 0, m);
+    iexact(c, 1, e);
+}
+void modf_(Ctx& c) {
+    const double x = c.d(0);
+    if (isnan(x)) { fexact(c, 0, qnan(c.T)); fexact(c, 1, qnan(c.T)); return; }
+    const double i = trunc(x);
+    const double f = isinf(x) ? copysign(0.0, x) : copysign(x - i, x);
+    fexact_d(c, 0, f);
+    fexact_d(c, 1, i);
+}
+// fract(x) = min(x - floor(x), largest value below 1), floor through the pointer.
+void fract_(Ctx& c) {
+    const double x = c.d(0);
+    if (isnan(x)) { fexact(c, 0, c.a[0], true); fexact(c, 1, c.a[0], true); return; }
+    if (x == 0) { fexact(c, 0, c.a[0]); fexact(c, 1, c.a[0]); return; }
+    const double fl = floor(x);
+    if (isinf(x)) { fexact_d(c, 0, copysign(0.0, x)); fexact_d(c, 1, x); return; }
+    const double below1 = is_f32(c.T) ? double(0x1.fffffep-1f) : 0x1.fffffffffffffp-1;
+    // x - floor(x) is exact in f64 for f32 x; for f64 x it rounds, and the
+    // minimum takes care of the one case that rounds up to 1.
+    double f;
+    if (is_f32(c.T)) f = double(float(x - fl));
+    else f = x - fl;
+    fexact_d(c, 0, fmin(f, below1));
+    fexact_d(c, 1, fl);
+}
+void nextafter_(Ctx& c) {
+    const double x = c.d(0), y = c.d(1);
+    if (isnan(x) || isnan(y)) return fexact(c, 0, qnan(c.T));
+    if (x == y) return fexact(c, 0, c.a[1]);
+    double r;
+    if (is_f32(c.T)) r = double(nextafterf(float(x), float(y)));
+    else r = nextafter(x, y);
+    fexact_d(c, 0, r);
+}
+
+// --- integer divisions --------------------------------------------------------
+// Zero divisors and INT_MIN / -1 give what the kernels define: signed q =
+// INT_MIN, r = x (zero divisor) or r = 0 (INT_MIN / -1); unsigned q = 0, r = x.
+template <int What> void idiv_(Ctx& c) {
+    const int32_t x = int32_t(c.s(0)), y = int32_t(c.s(1));
+    int32_t q, r;
+    if (y == 0) { q = INT32_MIN; r = x; }
+    else if (x == INT32_MIN && y == -1) { q = INT32_MIN; r = 0; }
+    else { q = x / y; r = x % y; }
+    if (What == 0) iexact(c, 0, q);
+    if (What == 1) iexact(c, 0, r);
+    if (What == 2) { iexact(c, 0, q); iexact(c, 1, r); }
+}
+template <int What> void udiv_(Ctx& c) {
+    const uint32_t x = uint32_t(c.u(0)), y = uint32_t(c.u(1));
+    uint32_t q, r;
+    if (y == 0) { q = 0; r = x; }
+    else { q = x / y; r = x % y; }
+    if (What == 0) iexact(c, 0, q);
+    if (What == 1) iexact(c, 0, r);
+    if (What == 2) { iexact(c, 0, q); iexact(c, 1, r); }
+}
+
+// --- conversions -----------------------------------------------------------------
+// Modes in stem order: 0 rte, 1 rtn, 2 rtp, 3 rtz.
+mpfr_rnd_t mpfr_mode(int m) { return m == 0 ? MPFR_RNDN : m == 1 ? MPFR_RNDD : m == 2 ? MPFR_RNDU : MPFR_RNDZ; }
+double round_mode(double x, int m) { return m == 0 ? rint(x) : m == 1 ? floor(x) : m == 2 ? ceil(x) : trunc(x); }
+
+// Float to integer: Bits 32 or 64, Signed, Mode, Sat.
+template <int Bits, bool Signed, int Mode, bool Sat> void cvt_to_int(Ctx& c) {
+    const double x = c.d(0);
+    const long double lo = Signed ? -ldexpl(1, Bits - 1) : 0;
+    const long double hi = Signed ? ldexpl(1, Bits - 1) : ldexpl(1, Bits);  // exclusive
+    const uint64_t indef = Bits == 32 ? 0x80000000ull : 0x8000000000000000ull;
+    const uint64_t mask = Bits == 32 ? 0xffffffffull : ~0ull;
+    auto put = [&](uint64_t b) { iexact(c, 0, int64_t(b & mask)); };
+    if (isnan(x)) return put(Sat ? 0 : indef);
+    const long double t = round_mode(x, Mode);
+    if (Sat) {
+        if (t < lo) return put(Signed ? uint64_t(int64_t(lo)) : 0);
+        if (t >= hi) return put(Signed ? uint64_t(int64_t(hi - 1)) : mask);
+        return put(Signed ? uint64_t(int64_t(t)) : uint64_t(t));
+    }
+    if (Signed) {
+        if (isinf(x) || t < lo || t >= hi) return put(indef);
+        return put(uint64_t(int64_t(t)));
+    }
+    // Unsigned without saturation: the magnitude of the rounded value where it fits.
+    const long double m = fabsl(t);
+    if (isinf(x) || m >= hi) return put(indef);
+    put(uint64_t(m));
+}
+// Integer to float: From 0 i32, 1 u32, 2 i64, 3 u64.
+template <int From, int Mode> void cvt_to_fp(Ctx& c) {
+    mpfr_t& v = c.w[0].v;
+    if (From == 0 || From == 2) mpfr_set_sj(v, intmax_t(c.s(0)), N);
+    else mpfr_set_uj(v, uintmax_t(c.u(0)), N);
+    const uint64_t b = cr_bits(c.out(0), [&](mpfr_ptr y, mpfr_rnd_t r) { return mpfr_set(y, v, r); }, mpfr_mode(Mode));
+    fexact(c, 0, b);
+}
+template <int Mode> void cvt_narrow(Ctx& c) {
+    setx(c, 0);
+    const uint64_t b = cr_bits(Elem::f32, [&](mpfr_ptr y, mpfr_rnd_t r) { return mpfr_set(y, c.x[0], r); }, mpfr_mode(Mode));
+    fexact(c, 0, b);
+}
+
+// ---------------------------------------------------------------------------
+// The table.
+
+const double PI = M_PI, LN2 = M_LN2;
+
+std::vector<double> trig_edges() {
+    std::vector<double> e;
+    for (int k = 1; k <= 16; ++k) e.push_back(k * PI / 4);
+    for (double k : {1e2, 1e3, 1e4, 65536.0, 1e5, 1e6, 8388608.0, 1e10, 1e15, 1e22, 1e30, 1e100, 1e300})
+        e.push_back(k * PI / 2 - fmod(k * PI / 2, PI / 2)), e.push_back(k);
+    e.push_back(105414350.0);  // near a multiple of pi/2 in f32
+    e.push_back(6.0e5 * PI);
+    return e;
+}
+std::vector<double> exp_edges(double base_log) {  // base_log = ln(base)
+    std::vector<double> e;
+    for (double v : {log(3.4028234663852886e38), log(1.1754943508222875e-38), log(1.401298464324817e-45),
+                     log(1.7976931348623157e308), log(2.2250738585072014e-308), log(4.9406564584124654e-324)})
+        e.push_back(v / base_log);
+    for (double v : {1.0, 0.5, 1e-3, 1e-8, 1e-20, 87.33654, 88.72283, -103.97208, 709.78, -745.13, 708.39, -708.39})
+        e.push_back(v);
+    return e;
+}
+std::vector<double> log_edges() {
+    return {1.0, 0.5, 2.0, 0.75, 1.5, 1 + 1e-3, 1 - 1e-3, 1 + 1e-7, 1 - 1e-7, 0.70710678118654752, 1.4142135623730951,
+            10.0, 100.0, M_E, 1e-38, 1e38, 1e-308, 1e308};
+}
+std::vector<double> unit_edges() { return {1.0, 0.5, 0.999, 0.9999999, 1e-4, 1e-8, 0.7071067811865476, 0.8660254037844386}; }
+std::vector<double> int_edges() {
+    std::vector<double> e = {0.5, 1.5, 2.5, 3.5, 0.49999997, 0.5000001, 1e-10, 4503599627370495.5};
+    for (int k : {8, 16, 22, 23, 24, 31, 32, 52, 53, 62, 63, 64}) e.push_back(ldexp(1, k)), e.push_back(ldexp(1, k) + 0.5);
+    return e;
+}
+std::vector<double> cvt_edges() {
+    std::vector<double> e = int_edges();
+    for (double v : {-0.5, -1.5, -2.5, -0.3, 0.3, 2147483647.5, 2147483648.0, 4294967295.5, 4294967296.0,
+                     9223372036854775807.0, 18446744073709551615.0})
+        e.push_back(v);
+    return e;
+}
+
+std::vector<Ref> make_table() {
+    std::vector<Ref> t;
+    auto add = [&](const char* stem, void (*f)(Ctx&), double b32, double b64, std::vector<double> edges = {},
+                   double lo = -100, double hi = 100) {
+        Ref r;
+        r.stem = stem;
+        r.eval = f;
+        r.full32 = b32;
+        r.full64 = b64;
+        r.edges = std::move(edges);
+        r.lo = lo;
+        r.hi = hi;
+        t.push_back(std::move(r));
+        return &t.back();
+    };
+    // Sign, rounding, nan.
+    add("fabs", fabs_, kCR, kCR);
+    add("copysign", copysign_, kCR, kCR);
+    add("ceil", rnd_int<mpfr_ceil>, kCR, kCR, int_edges());
+    add("floor", rnd_int<mpfr_floor>, kCR, kCR, int_edges());
+    add("trunc", rnd_int<mpfr_trunc>, kCR, kCR, int_edges());
+    add("round", rnd_int<mpfr_round>, kCR, kCR, int_edges());
+    add("rint", rint_, kCR, kCR, int_edges());
+    add("nearbyint", rint_, kCR, kCR, int_edges());
+    add("nan", nan_, kCR, kCR);
+    // Minimum, maximum, difference.
+    add("fmin", select<0>, kCR, kCR);
+    add("fmax", select<1>, kCR, kCR);
+    add("maxmag", select<2>, kCR, kCR);
+    add("minmag", select<3>, kCR, kCR);
+    add("fdim", fdim_, kCR, kCR);
+    // Fused multiply-add, integer division, division and roots.
+    add("fma", fma3, kCR, kCR);
+    add("idiv", idiv_<0>, kCR, kCR);
+    add("irem", idiv_<1>, kCR, kCR);
+    add("idivrem", idiv_<2>, kCR, kCR);
+    add("udiv", udiv_<0>, kCR, kCR);
+    add("urem", udiv_<1>, kCR, kCR);
+    add("udivrem", udiv_<2>, kCR, kCR);
+    for (auto& r : t)
+        if (r.stem.find("div") != std::string::npos || r.stem.find("rem") != std::string::npos) r.ilo = -2147483648.0, r.ihi = 2147483647.0;
+    add("div", bin_cr<mpfr_div>, 2.5, kCR, {}, 0.5, 100);
+    add("inv", inv, 2.5, kCR, {}, 0.5, 100);
+    add("sqrt", un_cr<mpfr_sqrt>, 3, kCR, {}, 0.01, 1000);
+    add("rsqrt", rsqrt, 2, 2, {}, 0.01, 1000);
+    add("hypot", bin<mpfr_hypot>, 4, 4);
+    // Exponent and fraction, remainders.
+    add("frexp", frexp_, kCR, kCR);
+    add("ldexp", ldexp_, kCR, kCR);
+    add("ilogb", ilogb_, kCR, kCR);
+    add("logb", logb_, kCR, kCR);
+    add("modf", modf_, kCR, kCR, int_edges());
+    add("fract", fract_, kCR, kCR, int_edges());
+    add("nextafter", nextafter_, kCR, kCR);
+    add("fmod", fmod_, kCR, kCR);
+    add("remainder", remainder_, kCR, kCR);
+    add("remquo", remquo_, kCR, kCR);
+    // Exponentials and logarithms.
+    add("exp", un<mpfr_exp>, 3, 3, exp_edges(1), -80, 80);
+    add("exp2", un<mpfr_exp2>, 3, 3, exp_edges(LN2), -120, 120);
+    add("exp10", un<mpfr_exp10>, 3, 3, exp_edges(M_LN10), -35, 35);
+    add("expm1", un<mpfr_expm1>, 3, 3, exp_edges(1), -80, 80);
+    add("log", un<mpfr_log>, 3, 3, log_edges(), 1e-3, 1e6);
+    add("log2", un<mpfr_log2>, 3, 3, log_edges(), 1e-3, 1e6);
+    add("log10", un<mpfr_log10>, 3, 3, log_edges(), 1e-3, 1e6);
+    add("log1p", un<mpfr_log1p>, 2, 2, log_edges(), -0.5, 1e6);
+    // Sine, cosine, tangent and the pi-scaled forms.
+    add("sin", un<mpfr_sin>, 4, 4, trig_edges(), -10, 10)->half_lim = 65536;
+    add("cos", un<mpfr_cos>, 4, 4, trig_edges(), -10, 10)->half_lim = 65536;
+    add("tan", un<mpfr_tan>, 5, 5, trig_edges(), -10, 10)->half_lim = 65536;
+    add("sincos", sincos, 4, 4, trig_edges(), -10, 10);
+    add("sincosreg", sincos, 4, 4, trig_edges(), -10, 10);
+    add("sinpi", un<mpfr_sinpi>, 4, 4, int_edges(), -10, 10);
+    add("cospi", un<mpfr_cospi>, 4, 4, int_edges(), -10, 10);
+    add("tanpi", un<mpfr_tanpi>, 6, 6, int_edges(), -10, 10);
+    // Powers and roots.
+    add("pow", bin<mpfr_pow>, 16, 16, {}, 0.5, 8);
+    add("powr", powr, 16, 16, {}, 0.5, 8);
+    add("pown", pown, 16, 16, {}, 0.5, 8);
+    add("rootn", rootn, 16, 16, {}, 0.5, 1000);
+    add("cbrt", un<mpfr_cbrt>, 2, 2, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+    add("rcbrt", rcbrt, kNone, kNone, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+    // Inverse trigonometric.
+    add("asin", un<mpfr_asin>, 4, 4, unit_edges(), -1, 1);
+    add("acos", un<mpfr_acos>, 4, 4, unit_edges(), -1, 1);
+    add("atan", un<mpfr_atan>, 5, 5, unit_edges(), -100, 100);
+    add("atan2", bin<mpfr_atan2>, 6, 6, unit_edges(), -100, 100);
+    add("asinpi", un<mpfr_asinpi>, 5, 5, unit_edges(), -1, 1);
+    add("acospi", un<mpfr_acospi>, 5, 5, unit_edges(), -1, 1);
+    add("atanpi", un<mpfr_atanpi>, 5, 5, unit_edges(), -100, 100);
+    add("atan2pi", bin<mpfr_atan2pi>, 6, 6, unit_edges(), -100, 100);
+    // Hyperbolic.
+    add("sinh", un<mpfr_sinh>, 4, 4, exp_edges(1), -80, 80);
+    add("cosh", un<mpfr_cosh>, 4, 4, exp_edges(1), -80, 80);
+    add("tanh", un<mpfr_tanh>, 5, 5, exp_edges(1), -20, 20);
+    add("asinh", un<mpfr_asinh>, 4, 4, log_edges(), -1000, 1000);
+    add("acosh", un<mpfr_acosh>, 4, 4, log_edges(), 1, 1000);
+    add("atanh", un<mpfr_atanh>, 5, 5, unit_edges(), -0.99, 0.99);
+    // Error and gamma functions.
+    add("erf", un<mpfr_erf>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10}, -5, 5);
+    add("erfc", un<mpfr_erfc>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10, 10.05, 26.5, 27.2}, -5, 10);
+    add("tgamma", un<mpfr_gamma>, 16, 16, {0.5, 1, 2, 3, 10, 35.04, 171.62, -0.5, -1.5, -170.5}, 0.5, 30);
+    add("lgamma", un<my_lgamma>, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
+    add("lgammar", lgammar, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
+
+    // Conversions.
+    static const char* const modes[] = {"rte", "rtn", "rtp", "rtz"};
+    using Fn = void (*)(Ctx&);
+#define NEPA_CVT_TO_INT(B, S, TN)                                                                 \
+    {                                                                                             \
+        const Fn f[2][4] = {{cvt_to_int<B, S, 0, false>, cvt_to_int<B, S, 1, false>,             \
+                             cvt_to_int<B, S, 2, false>, cvt_to_int<B, S, 3, false>},             \
+                            {cvt_to_int<B, S, 0, true>, cvt_to_int<B, S, 1, true>,               \
+                             cvt_to_int<B, S, 2, true>, cvt_to_int<B, S, 3, true>}};              \
+        for (int m = 0; m < 4; ++m)                                                               \
+            for (int s = 0; s < 2; ++s)                                                           \
+                add(strdup((std::string("cvtfpto") + TN + modes[m] + (s ? "sat" : "nosat")).c_str()), \
+                    f[s][m], kCR, kCR, cvt_edges(), -1000, 1000);                                 \
+    }
+    NEPA_CVT_TO_INT(32, true, "i32")
+    NEPA_CVT_TO_INT(32, false, "u32")
+    NEPA_CVT_TO_INT(64, true, "i64")
+    NEPA_CVT_TO_INT(64, false, "u64")
+#undef NEPA_CVT_TO_INT
+#define NEPA_CVT_TO_FP(F, TN)                                                                     \
+    {                                                                                             \
+        const Fn f[4] = {cvt_to_fp<F, 0>, cvt_to_fp<F, 1>, cvt_to_fp<F, 2>, cvt_to_fp<F, 3>};     \
+        for (int m = 0; m < 4; ++m) {                                                             \
+            Ref* r = add(strdup((std::string("cvt") + TN + "tofp" + modes[m]).c_str()), f[m], kCR, kCR); \
+            r->ilo = F == 2 || F == 0 ? -9.2e18 : 0;                                              \
+            r->ihi = F < 2 ? 2147483647.0 : 9.2e18;                                               \
+        }                                                                                         \
+    }
+    NEPA_CVT_TO_FP(0, "i32")
+    NEPA_CVT_TO_FP(1, "u32")
+    NEPA_CVT_TO_FP(2, "i64")
+    NEPA_CVT_TO_FP(3, "u64")
+#undef NEPA_CVT_TO_FP
+    {
+        const Fn f[4] = {cvt_narrow<0>, cvt_narrow<1>, cvt_narrow<2>, cvt_narrow<3>};
+        for (int m = 0; m < 4; ++m)
+            add(strdup((std::string("cvtfp64tofp32") + modes[m]).c_str()), f[m], kCR, kCR,
+                {3.4028234663852886e38, 3.4028235677973366e38, 1.1754943508222875e-38, 1.401298464324817e-45,
+                 7.006492321624085e-46, 1.0000000596046448, 1.0000000894069672}, -1e30, 1e30);
+    }
+    return t;
+}
+
+} // namespace
+
+std::string Bound::text() const {
+    char b[32];
+    switch (kind) {
+    case none: return "-";
+    case cr: return "cr";
+    default: snprintf(b, sizeof b, "%g", ulps); return b;
+    }
+}
+
+const std::vector<Ref>& refs() {
+    static const std::vector<Ref> t = make_table();
+    return t;
+}
+
+const Ref* find_ref(const std::string& stem) {
+    static const std::map<std::string, const Ref*> m = [] {
+        std::map<std::string, const Ref*> r;
+        for (const auto& x : refs()) r[x.stem] = &x;
+        return r;
+    }();
+    auto it = m.find(stem);
+    return it == m.end() ? nullptr : it->second;
+}
+
+Bound bound_of(const Ref& r, Elem T, Cls c) {
+    Bound b;
+    if (c == Cls::native || c == Cls::rm) return b;
+    if (c == Cls::half) { b.kind = Bound::within; b.ulps = 8192; return b; }
+    const double v = T == Elem::f64 ? r.full64 : r.full32;
+    if (v == kNone) return b;
+    if (v == kCR) { b.kind = Bound::cr; b.ulps = 0.5; return b; }
+    b.kind = Bound::within;
+    b.ulps = v;
+    return b;
+}
+
+const char* cls_suffix(Cls c) { return c == Cls::native ? "_native" : c == Cls::half ? "_half" : c == Cls::rm ? "_rm" : ""; }
+const char* elem_name(Elem e) {
+    switch (e) {
+    case Elem::f32: return "f32";
+    case Elem::f64: return "f64";
+    case Elem::i32: return "i32";
+    case Elem::u32: return "u32";
+    case Elem::i64: return "i64";
+    case Elem::u64: return "u64";
+    default: return "-";
+    }
+}
+
+// The combinations of the library's naming table: stems with their classes
+// per element type.
+const std::vector<Combo>& all_combos() {
+    static const std::vector<Combo> v = [] {
+        std::vector<Combo> c;
+        using enum Cls;
+        auto both = [&](std::initializer_list<const char*> stems, std::initializer_list<Cls> c32, std::initializer_list<Cls> c64) {
+            for (const char* s : stems) {
+                for (Cls k : c32) c.push_back({s, Elem::f32, k});
+                for (Cls k : c64) c.push_back({s, Elem::f64, k});
+            }
+        };
+        both({"ceil", "copysign", "fabs", "floor", "nan", "nearbyint", "rint", "round", "trunc", "fdim", "fmax", "fmin",
+              "maxmag", "minmag", "fmod", "remainder", "remquo", "fract", "frexp", "ilogb", "ldexp", "logb", "modf", "nextafter"},
+             {full}, {full});
+        both({"fma"}, {full, rm}, {full});
+        both({"div", "inv"}, {full, native, half, rm}, {full, native});
+        both({"sqrt", "rsqrt"}, {full, native, half}, {full, native});
+        both({"hypot"}, {full, native}, {full, native});
+        for (const char* s : {"idiv", "irem", "idivrem"}) c.push_back({s, Elem::i32, full});
+        for (const char* s : {"udiv", "urem", "udivrem"}) c.push_back({s, Elem::u32, full});
+        both({"exp", "exp2", "exp10", "log", "log2"}, {full, native, half, rm}, {full, native});
+        both({"log10"}, {full, native, half}, {full, native});
+        both({"expm1", "log1p"}, {full, native}, {full, native});
+        both({"sin", "cos"}, {full, native, half, rm}, {full, native});
+        both({"pow"}, {full, native, rm}, {full, native});
+        both({"powr"}, {full, native, half}, {full, native});
+        both({"pown", "rootn", "cbrt", "rcbrt"}, {full, native}, {full, native});
+        static const char* const modes[] = {"rte", "rtn", "rtp", "rtz"};
+        for (const char* to : {"i32", "u32", "i64", "u64"})
+            for (const char* m : modes)
+                for (const char* s : {"sat", "nosat"}) both({strdup((std::string("cvtfpto") + to + m + s).c_str())}, {full}, {full});
+        for (const char* from : {"i32", "u32", "i64", "u64"})
+            for (const char* m : modes) both({strdup((std::string("cvt") + from + "tofp" + m).c_str())}, {full}, {full});
+        for (const char* m : modes) c.push_back({std::string("cvtfp64tofp32") + m, Elem::f64, full});
+        both({"sincos"}, {full, native, rm}, {full, native});
+        both({"sincosreg"}, {full, native}, {full, native});
+        both({"tan"}, {full, native, half, rm}, {full, native});
+        both({"tanpi", "sinpi", "cospi", "acos", "asin", "atan", "atan2", "acospi", "asinpi", "atanpi", "atan2pi",
+              "sinh", "cosh", "tanh", "asinh", "acosh", "atanh", "erf", "erfc"},
+             {full, native}, {full, native});
+        both({"lgamma", "lgammar", "tgamma"}, {full}, {full});
+        return c;
+    }();
+    return v;
+}
+
+} // namespace nepa::acc
