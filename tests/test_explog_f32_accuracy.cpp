@@ -222,7 +222,7 @@ TEST(ExplogF32Exhaustive, EveryInputWithinBound) {
     const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");  // e.g. "exp,log1p"
     for (const Param& p : kParams) {
         if (p.cls != Cls::full && p.cls != Cls::half) continue;
-        if (only && !strstr(only, p.stem)) continue;
+        if (only && (std::string(",") + only + ",").find(std::string(",") + p.stem + ",") == std::string::npos) continue;
         const Fn& fn = fn_of(p.stem);
         const auto& x16 = nepa::test::find("__ocl_nepa_w5_" + std::string(p.stem) + "f16" + suffix(p.cls));
         const Sweep s = sweep(fn, x16.fn, bound_of(fn, p.cls), threads);
