@@ -252,6 +252,7 @@ TEST(ExplogF32, Expm1TinyArguments) {
             EXPECT_LE(r > (m | s) ? r - (m | s) : (m | s) - r, 1u) << std::hex << (m | s);
             off += r != (m | s);
         }
+    printf("expm1 full: %d arguments with |x| <= 2^-24 give a neighbour of x\n", off);
     EXPECT_LT(off, 64);
 }
 
@@ -291,35 +292,51 @@ TEST(ExplogF32, MaskBoundaries) {
     EXPECT_NE(one("exp10", N, 4, 0xc217b818), routine("exp10", 0xc217b818).r);
 }
 
-// Every lane the mask flags gets exactly the routine's value, at every width,
-// with the other lanes untouched; lanes beyond a width-1/2 vector never count.
+// Which lanes each class flags, restated from the bounds: NaN and beyond the
+// exponentials' bounds, everything but the positive normal numbers for the
+// logarithms, x <= -1 and the large arguments for log1p.
+bool flagged(const std::string& stem, Cls c, uint32_t x) {
+    const float v = f32(x);
+    const float a = fabsf(v);
+    if (isnan(v)) return true;
+    if (stem == "exp") return a > f32(0x42aeac4f);
+    if (stem == "exp2") return a > 126.0f;
+    if (stem == "exp10") return a > f32(0x4217b818);
+    if (stem == "expm1") return a > f32(0x42ad496b);
+    if (stem == "log1p") return v <= -1.0f || (c == Cls::full ? v > 0x1p118f : v >= 0x1p127f);
+    return !(v >= 0x1p-126f && v <= f32(0x7f7fffff));
+}
+
+// Every flagged lane gets exactly the routine's value (exp: +infinity and +0
+// beyond its settling bounds), at every width, with the other lanes untouched.
 TEST(ExplogF32, FlaggedLanesCarryTheRoutineResult) {
     const std::vector<uint32_t> specials = {0x7fc00000, 0xffc00001, 0x7fa00001, 0xff812345, 0x7f800000, 0xff800000,
-                                            0x00000000, 0x80000000, 0x00000001, 0x807fffff, 0x7f7fffff, 0xff7fffff,
-                                            b(100.0f), b(-100.0f), b(127.5f), b(-127.5f), b(-149.5f), b(40.0f),
-                                            b(-40.0f), b(88.0f), b(-88.0f), b(-1.0f), b(1e36f)};
+                                            0x00000000, 0x80000000, 0x00000001, 0x807fffff, 0x007fffff, 0x7f7fffff,
+                                            0xff7fffff, b(100.0f), b(-100.0f), b(127.5f), b(-127.5f), b(-149.5f),
+                                            b(40.0f), b(-40.0f), b(88.0f), b(-88.0f), b(-1.0f), b(1e36f), b(2e38f),
+                                            b(-0.5f), b(3.0f)};
+    int routed = 0;
     for (const auto& cb : kCombos) {
+        const uint32_t fast = one(cb.stem, cb.cls, 4, b(0.5f));
         for (int w : kWidths) {
             for (size_t s = 0; s < specials.size(); ++s) {
                 std::vector<uint32_t> x(16, b(0.5f));
                 const int lane = int(s) % w;
-                x[size_t(lane)] = specials[s];
+                const uint32_t xs = specials[s];
+                x[size_t(lane)] = xs;
                 const auto r = run(cb.stem, cb.cls, w, x);
-                const uint32_t fast = one(cb.stem, cb.cls, 4, b(0.5f));
-                for (int i = 0; i < w; ++i) {
-                    if (i == lane) continue;
-                    EXPECT_EQ(r[size_t(i)], fast) << name_of(cb.stem, cb.cls, w) << " lane " << i;
-                }
-                // A flagged lane's value is the routine's, an unflagged lane's the fast path's.
-                const uint32_t want_routine = routine(cb.stem, specials[s]).r;
-                const uint32_t got = r[size_t(lane)];
-                if (got != want_routine) {
-                    // Then it must be a fast-path lane: the same value in a vector of its own.
-                    EXPECT_EQ(got, run(cb.stem, cb.cls, 4, {specials[s], b(0.5f)})[0]);
-                }
+                for (int i = 0; i < w; ++i)
+                    if (i != lane) EXPECT_EQ(r[size_t(i)], fast) << name_of(cb.stem, cb.cls, w) << " lane " << i;
+                if (!flagged(cb.stem, cb.cls, xs)) continue;
+                uint32_t want = routine(cb.stem, xs).r;
+                if (std::string(cb.stem) == "exp" && f32(xs) > f32(0x42b17217)) want = 0x7f800000;
+                if (std::string(cb.stem) == "exp" && f32(xs) < f32(0xc2cff1b4)) want = 0;
+                EXPECT_EQ(r[size_t(lane)], want) << name_of(cb.stem, cb.cls, w) << std::hex << " x=0x" << xs;
+                ++routed;
             }
         }
     }
+    EXPECT_GT(routed, 1000);
 }
 
 // NaN payloads: every function returns x*x (log1p (x+1)(x+1)): quiet, with
