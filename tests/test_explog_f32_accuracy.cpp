@@ -8,8 +8,9 @@
 //
 // With NEPA_EXHAUSTIVE=1 (NEPA_THREADS=n to choose the thread count) every
 // one of the 2^32 inputs of each full-precision and _half export is checked:
-// a glibc f64 reference screens every input and MPFR confirms every input
-// whose screened error comes near the bound or the running maximum.
+// a glibc f64 reference screens every input (to about 2^-29 ulp), MPFR
+// decides every input whose screened error comes near the bound, and the
+// reported maximum is MPFR's measure at the worst screened input.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -174,7 +175,7 @@ double screen(float got, double ref) {
 
 struct Sweep {
     double max = 0;
-    uint32_t argmax = 0;
+    uint32_t argmax = 0, got = 0;
     uint64_t over = 0;
 };
 
@@ -194,13 +195,15 @@ Sweep sweep(const Fn& fn, void* entry, double bound, int threads) {
                 for (int k = 0; k < 16; ++k) {
                     const uint32_t x = uint32_t(u + uint64_t(k));
                     double e = screen(out[k], fn.ref(double(in[k])));
-                    // MPFR decides wherever the screen is not conclusive.
-                    if (e > std::max(s.max - 1e-3, 0.5) || e > bound - 0.01) e = mpfr_error(fn, x, bits_of(out[k]));
-                    if (e > s.max) s.max = e, s.argmax = x;
+                    // MPFR decides wherever the screen comes near the bound.
+                    if (e > bound - 0.01) e = mpfr_error(fn, x, bits_of(out[k]));
+                    if (e > s.max) s.max = e, s.argmax = x, s.got = bits_of(out[k]);
                     if (e > bound) ++s.over;
                 }
             }
         }
+        // The reported maximum is MPFR's measure at the screened worst input.
+        if (s.max > 0) s.max = mpfr_error(fn, s.argmax, s.got);
     };
     std::vector<std::thread> ts;
     for (int t = 0; t < threads; ++t) ts.emplace_back(work, t);
