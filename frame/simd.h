@@ -311,6 +311,65 @@ NEPA_INLINE i128 fp_to_i32(f64x4 a) { return _mm256_cvtpd_epi32(a); }
 // ---------------------------------------------------------------------------
 // Operations first needed by the f32 exponential and logarithm families.
 
+// Signed 32-bit integers to f32 (exact below 2^24).
+NEPA_INLINE f32x4 i32_to_f32(i128 a) { return _mm_cvtepi32_ps(a); }
+NEPA_INLINE f32x8 i32_to_f32(i256 a) { return _mm256_cvtepi32_ps(a); }
+
+// The processor's reciprocal approximation (relative error <= 1.5 * 2^-12;
+// its exact bits differ between processor models).
+NEPA_INLINE f32x4 rcp_approx(f32x4 a) { return _mm_rcp_ps(a); }
+NEPA_INLINE f32x8 rcp_approx(f32x8 a) { return _mm256_rcp_ps(a); }
+
+// In-register lookup of a four-entry f32 table repeated in every 16-byte
+// group: the low two bits of each 32-bit lane of idx select the entry (AVX
+// variable in-lane permute).
+NEPA_INLINE f32x4 permute4(f32x4 table, i128 idx) { return _mm_permutevar_ps(table, idx); }
+NEPA_INLINE f32x8 permute4(f32x8 table, i256 idx) { return _mm256_permutevar_ps(table, idx); }
+
+// Table reads without a gather instruction: each lane's byte offset goes to
+// a general register and the lane's entry is loaded on its own.
+// gather_pairs: 8-byte entries {hi, lo}, regrouped into a vector of high
+// parts and a vector of low parts.  gather_words: 4-byte entries.
+namespace gather_detail {
+NEPA_INLINE __m128 load_pair(const unsigned char* b, int off) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + off)));
+}
+NEPA_INLINE int32_t load_word(const unsigned char* b, int off) {
+    int32_t w;
+    memcpy(&w, b + off, 4);
+    return w;
+}
+} // namespace gather_detail
+NEPA_INLINE void gather_pairs(const void* table, i128 off, f32x4& hi, f32x4& lo) {
+    const unsigned char* b = static_cast<const unsigned char*>(table);
+    const __m128 e0 = gather_detail::load_pair(b, _mm_cvtsi128_si32(off));
+    const __m128 e1 = gather_detail::load_pair(b, _mm_extract_epi32(off, 1));
+    const __m128 e2 = gather_detail::load_pair(b, _mm_extract_epi32(off, 2));
+    const __m128 e3 = gather_detail::load_pair(b, _mm_extract_epi32(off, 3));
+    const __m128 a = _mm_unpacklo_ps(e0, e1);  // h0 h1 l0 l1
+    const __m128 c = _mm_unpacklo_ps(e2, e3);  // h2 h3 l2 l3
+    hi = _mm_movelh_ps(a, c);
+    lo = _mm_movehl_ps(c, a);
+}
+NEPA_INLINE void gather_pairs(const void* table, i256 off, f32x8& hi, f32x8& lo) {
+    f32x4 h0, l0, h1, l1;
+    gather_pairs(table, v::lo(off), h0, l0);
+    gather_pairs(table, v::hi(off), h1, l1);
+    hi = _mm256_insertf128_ps(_mm256_castps128_ps256(h0), h1, 1);
+    lo = _mm256_insertf128_ps(_mm256_castps128_ps256(l0), l1, 1);
+}
+NEPA_INLINE i128 gather_words(const void* table, i128 off) {
+    const unsigned char* b = static_cast<const unsigned char*>(table);
+    i128 r = _mm_cvtsi32_si128(gather_detail::load_word(b, _mm_cvtsi128_si32(off)));
+    r = _mm_insert_epi32(r, gather_detail::load_word(b, _mm_extract_epi32(off, 1)), 1);
+    r = _mm_insert_epi32(r, gather_detail::load_word(b, _mm_extract_epi32(off, 2)), 2);
+    r = _mm_insert_epi32(r, gather_detail::load_word(b, _mm_extract_epi32(off, 3)), 3);
+    return r;
+}
+NEPA_INLINE i256 gather_words(const void* table, i256 off) {
+    return join(gather_words(table, v::lo(off)), gather_words(table, v::hi(off)));
+}
+
 // (end of f32 exponential and logarithm block)
 
 // ---------------------------------------------------------------------------

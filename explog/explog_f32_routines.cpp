@@ -1,0 +1,519 @@
+// Special-case routines of the f32 exponentials and logarithms.
+//
+// The exponentials widen the argument to f64 exactly, compute in f64 and
+// narrow once at the end (which also rounds the subnormal results once).
+// The logarithms compute in f32 only: e*log(2) + log(m) with log(m) from a
+// 65-entry table of reciprocal triples {R, H, L} and a short polynomial, or
+// a polynomial alone close to 1.
+//
+// Every value that must raise a flag (overflow, underflow, invalid,
+// divide-by-zero) is computed at run time from an operand the compiler
+// cannot see through, and NaN arguments are squared in f32, never moved
+// through the x87 stack.
+#include "explog/explog_f32.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "explog_f32_tables.h"
+#include "frame/scalar.h"
+#include "frame/status.h"
+
+namespace nepa::explog {
+
+namespace {
+
+#define NEPA_R_INLINE static inline __attribute__((always_inline))
+
+// A value the optimiser may not fold into a constant.
+template <class T> NEPA_R_INLINE T opaque(T v) {
+    asm("" : "+x"(v));
+    return v;
+}
+
+constexpr float f32b(uint32_t b) { return __builtin_bit_cast(float, b); }
+constexpr double f64b(uint64_t b) { return __builtin_bit_cast(double, b); }
+NEPA_R_INLINE void put(float* r, float v) { memcpy(r, &v, 4); }
+NEPA_R_INLINE void put_bits(float* r, uint32_t b) { memcpy(r, &b, 4); }
+NEPA_R_INLINE uint32_t get_bits(const float* x) { uint32_t b; memcpy(&b, x, 4); return b; }
+
+// 2^k as an f64 built in the exponent field (k within the normal range).
+NEPA_R_INLINE double pow2(int32_t k) { return f64b(uint64_t(uint32_t(k + 1023) & 0x7ffu) << 52); }
+
+// The f64 infinity and zero that raise overflow and underflow.
+NEPA_R_INLINE float overflowed() {
+    const double big = opaque(f64b(0x7fefffffffffffffull));
+    return float(big * big);
+}
+NEPA_R_INLINE float underflowed() {
+    const double tiny = opaque(f64b(0x0010000000000001ull));
+    return float(tiny * tiny);
+}
+// x times x in f32: +infinity stays, a NaN comes back quiet with its payload.
+NEPA_R_INLINE void square_into(float* r, uint32_t xb) {
+    const float x = opaque(f32b(xb));
+    put(r, x * x);
+}
+// The processor's default NaN (0/0) and -infinity (-1/+0).
+NEPA_R_INLINE float nan0() {
+    const float z = opaque(0.0f);
+    return z / z;
+}
+NEPA_R_INLINE float minus_inf() {
+    const float z = opaque(0.0f);
+    return -1.0f / z;
+}
+
+// ---------------------------------------------------------------------------
+// Exponentials.
+
+struct ExpConsts {
+    double S52 = f64b(0x4338000000000000ull);
+    double Ce = f64b(0x40571547652b82feull);
+    double Le_hi = f64b(0x3f862e42fefa0000ull);
+    double Le_lo = f64b(0x3d1cf79abc9e3b3aull);
+    double K32 = f64b(0x41f8000000000000ull);
+    double m60 = f64b(0x3c30000000000000ull);
+    double a1 = f64b(0x3f56c16a1c2a3ffdull);
+    double a2 = f64b(0x3f8111123aaf20d3ull);
+    double a3 = f64b(0x3fa5555555558fccull);
+    double a4 = f64b(0x3fc55555555548f8ull);
+    double a5 = f64b(0x3fe0000000000000ull);
+    double over = f64b(0x40562e42e0000000ull);    // 88.7228317
+    double normal = f64b(0xc055d589e0000000ull);  // -87.3365402
+    double zero = f64b(0xc059fe3680000000ull);    // -103.972076
+};
+
+// The exponential of a finite x, for exp and for the non-negative x of expm1.
+// Each caller passes its own constants and table.
+NEPA_R_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const uint64_t* T) {
+    const uint32_t xb = get_bits(xp);
+    const uint32_t E = xb >> 23 & 0xff;
+    if (E == 255) {
+        if (xb == 0xff800000u) put(r, float(opaque(0.0)));
+        else square_into(r, xb);
+        return ok;
+    }
+    const double X = double(f32b(xb));
+    if (E <= 74) {
+        put(r, float(1.0 + X));
+        return ok;
+    }
+    if (X > c.over) {
+        put(r, overflowed());
+        return overflow;
+    }
+    if (X < c.zero) {
+        put(r, underflowed());
+        return underflow;
+    }
+    const double t = X * c.Ce;
+    const double s = t + c.S52;
+    const int32_t N = int32_t(uint32_t(bits(s)));
+    const double Nd = s - c.S52;
+    double rr = X - Nd * c.Le_hi;
+    rr = rr - Nd * c.Le_lo;
+    const int j = N & 63;
+    const int32_t m = N >> 6;
+    const double hi = f64b(T[2 * j]), lo = f64b(T[2 * j + 1]);
+    double p = c.a1 * rr + c.a2;
+    p = p * rr + c.a3;
+    p = p * rr + c.a4;
+    p = p * rr + c.a5;
+    p = p * rr;
+    p = p * rr;
+    p = p + rr;
+    p = p + lo;
+    const double q = p * hi;
+    if (X >= c.normal) {
+        const double v = q + hi;
+        put(r, float(v * pow2(m)));
+        return ok;
+    }
+    // Below the smallest normal f32: work at 2^60 times the size, split the
+    // sum into a short leading part and the rest, scale both down and add.
+    const double sc = pow2(m + 60);
+    const double A = q * sc, B = hi * sc;
+    const double sum = A + B;
+    double l0 = B - sum;
+    l0 = A + l0;
+    const double k = sum * c.K32;
+    double h = sum + k;
+    h = h - k;
+    double l = sum - h;
+    l = l + l0;
+    const double a = h * c.m60, b = l * c.m60;
+    put(r, float(a + b));
+    return underflow;
+}
+
+} // namespace
+
+int expf_special(const float* x, float* r) {
+    static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
+    static constexpr ExpConsts c{};
+    return exp_core(x, r, c, T);
+}
+
+int expm1f_special(const float* x, float* r) {
+    static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
+    static constexpr ExpConsts c{};
+    const float xv = f32b(get_bits(x));  // NaN compares false; no arithmetic on it
+    if (xv < 0.0f) {
+        put_bits(r, 0xbf800000u);
+        return ok;
+    }
+    return exp_core(x, r, c, T);
+}
+
+int exp2f_special(const float* x, float* r) {
+    static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
+    static constexpr struct {
+        double S46 = f64b(0x42d8000000000000ull);
+        double c1 = f64b(0x3fe62e42fefa39efull);
+        double c2 = f64b(0x3fcebfbdff82a23aull);
+        double c3 = f64b(0x3fac6b08d7076268ull);
+        double c4 = f64b(0x3f83b2ad33f8b48bull);
+        double c5 = f64b(0x3f55d870c4d8440aull);
+        double over = 128.0, sub = -126.0, zero = -150.0;
+    } c{};
+    const uint32_t xb = get_bits(x);
+    if ((xb >> 23 & 0xff) == 255) {
+        if (xb == 0xff800000u) put(r, float(opaque(0.0)));
+        else square_into(r, xb);
+        return ok;
+    }
+    const double X = double(f32b(xb));
+    if (X >= c.over) {
+        put(r, overflowed());
+        return overflow;
+    }
+    if (X <= c.zero) {
+        put(r, underflowed());
+        return underflow;
+    }
+    const double s = X + c.S46;
+    const int32_t N = int32_t(uint32_t(bits(s)));
+    const double rr = X - (s - c.S46);
+    const int j = N & 63;
+    const int32_t m = N >> 6;
+    const double hi = f64b(T[2 * j]), lo = f64b(T[2 * j + 1]);
+    double p = c.c5 * rr + c.c4;
+    p = p * rr + c.c3;
+    p = p * rr + c.c2;
+    p = p * rr + c.c1;
+    p = p * rr;
+    p = p + lo;
+    double v = p * hi;
+    v = v + hi;
+    put(r, float(v * pow2(m)));
+    return X < c.sub ? underflow : ok;
+}
+
+int exp10f_special(const float* x, float* r) {
+    static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
+    static constexpr struct {
+        double S52 = f64b(0x4338000000000000ull);
+        double C10 = f64b(0x406a934f0979a371ull);
+        double L10_hi = f64b(0x3f734413509f0000ull);
+        double L10_lo = f64b(0x3d1e7fbcc47c4acdull);
+        double b1 = f64b(0x40026bb1bbb55515ull);
+        double b2 = f64b(0x40053524c73cd20aull);
+        double b3 = f64b(0x4000470591e2bc10ull);
+        double b4 = f64b(0x3ff2bd77b840f0bfull);
+        double b5 = f64b(0x3fe1427c87c70a85ull);
+        double over = f64b(0x4043441360000000ull);  // 38.5318413
+        double sub = f64b(0xc042f70320000000ull);   // -37.9297829
+        double zero = f64b(0xc04693c6a0000000ull);  // -45.1544991
+    } c{};
+    const uint32_t xb = get_bits(x);
+    if ((xb >> 23 & 0xff) == 255) {
+        if (xb == 0xff800000u) put_bits(r, 0);
+        else square_into(r, xb);
+        return ok;
+    }
+    const double X = double(f32b(xb));
+    if (X >= c.over) {
+        put(r, overflowed());
+        return overflow;
+    }
+    if (X < c.zero) {
+        put_bits(r, 0);
+        return underflow;
+    }
+    const double t = X * c.C10;
+    const double s = t + c.S52;
+    const int32_t N = int32_t(uint32_t(bits(s)));
+    const double Nd = s - c.S52;
+    double rr = X - Nd * c.L10_hi;
+    rr = rr - Nd * c.L10_lo;
+    const int j = N & 63;
+    const int32_t m = N >> 6;
+    const double hi = f64b(T[2 * j]), lo = f64b(T[2 * j + 1]);
+    double p = c.b5 * rr + c.b4;
+    p = p * rr + c.b3;
+    p = p * rr + c.b2;
+    p = p * rr + c.b1;
+    p = p * rr;
+    p = p + lo;
+    double v = p * hi;
+    v = v + hi;
+    put(r, float(v * pow2(m)));
+    return X <= c.sub ? underflow : ok;
+}
+
+// ---------------------------------------------------------------------------
+// Logarithms.
+
+namespace {
+
+struct LogConsts {
+    float ONE = 1.0f;
+    float K17 = f32b(0x48000040u);
+    float K13 = f32b(0x46000000u);
+    float NEAR = f32b(0x3c200000u);
+    float SUB27 = f32b(0x4d000000u);
+    float LN2_HI = f32b(0x3f317200u);
+    float LN2_LO = f32b(0x35bfbe8eu);
+    float LN2 = f32b(0x3f317218u);
+    float a8 = f32b(0xbe0005a0u), a7 = f32b(0x3e124e01u), a6 = f32b(0xbe2aaaabu), a5 = f32b(0x3e4ccccdu);
+    float a4 = f32b(0xbe800000u), a3 = f32b(0x3eaaaaabu), a2 = f32b(0xbf000000u);
+};
+
+// Steps shared by every routine before its own evaluation: infinities and
+// NaN, zeros and negative values. Returns true when the slot is written.
+NEPA_R_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
+    if ((xb >> 23 & 0xff) == 255) {
+        if (xb == 0xff800000u) {
+            put(r, nan0());
+            status = domain;
+        } else {
+            square_into(r, xb);
+            status = ok;
+        }
+        return true;
+    }
+    if (!(xs > 0.0f)) {
+        if (xs == 0.0f) {
+            put(r, minus_inf());
+            status = pole;
+        } else {
+            put(r, nan0());
+            status = domain;
+        }
+        return true;
+    }
+    return false;
+}
+
+// m = set127(x'), the table index and the split of m.
+struct Reduced {
+    float m, mh, ml;
+    int i;
+};
+NEPA_R_INLINE Reduced reduce(float xs, float K17, float K13) {
+    Reduced d;
+    d.m = f32b((bits(xs) & 0x807fffffu) | 0x3f800000u);
+    d.i = int(bits(d.m + K17) & 0x7f);
+    d.mh = (K13 + d.m) - K13;
+    d.ml = d.m - d.mh;
+    return d;
+}
+
+// log, on y (x itself, or x + 1 for log1p), with the caller's constants and table.
+NEPA_R_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* T) {
+    const uint32_t yb = bits(y);
+    int st;
+    const uint32_t E0 = yb >> 23 & 0xff;
+    float xs = y;
+    int bias = 0;
+    bool scaled = false;
+    if (E0 == 0) {  // zeros and subnormals; zeros stay zeros
+        xs = y * c.SUB27;
+        bias = -27;
+        scaled = true;
+    }
+    if (log_specials(yb, xs, r, st)) return st;
+    const float f = xs - c.ONE;
+    const float af = f32b(bits(f) & 0x7fffffffu);
+    if (af <= c.NEAR) {
+        float p = c.a8 * f + c.a7;
+        p = p * f + c.a6;
+        p = p * f + c.a5;
+        p = p * f + c.a4;
+        p = p * f + c.a3;
+        p = p * f + c.a2;
+        p = p * f;
+        p = p * f;
+        put(r, f + p);
+        return ok;
+    }
+    const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
+    float EH, EL;
+    if (scaled) {
+        EH = e * c.LN2;
+        EL = 0.0f;
+    } else {
+        EH = c.LN2_HI * e;
+        EL = e * c.LN2_LO;
+    }
+    const Reduced d = reduce(xs, c.K17, c.K13);
+    const float R = f32b(T[3 * d.i]), H = f32b(T[3 * d.i + 1]), L = f32b(T[3 * d.i + 2]);
+    EH = EH + H;
+    EL = EL + L;
+    float rh = d.mh * R;
+    rh = rh - c.ONE;
+    const float rl = R * d.ml;
+    const float A = rh + EH;
+    const float rr = rh + rl;
+    const float B = rl + EL;
+    float P = c.a8 * rr + c.a7;
+    P = P * rr + c.a6;
+    P = P * rr + c.a5;
+    P = P * rr + c.a4;
+    P = P * rr + c.a3;
+    P = P * rr + c.a2;
+    P = P * rr;
+    P = P * rr;
+    put(r, A + (B + P));
+    return ok;
+}
+
+} // namespace
+
+int logf_special(const float* x, float* r) {
+    static constexpr uint32_t T[] = {NEPA_LOGF_ROUTINE_T65};
+    static constexpr LogConsts c{};
+    return log_core(f32b(get_bits(x)), r, c, T);
+}
+
+int log1pf_special(const float* x, float* r) {
+    static constexpr uint32_t T[] = {NEPA_LOGF_ROUTINE_T65};
+    static constexpr LogConsts c{};
+    const float y = opaque(f32b(get_bits(x))) + c.ONE;
+    return log_core(y, r, c, T);
+}
+
+int log10f_special(const float* x, float* r) {
+    static constexpr uint32_t T[] = {NEPA_LOG10F_ROUTINE_T65};
+    static constexpr struct {
+        float ONE = 1.0f, K17 = f32b(0x48000040u), K13 = f32b(0x46000000u), NEAR = f32b(0x3bc00000u);
+        float SUB40 = f32b(0x53800000u), LG2_HI = f32b(0x3e9a0000u), LG2_LO = f32b(0x39826a14u);
+        float C10 = f32b(0x42de5c00u);
+        float k1 = f32b(0xa22b5daeu), k2 = f32b(0x25aa5bfdu), k3 = f32b(0xa92c998bu), k4 = f32b(0x2cb3e701u);
+        float k5 = f32b(0xb04353b9u), k6 = f32b(0x33e23666u), k7 = f32b(0xb7935d5au), k8 = f32b(0xbf7f0000u);
+    } c{};
+    const uint32_t xb = get_bits(x);
+    int st;
+    if ((xb >> 23 & 0xff) == 255) {
+        log_specials(xb, 0.0f, r, st);
+        return st;
+    }
+    float xs = f32b(xb);
+    int bias = 0;
+    if ((xb >> 23 & 0xff) == 0) {  // zeros included: they stay zeros
+        xs = xs * c.SUB40;
+        bias = -40;
+    }
+    if (log_specials(xb, xs, r, st)) return st;
+    const float f = xs - c.ONE;
+    if (f32b(bits(f) & 0x7fffffffu) <= c.NEAR) {
+        const float t = f * c.C10;
+        float q = c.k1 * t + c.k2;
+        q = q * t + c.k3;
+        q = q * t + c.k4;
+        q = q * t + c.k5;
+        q = q * t + c.k6;
+        q = q * t + c.k7;
+        q = q * t + c.k8;
+        q = q * t;
+        put(r, t + q);
+        return ok;
+    }
+    const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
+    const Reduced d = reduce(xs, c.K17, c.K13);
+    const float R = f32b(T[3 * d.i]), H = f32b(T[3 * d.i + 1]), L = f32b(T[3 * d.i + 2]);
+    float EH = c.LG2_HI * e;
+    EH = EH + H;
+    float EL = e * c.LG2_LO;
+    EL = EL + L;
+    float rh = d.mh * R;
+    rh = rh - c.C10;
+    const float rl = R * d.ml;
+    const float s = rh + rl;
+    float Q = c.k1 * s + c.k2;
+    Q = Q * s + c.k3;
+    Q = Q * s + c.k4;
+    Q = Q * s + c.k5;
+    Q = Q * s + c.k6;
+    Q = Q * s + c.k7;
+    Q = Q * s + c.k8;
+    const float A = EH + rh;
+    float B = rl * Q;
+    B = EL + B;
+    B = rl + B;
+    B = B + rh * Q;
+    put(r, A + B);
+    return ok;
+}
+
+int log2f_special(const float* x, float* r) {
+    static constexpr uint32_t T[] = {NEPA_LOG2F_ROUTINE_T65};
+    static constexpr struct {
+        float ONE = 1.0f, K17 = f32b(0x48000040u), K13 = f32b(0x46000000u), NEAR = f32b(0x3bc00000u);
+        float SUB27 = f32b(0x4d000000u), C2 = f32b(0x43b8aa40u);
+        float g1 = f32b(0x9c1d865eu), g2 = f32b(0x2081cd9du), g3 = f32b(0xa4da74dcu), g4 = f32b(0x293d1988u);
+        float g5 = f32b(0xadaa8223u), g6 = f32b(0x3223fe93u), g7 = f32b(0xb6b1720fu), g8 = f32b(0xbf7f0000u);
+    } c{};
+    const uint32_t xb = get_bits(x);
+    int st;
+    if ((xb >> 23 & 0xff) == 255) {
+        log_specials(xb, 0.0f, r, st);
+        return st;
+    }
+    float xs = f32b(xb);
+    int bias = 0;
+    if ((xb & 0x7fffffffu) != 0 && (xb >> 23 & 0xff) == 0) {  // subnormals only
+        xs = xs * c.SUB27;
+        bias = -27;
+    }
+    if (log_specials(xb, xs, r, st)) return st;
+    const float f = xs - c.ONE;
+    if (f32b(bits(f) & 0x7fffffffu) <= c.NEAR) {
+        const float t = f * c.C2;
+        float q = c.g1 * t + c.g2;
+        q = q * t + c.g3;
+        q = q * t + c.g4;
+        q = q * t + c.g5;
+        q = q * t + c.g6;
+        q = q * t + c.g7;
+        q = q * t + c.g8;
+        q = q * t;
+        put(r, t + q);
+        return ok;
+    }
+    const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
+    const Reduced d = reduce(xs, c.K17, c.K13);
+    const float R = f32b(T[3 * d.i]), H = f32b(T[3 * d.i + 1]), L = f32b(T[3 * d.i + 2]);
+    float A = e + H;
+    float rh = d.mh * R;
+    rh = rh - c.C2;
+    const float rl = R * d.ml;
+    A = A + rh;
+    const float s = rh + rl;
+    float Q = c.g1 * s + c.g2;
+    Q = Q * s + c.g3;
+    Q = Q * s + c.g4;
+    Q = Q * s + c.g5;
+    Q = Q * s + c.g6;
+    Q = Q * s + c.g7;
+    Q = Q * s + c.g8;
+    float B = rl * Q;
+    B = B + L;
+    B = rl + B;
+    B = B + rh * Q;
+    put(r, A + B);
+    return ok;
+}
+
+} // namespace nepa::explog
