@@ -237,6 +237,16 @@ template <class T, Cls C> struct log2;
 template <class T, Cls C> struct log10;
 template <class T, Cls C> struct log1p;
 
+// 2^(j/N) (1 + p) from the table's high and low parts, (p hi + lo) + hi,
+// then the integer e added to the exponent field.
+template <class R> NEPA_INLINE R table_scale(const void* T, v::i128 j, R p, B<R> e) {
+    const auto tl = gather2<R>(T, v::shl32<4>(j));
+    R w = p * tl.a;
+    w = w + tl.b;
+    w = w + tl.a;
+    return fb<R>(v::add64(bt(w), e));
+}
+
 // ---------------------------------------------------------------------------
 // exp: x = n (ln 2)/N + r, e^x = 2^floor(n/N) 2^(j/N) e^r with j = n mod N.
 template <Cls C> struct exp<double, C> {
@@ -303,37 +313,14 @@ template <Cls C> struct exp2<double, C> {
             const v::i128 j = v::iand(v::lowords(sb), ld<v::i128>(c.idx));
             const B<R> e = v::iand(v::shl64<46>(sb), bl<R>(c.emask));
             const R r = x - t;
-            R p = ld<R>(c.c5) * r;
-            p = p + ld<R>(c.c4);
-            p = p * r;
-            p = p + ld<R>(c.c3);
-            p = p * r;
-            p = p + ld<R>(c.c2);
-            p = p * r;
-            p = p + ld<R>(c.c1);
-            p = p * r;
-            const auto tl = gather2<R>(c.T, v::shl32<4>(j));
-            R w = p * tl.a;
-            w = w + tl.b;
-            w = w + tl.a;
-            return fb<R>(v::add64(bt(w), e));
+            R p = v::horner(r, ld<R>(c.c5), ld<R>(c.c4), ld<R>(c.c3), ld<R>(c.c2), ld<R>(c.c1)) * r;
+            return table_scale<R>(c.T, j, p, e);
         } else {
             const auto& c = exp2_native;
             const R s = x + ld<R>(c.S);
             const R n = s - ld<R>(c.S);
             const R f = x - n;
-            R q = ld<R>(c.a6) * f;
-            q = q + ld<R>(c.a5);
-            q = q * f;
-            q = q + ld<R>(c.a4);
-            q = q * f;
-            q = q + ld<R>(c.a3);
-            q = q * f;
-            q = q + ld<R>(c.a2);
-            q = q * f;
-            q = q + ld<R>(c.a1);
-            q = q * f;
-            q = q + ld<R>(c.a0);
+            R q = v::horner(f, ld<R>(c.a6), ld<R>(c.a5), ld<R>(c.a4), ld<R>(c.a3), ld<R>(c.a2), ld<R>(c.a1), ld<R>(c.a0));
             return fb<R>(v::add64(bt(q), v::shl64<52>(bt(s))));
         }
     }
@@ -359,38 +346,15 @@ template <Cls C> struct exp10<double, C> {
             const R a = k * ld<R>(c.Lhi);
             const R b = k * ld<R>(c.Llo);
             const R r = (x - a) - b;
-            R p = ld<R>(c.c5) * r;
-            p = p + ld<R>(c.c4);
-            p = p * r;
-            p = p + ld<R>(c.c3);
-            p = p * r;
-            p = p + ld<R>(c.c2);
-            p = p * r;
-            p = p + ld<R>(c.c1);
-            p = p * r;
-            const auto tl = gather2<R>(c.T, v::shl32<4>(j));
-            R w = p * tl.a;
-            w = w + tl.b;
-            w = w + tl.a;
-            return fb<R>(v::add64(bt(w), e));
+            R p = v::horner(r, ld<R>(c.c5), ld<R>(c.c4), ld<R>(c.c3), ld<R>(c.c2), ld<R>(c.c1)) * r;
+            return table_scale<R>(c.T, j, p, e);
         } else {
             const auto& c = exp10_native;
             const R t = x * ld<R>(c.l2t);
             const R s = t + ld<R>(c.S);
             const R n = s - ld<R>(c.S);
             const R f = t - n;
-            R q = ld<R>(c.a6) * f;
-            q = q + ld<R>(c.a5);
-            q = q * f;
-            q = q + ld<R>(c.a4);
-            q = q * f;
-            q = q + ld<R>(c.a3);
-            q = q * f;
-            q = q + ld<R>(c.a2);
-            q = q * f;
-            q = q + ld<R>(c.a1);
-            q = q * f;
-            q = q + ld<R>(c.a0);
+            R q = v::horner(f, ld<R>(c.a6), ld<R>(c.a5), ld<R>(c.a4), ld<R>(c.a3), ld<R>(c.a2), ld<R>(c.a1), ld<R>(c.a0));
             return fb<R>(v::add64(bt(q), v::shl64<52>(bt(s))));
         }
     }

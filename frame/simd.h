@@ -163,6 +163,14 @@ NEPA_ORD_OP(mul_ord, "vmul")
 NEPA_ORD_OP(div_ord, "vdiv")
 #undef NEPA_ORD_OP
 
+// Horner's scheme from the highest coefficient: ((c_n x + c_n-1) x + ...) + c_0,
+// every step one product and then one sum, in this order.
+template <class R, class... C> NEPA_INLINE R horner(R x, R cn, C... c) {
+    R p = cn;
+    ((p = p * x + c), ...);
+    return p;
+}
+
 // ---------------------------------------------------------------------------
 // Integer lanes.  128-bit registers directly; 256-bit registers as halves.
 NEPA_INLINE i128 lo(i256 a) { return _mm256_castsi256_si128(a); }
