@@ -108,10 +108,7 @@ struct exp_full_path : exp_settle<exp_full_path> {
         const R thi = v::permute4(f<R>(c.Thi), bits(s));
         const R tlo = v::permute4(f<R>(c.Tlo), bits(s));
         const R scale = from_bits<R>(v::iand(v::shl32<21>(bits(s)), ii<R>(c.expmask)));
-        R q = r * f<R>(c.c4);
-        q = q + f<R>(c.c3);
-        q = r * q;
-        q = q + f<R>(c.c2);
+        R q = v::horner(r, f<R>(c.c4), f<R>(c.c3), f<R>(c.c2));
         q = q * (r * r);
         const R vv = q + tlo;
         const R w = r + vv;
@@ -161,12 +158,7 @@ template <Cls Cl> struct exp_native_path : exp_settle<exp_native_path<Cl>> {
         const R s = t + f<R>(c.S);
         const R n = s - f<R>(c.S);
         const R fr = t - n;
-        R p = fr * f<R>(c.c3);
-        p = p + f<R>(c.c2);
-        p = fr * p;
-        p = p + f<R>(c.c1);
-        p = fr * p;
-        p = p + f<R>(c.c0);
+        R p = v::horner(fr, f<R>(c.c3), f<R>(c.c2), f<R>(c.c1), f<R>(c.c0));
         return scale_by_2n(p, s, c.bias);
     }
     template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, expf_native<Cl>.mag, expf_native<Cl>.bound); }
@@ -204,16 +196,7 @@ struct exp_rm_path : exp_settle<exp_rm_path> {
         const R cc = x - a;
         const R b = n * f<R>(c.M_lo);
         const R r = cc - b;
-        R p = r * f<R>(c.C5);
-        p = p + f<R>(c.C4);
-        p = r * p;
-        p = p + f<R>(c.C3);
-        p = r * p;
-        p = p + f<R>(c.C2);
-        p = r * p;
-        p = p + f<R>(c.C1);
-        p = r * p;
-        p = p + f<R>(c.C0);
+        R p = v::horner(r, f<R>(c.C5), f<R>(c.C4), f<R>(c.C3), f<R>(c.C2), f<R>(c.C1), f<R>(c.C0));
         return scale_by_2n(p, s, c.bias);
     }
     template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, expf_rm.mag, expf_rm.bound); }
@@ -275,12 +258,7 @@ template <Cls Cl> struct exp2_native_path {
         const R k = s - f<R>(c.S);
         const I<R> E = v::shl32<23>(bits(s));
         const R fr = x - k;
-        R p = fr * f<R>(c.c3);
-        p = p + f<R>(c.c2);
-        p = fr * p;
-        p = p + f<R>(c.c1);
-        p = fr * p;
-        p = p + f<R>(c.c0);
+        R p = v::horner(fr, f<R>(c.c3), f<R>(c.c2), f<R>(c.c1), f<R>(c.c0));
         return from_bits<R>(v::add32(bits(p), E));
     }
     template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, exp2f_native<Cl>.mag, exp2f_native<Cl>.bound); }
@@ -308,18 +286,7 @@ struct exp2_rm_path {
         const R k = s - f<R>(c.S);
         const I<R> E = v::shl32<23>(bits(s));
         const R fr = x - k;
-        R p = fr * f<R>(c.c6);
-        p = p + f<R>(c.c5);
-        p = fr * p;
-        p = p + f<R>(c.c4);
-        p = fr * p;
-        p = p + f<R>(c.c3);
-        p = fr * p;
-        p = p + f<R>(c.c2);
-        p = fr * p;
-        p = p + f<R>(c.c1);
-        p = fr * p;
-        p = p + f<R>(c.c0);
+        R p = v::horner(fr, f<R>(c.c6), f<R>(c.c5), f<R>(c.c4), f<R>(c.c3), f<R>(c.c2), f<R>(c.c1), f<R>(c.c0));
         return from_bits<R>(v::add32(bits(p), E));
     }
     template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, exp2f_rm.mag, exp2f_rm.bound); }
@@ -550,22 +517,7 @@ template <Cls Cl> struct log_full_path {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = logf_full<Cl>;
         const auto [e, fr] = two_thirds(x, c.twothirds, c.fracmask, c.one);
-        R P = fr * f<R>(c.c10);
-        P = P + f<R>(c.c9);
-        P = fr * P;
-        P = P + f<R>(c.c8);
-        P = fr * P;
-        P = P + f<R>(c.c7);
-        P = fr * P;
-        P = P + f<R>(c.c6);
-        P = fr * P;
-        P = P + f<R>(c.c5);
-        P = fr * P;
-        P = P + f<R>(c.c4);
-        P = fr * P;
-        P = P + f<R>(c.c3);
-        P = fr * P;
-        P = P + f<R>(c.c2);
+        R P = v::horner(fr, f<R>(c.c10), f<R>(c.c9), f<R>(c.c8), f<R>(c.c7), f<R>(c.c6), f<R>(c.c5), f<R>(c.c4), f<R>(c.c3), f<R>(c.c2));
         const R g = fr * P;
         const R h = fr * g;
         const R q = fr + h;
@@ -598,18 +550,7 @@ struct log_half_path {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = logf_half;
         const auto [e, fr] = two_thirds(x, c.twothirds, c.fracmask, c.one);
-        R P = fr * f<R>(c.c8);
-        P = P + f<R>(c.c7);
-        P = fr * P;
-        P = P + f<R>(c.c6);
-        P = fr * P;
-        P = P + f<R>(c.c5);
-        P = fr * P;
-        P = P + f<R>(c.c4);
-        P = fr * P;
-        P = P + f<R>(c.c3);
-        P = fr * P;
-        P = P + f<R>(c.c2);
+        R P = v::horner(fr, f<R>(c.c8), f<R>(c.c7), f<R>(c.c6), f<R>(c.c5), f<R>(c.c4), f<R>(c.c3), f<R>(c.c2));
         const R g = fr * P;
         const R h = fr * g;
         const R q = fr + h;
@@ -637,12 +578,7 @@ struct log_native_path {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = logf_native;
         const auto [e, fr] = two_thirds(x, c.twothirds, c.fracmask, c.one);
-        R P = fr * f<R>(c.c5);
-        P = P + f<R>(c.c4);
-        P = fr * P;
-        P = P + f<R>(c.c3);
-        P = fr * P;
-        P = P + f<R>(c.c2);
+        R P = v::horner(fr, f<R>(c.c5), f<R>(c.c4), f<R>(c.c3), f<R>(c.c2));
         const R g = fr * P;
         const R h = fr * g;
         const R q = fr + h;
@@ -692,10 +628,7 @@ template <Cls Cl> struct log2_full_path {
         R hi, lo;
         v::gather_pairs(c.T, slot_offset(Rv, 0x42b8), hi, lo);
         const R S = E + hi;
-        R p = r * f<R>(c.c3);
-        p = p + f<R>(c.c2);
-        p = r * p;
-        p = p + f<R>(c.c1);
+        R p = v::horner(r, f<R>(c.c3), f<R>(c.c2), f<R>(c.c1));
         p = r * p;
         const R s = r + S;
         const R d = s - S;
@@ -726,14 +659,7 @@ template <Cls Cl> struct log2_short_path {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = log2f_short<Cl>;
         const auto [E, fr] = two_thirds(x, c.twothirds, c.fracmask, c.one);
-        R p = fr * f<R>(c.c5);
-        p = p + f<R>(c.c4);
-        p = fr * p;
-        p = p + f<R>(c.c3);
-        p = fr * p;
-        p = p + f<R>(c.c2);
-        p = fr * p;
-        p = p + f<R>(c.c1);
+        R p = v::horner(fr, f<R>(c.c5), f<R>(c.c4), f<R>(c.c3), f<R>(c.c2), f<R>(c.c1));
         p = fr * p;
         return p + E;
     }
@@ -777,10 +703,7 @@ struct log10_full_path {
         v::gather_pairs(c.T, slot_offset(Rv, 0x42de), Thi, Tlo);
         const R A = e * f<R>(c.L_hi) + Thi;
         const R B = e * f<R>(c.L_lo) + Tlo;
-        R q = r * f<R>(c.P3);
-        q = q + f<R>(c.P2);
-        q = r * q;
-        q = q + f<R>(c.P1);
+        R q = v::horner(r, f<R>(c.P3), f<R>(c.P2), f<R>(c.P1));
         const R S = r + A;
         const R err = r - (S - A);
         R w = r * q;
@@ -918,12 +841,7 @@ struct log1p_native_path {
         const R fr = m - one;
         const R D = from_bits<R>(v::sub32(bits(one), v::shl32<23>(e)));
         const R u = fr + (sl * D);
-        R q = u * f<R>(c.c5);
-        q = q + f<R>(c.c4);
-        q = u * q;
-        q = q + f<R>(c.c3);
-        q = u * q;
-        q = q + f<R>(c.c2);
+        R q = v::horner(u, f<R>(c.c5), f<R>(c.c4), f<R>(c.c3), f<R>(c.c2));
         q = u * q;
         q = u * q;
         const R t = u + q;
