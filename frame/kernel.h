@@ -156,7 +156,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     }
 
     // --- step 1 and 2: arguments into units -------------------------------
-    template <int Idx> NEPA_INLINE static auto take_arg(const abi::Regs& regs, const unsigned char* sp) {
+    template <int Idx, class Rg> NEPA_INLINE static auto take_arg(const Rg& regs, const unsigned char* sp) {
         using E = InE<Idx>;
         detail::Units<E, L, K> a;
         using U = typename detail::Units<E, L, K>::U;
@@ -288,12 +288,10 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     }
 
     NEPA_INLINE static Ret run(const unsigned char* sp) {
-        abi::Regs regs;
-        if constexpr (!LY.memory) {
-            if constexpr (in_ymm_regs) regs = abi::take_ymm();
-            else regs = abi::take_xmm();
-        }
-        std::tuple<detail::Units<I, L, K>...> args = take_all(regs, sp, std::index_sequence_for<I...>{});
+        std::tuple<detail::Units<I, L, K>...> args;
+        if constexpr (LY.memory) args = take_all(abi::Regs128{}, sp, std::index_sequence_for<I...>{});
+        else if constexpr (in_ymm_regs) args = take_all(abi::take_ymm(), sp, std::index_sequence_for<I...>{});
+        else args = take_all(abi::take_xmm(), sp, std::index_sequence_for<I...>{});
         return compute(sp, args, std::index_sequence_for<I...>{});
     }
 
@@ -345,7 +343,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
         }
     }
 
-    template <size_t... A> NEPA_INLINE static std::tuple<detail::Units<I, L, K>...> take_all(const abi::Regs& regs, const unsigned char* sp, std::index_sequence<A...>) {
+    template <class Rg, size_t... A> NEPA_INLINE static std::tuple<detail::Units<I, L, K>...> take_all(const Rg& regs, const unsigned char* sp, std::index_sequence<A...>) {
         return {take_arg<A>(regs, sp)...};
     }
 };

@@ -16,10 +16,16 @@
 
 namespace nepa::abi {
 
+// The argument registers as the kernel found them: 256-bit where a
+// 256-bit argument travels, else 128-bit (no 256-bit value then exists).
 struct Regs {
     __m256 r[4];
     NEPA_INLINE __m128 x(int i) const { return _mm256_castps256_ps128(r[i]); }
     NEPA_INLINE __m256 y(int i) const { return r[i]; }
+};
+struct Regs128 {
+    __m128 r[4];
+    NEPA_INLINE __m128 x(int i) const { return r[i]; }
 };
 
 NEPA_INLINE Regs take_ymm() {
@@ -31,14 +37,13 @@ NEPA_INLINE Regs take_ymm() {
     return Regs{{a0, a1, a2, a3}};
 }
 
-NEPA_INLINE Regs take_xmm() {
+NEPA_INLINE Regs128 take_xmm() {
     register __m128 a0 asm("xmm0");
     register __m128 a1 asm("xmm1");
     register __m128 a2 asm("xmm2");
     register __m128 a3 asm("xmm3");
     asm volatile("" : "=x"(a0), "=x"(a1), "=x"(a2), "=x"(a3) : : "memory");
-    return Regs{{_mm256_castps128_ps256(a0), _mm256_castps128_ps256(a1), _mm256_castps128_ps256(a2),
-                 _mm256_castps128_ps256(a3)}};
+    return Regs128{{a0, a1, a2, a3}};
 }
 
 template <int N> NEPA_INLINE void give_ymm(const __m256* o) {
