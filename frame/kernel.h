@@ -143,6 +143,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
 
     static constexpr bool in_ymm_regs = [] { for (int i = 0; i < 3; ++i) if (LY.in_ymm[i] && LY.in_nreg[i]) return true; return false; }();
     static constexpr bool out_ymm_regs = [] { for (int i = 0; i < 2; ++i) if (LY.out_ymm[i] && LY.out_nreg[i]) return true; return false; }();
+    static constexpr int in_regs = LY.in_nreg[0] + LY.in_nreg[1] + LY.in_nreg[2];
     static constexpr bool units_256 = ((L * int(sizeof(I)) == 32) || ...) || ((L * int(sizeof(O)) == 32) || ...);
     static constexpr bool uses_ymm = [] {
         if constexpr (requires { Fam::ymm; }) { if (Fam::ymm) return true; }
@@ -287,12 +288,48 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
         }
     }
 
+    // The export's body.  A kernel with a lane mask runs only its fast path
+    // here, with no frame of its own; when a lane is flagged it hands the
+    // untouched argument registers and stack to `slow`, a tail call that
+    // computes the whole vector again with the special-case machinery and
+    // returns to the caller itself.
     NEPA_INLINE static Ret run(const unsigned char* sp) {
+        if constexpr (LY.memory) return body(sp, abi::Regs128{});
+        else if constexpr (in_ymm_regs) return body(sp, abi::take_ymm());
+        else return body(sp, abi::take_xmm());
+    }
+
+    template <class Rg> NEPA_INLINE static Ret body(const unsigned char* sp, const Rg& regs) {
+        std::tuple<detail::Units<I, L, K>...> args = take_all(regs, sp, std::index_sequence_for<I...>{});
+        if constexpr (requires { Fam::routine; }) {
+            Results res = fast_only(args, std::index_sequence_for<I...>{});
+            if (__builtin_expect(mask_of(args, std::index_sequence_for<I...>{}) == 0, 1)) return finish(sp, res);
+            if constexpr (in_regs > 0) abi::pass_on<in_regs>(regs);
+            return slow(sp);
+        } else {
+            return compute(sp, args, std::index_sequence_for<I...>{});
+        }
+    }
+
+    __attribute__((noinline, regparm(1))) static Ret slow(const unsigned char* sp) {
         std::tuple<detail::Units<I, L, K>...> args;
         if constexpr (LY.memory) args = take_all(abi::Regs128{}, sp, std::index_sequence_for<I...>{});
         else if constexpr (in_ymm_regs) args = take_all(abi::take_ymm(), sp, std::index_sequence_for<I...>{});
         else args = take_all(abi::take_xmm(), sp, std::index_sequence_for<I...>{});
         return compute(sp, args, std::index_sequence_for<I...>{});
+    }
+
+    template <size_t... A> NEPA_INLINE static Results fast_only(std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...>) {
+        Results res;
+        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, Fam::fast(std::get<A>(args).u[k]...)); });
+        return res;
+    }
+    template <size_t... A> NEPA_INLINE static uint32_t mask_of(std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...>) {
+        uint32_t mask = 0;
+        each<K>([&](auto k) NEPA_LAMBDA {
+            mask |= (v::movemask(Fam::flags(std::get<A>(args).u[k]...)) & ((1u << L) - 1)) << (k * L);
+        });
+        return mask & ((1u << N) - 1);
     }
 
     NEPA_INLINE static Ret finish(const unsigned char* sp, Results& res) {

@@ -46,6 +46,29 @@ NEPA_INLINE Regs128 take_xmm() {
     return Regs128{{a0, a1, a2, a3}};
 }
 
+// Puts the first N argument registers back where the caller left them, for
+// a tail call that takes them again.
+template <int N, class Rg> NEPA_INLINE void pass_on(const Rg& a) {
+    using V = __typeof__(a.r[0]);
+    static_assert(N >= 1 && N <= 4);
+    register V r0 asm("xmm0") = a.r[0];
+    if constexpr (N == 1) {
+        asm volatile("" : : "x"(r0) : "memory");
+    } else if constexpr (N == 2) {
+        register V r1 asm("xmm1") = a.r[1];
+        asm volatile("" : : "x"(r0), "x"(r1) : "memory");
+    } else if constexpr (N == 3) {
+        register V r1 asm("xmm1") = a.r[1];
+        register V r2 asm("xmm2") = a.r[2];
+        asm volatile("" : : "x"(r0), "x"(r1), "x"(r2) : "memory");
+    } else {
+        register V r1 asm("xmm1") = a.r[1];
+        register V r2 asm("xmm2") = a.r[2];
+        register V r3 asm("xmm3") = a.r[3];
+        asm volatile("" : : "x"(r0), "x"(r1), "x"(r2), "x"(r3) : "memory");
+    }
+}
+
 template <int N> NEPA_INLINE void give_ymm(const __m256* o) {
     static_assert(N >= 1 && N <= 4);
     register __m256 r0 asm("xmm0") = o[0];

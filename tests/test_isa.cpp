@@ -257,10 +257,15 @@ TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
             fn = in.function;
             dirty = false;
         }
-        if (!names.count(fn)) continue;
+        // A kernel with a lane mask continues in its own slow path (a local
+        // function that takes the argument registers as they came); the
+        // routine calls happen there.
+        const bool slow_path = has(fn, "4slowEPKh");
+        if (!names.count(fn) && !slow_path) continue;
         if (has(in.operands, "%ymm")) dirty = true;
         if (in.mnemonic == "vzeroupper") dirty = false;
-        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && dirty) bad.push_back(in.text());
+        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && !has(in.operands, "4slowEPKh") && dirty)
+            bad.push_back(in.text());
     }
     report(bad, "routine calls with dirty upper halves");
 }
