@@ -7,8 +7,9 @@
 //   2. cuts them into working units of L lanes (one 128- or 256-bit register
 //      each), replicating lanes at widths 1 and 2 and padding lane 3 at width 3;
 //   3. runs the family's fast path on every unit;
-//   4. gathers the family's lane flags into the lane mask, keeps the vector's
-//      own bits, lets the family settle lanes itself, and runs the special-case
+//   4. gathers the family's lane flags into the lane mask and keeps the
+//      vector's own bits; if any is set, continues in the kernel's slow path,
+//      which lets the family settle lanes itself and runs the special-case
 //      loop through 64-byte-aligned lane buffers for what remains;
 //   5. writes the second result through the output pointer and returns the
 //      results in registers, in eax/edx, or through the hidden result pointer.
