@@ -34,6 +34,15 @@ void show(const abi::Export& x, const abi::CallResult& r) {
         }
         if (o + 1 < r.outs.size()) printf(" |");
     }
+    if (x.sig.ptr != Elem::none) {  // the second result, through the pointer
+        printf(" | *p:");
+        const Elem e = x.sig.ptr;
+        for (int i = 0; i < n; ++i) {
+            if (e == Elem::f32) { float f; memcpy(&f, &r.ptr_out[size_t(i) * 4], 4); printf(" %.9g", double(f)); }
+            else if (e == Elem::f64) { double f; memcpy(&f, &r.ptr_out[size_t(i) * 8], 8); printf(" %.17g", f); }
+            else { int32_t v; memcpy(&v, &r.ptr_out[size_t(i) * 4], 4); printf(" %d", v); }
+        }
+    }
     if (!r.violations.empty()) printf("   CONVENTION VIOLATED: %s", r.violations.c_str());
     printf("\n");
 }
@@ -60,6 +69,14 @@ int main() {
         {"__ocl_nepa_w5_maxmag2", {f64s({-3.0, 2.0}, 2), f64s({2.0, -2.0}, 2)}},
         {"__ocl_nepa_w5_fdim16", {f64s({5, 3, 3, -3, -5, 0, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}, 16),
                                   f64s({3, 5, 3, -5, -3, 0, 1e308, -1e308, 1, 1, 1, 1, 1, 1, 1, 1}, 16)}},
+        {"__ocl_nepa_w5_expf8", {f32s({0.0f, 1.0f, -1.0f, 10.0f, 88.0f, 89.0f, -104.0f, 0.5f}, 8)}},
+        {"__ocl_nepa_w5_log2", {f64s({2.718281828459045, 1e-300}, 2)}},
+        {"__ocl_nepa_w5_sqrtf4", {f32s({2.0f, 0.0f, -1.0f, 1e-40f}, 4)}},
+        {"__ocl_nepa_w5_divf4", {f32s({1.0f, 1.0f, -0.0f, 7.0f}, 4), f32s({3.0f, 0.0f, 5.0f, 2.0f}, 4)}},
+        {"__ocl_nepa_w5_fmaf4", {f32s({0x1p-100f, 2.0f, 1.0f, 0.1f}, 4), f32s({-0x1p-100f, 3.0f, 1.0f, 10.0f}, 4),
+                                 f32s({0.0f, 1.0f, -1.0f, -1.0f}, 4)}},
+        {"__ocl_nepa_w5_remquof4", {f32s({7.0f, -7.0f, 5.5f, 1.0f}, 4), f32s({2.0f, 2.0f, 1.0f, 0.0f}, 4)}},
+        {"__ocl_nepa_w5_frexp2", {f64s({48.0, -0.375}, 2)}},
     };
     int bad = 0;
     for (const auto& d : demos) {
