@@ -13,6 +13,7 @@
 // on 128-bit registers and the quiet ones on 256-bit registers (only the
 // invalid flag raised by a quiet NaN differs).
 #include "explog/explog_f32.h"
+#include "explog/expm1_sum.h"
 
 #include "explog_f32_tables.h"
 #include "frame/frame.h"
@@ -411,26 +412,8 @@ struct expm1_full_path {
         p = p + f<R>(c.c2);
         const R r2 = r * r;
         p = p * r2;
-        const R rh = v::band(r1, v::bor(f<R>(c.split), z));
-        const R rl = (r1 - rh) - kl;
-        const R q = p + rl;
-        const R P = T * rh;
-        const R m1 = f<R>(c.minus1);
-        const R S = T + m1;
         const R small = le(v::band(T, f<R>(c.mag)), v::splat32<R>(0x3f800000u));
-        const R Bg = v::sel(small, T, m1);
-        const R A = v::sel(small, m1, T);
-        const R e0 = (Bg - S) + A;
-        const R e1 = e0 + Tl;
-        const R U = S + P;
-        const R e2 = P + (S - U);
-        R V = T * q;
-        V = V + e2;
-        R W = q + rh;
-        W = W * Tl;
-        W = W + e1;
-        R vv = V + W;
-        vv = U + vv;
+        const R vv = explog::expm1_sum(T, Tl, r1, kl, z, f<R>(c.split), p, f<R>(c.minus1), small);
         return v::bor(vv, g);
     }
     template <class R> NEPA_INLINE static R flags(R x) {

@@ -8,6 +8,7 @@
 // exp settles its overflowing and underflowing lanes in the kernel, every
 // other flagged lane goes to the function's special-case routine.
 #include "explog/explog_f64.h"
+#include "explog/expm1_sum.h"
 
 #include "frame/frame.h"
 #include "explog_f64_tables.h"
@@ -391,25 +392,8 @@ template <Cls C> struct expm1<double, C> {
             a = a * r2;
             a = a + cc;
             const R p = a * r2;
-            const R rh = v::band(r1, v::bor(ld<R>(c.split), z));
-            const R rl = (r1 - rh) - kl;
-            const R q = p + rl;
-            const R P = T * rh;
-            const R S = T + ld<R>(c.m1);
             const R small = v::cmp_rel<_CMP_LE_OQ>(v::band(T, ld<R>(c.mag)), ld<R>(c.one));
-            const R Bg = v::sel(small, T, ld<R>(c.m1));
-            const R As = v::sel(small, ld<R>(c.m1), T);
-            const R e0 = (Bg - S) + As;
-            const R e1 = e0 + Tl;
-            const R U = S + P;
-            const R e2 = P + (S - U);
-            R V = T * q;
-            V = V + e2;
-            R W = q + rh;
-            W = W * Tl;
-            W = W + e1;
-            R res = V + W;
-            res = U + res;
+            const R res = explog::expm1_sum(T, Tl, r1, kl, z, ld<R>(c.split), p, ld<R>(c.m1), small);
             return v::bor(res, g);
         } else {
             const auto& c = expm1_native;
