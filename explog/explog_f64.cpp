@@ -248,6 +248,14 @@ template <class R> NEPA_INLINE R table_scale(const void* T, v::i128 j, R p, B<R>
     return fb<R>(v::add64(bt(w), e));
 }
 
+// 2^(n + f) for the native exp2 and exp10: the degree-6 polynomial in f with
+// the block's coefficients a6 .. a0, and n, carried by the shifter sum s,
+// added to the exponent field.
+template <class R, class Block> NEPA_INLINE R pow2_poly(R f, R s, const Block& c) {
+    const R q = v::horner(f, ld<R>(c.a6), ld<R>(c.a5), ld<R>(c.a4), ld<R>(c.a3), ld<R>(c.a2), ld<R>(c.a1), ld<R>(c.a0));
+    return fb<R>(v::add64(bt(q), v::shl64<52>(bt(s))));
+}
+
 // ---------------------------------------------------------------------------
 // exp: x = n (ln 2)/N + r, e^x = 2^floor(n/N) 2^(j/N) e^r with j = n mod N.
 template <Cls C> struct exp<double, C> {
@@ -321,8 +329,7 @@ template <Cls C> struct exp2<double, C> {
             const R s = x + ld<R>(c.S);
             const R n = s - ld<R>(c.S);
             const R f = x - n;
-            R q = v::horner(f, ld<R>(c.a6), ld<R>(c.a5), ld<R>(c.a4), ld<R>(c.a3), ld<R>(c.a2), ld<R>(c.a1), ld<R>(c.a0));
-            return fb<R>(v::add64(bt(q), v::shl64<52>(bt(s))));
+            return pow2_poly<R>(f, s, c);
         }
     }
     template <class R> NEPA_INLINE static v::i128 flags(R x) {
@@ -355,8 +362,7 @@ template <Cls C> struct exp10<double, C> {
             const R s = t + ld<R>(c.S);
             const R n = s - ld<R>(c.S);
             const R f = t - n;
-            R q = v::horner(f, ld<R>(c.a6), ld<R>(c.a5), ld<R>(c.a4), ld<R>(c.a3), ld<R>(c.a2), ld<R>(c.a1), ld<R>(c.a0));
-            return fb<R>(v::add64(bt(q), v::shl64<52>(bt(s))));
+            return pow2_poly<R>(f, s, c);
         }
     }
     template <class R> NEPA_INLINE static v::i128 flags(R x) {
