@@ -24,6 +24,11 @@
 //   template <int I> static constexpr double pad();        width-3 pad of arg I
 //   static constexpr int lanes(int w);                     unit lane count
 //   static constexpr bool ymm = true;                      computes in 256 bits
+//   static constexpr bool ymm_at(int w);                   ... at width w only
+// A family whose computation depends on the export's width (not only on the
+// unit's register) writes its fast path or flags as
+//   template <int W, class... U> static R fast(U... x);
+// and the driver passes the width; otherwise the width is invisible to it.
 #pragma once
 
 #include <tuple>
@@ -148,8 +153,19 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     static constexpr bool units_256 = ((L * int(sizeof(I)) == 32) || ...) || ((L * int(sizeof(O)) == 32) || ...);
     static constexpr bool uses_ymm = [] {
         if constexpr (requires { Fam::ymm; }) { if (Fam::ymm) return true; }
+        if constexpr (requires { Fam::ymm_at(W); }) { if (Fam::ymm_at(W)) return true; }
         return in_ymm_regs || out_ymm_regs || units_256 || LY.memory;
     }();
+
+    // The family's fast path and flags, told the width when they ask for it.
+    template <class... U> NEPA_INLINE static auto fast(U... x) {
+        if constexpr (requires { Fam::template fast<W>(x...); }) return Fam::template fast<W>(x...);
+        else return Fam::fast(x...);
+    }
+    template <class... U> NEPA_INLINE static auto flags(U... x) {
+        if constexpr (requires { Fam::template flags<W>(x...); }) return Fam::template flags<W>(x...);
+        else return Fam::flags(x...);
+    }
 
     template <int Idx> static constexpr InE<Idx> pad() {
         using E = InE<Idx>;
@@ -245,13 +261,13 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     // registers and never meet the slow path's reloads.
     template <size_t... A> NEPA_INLINE static Ret compute(const unsigned char* sp, std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...> as) {
         Results res;
-        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, Fam::fast(std::get<A>(args).u[k]...)); });
+        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, fast(std::get<A>(args).u[k]...)); });
         if constexpr (requires { Fam::routine; }) {
-            using F = decltype(Fam::flags(std::get<A>(args).u[0]...));
+            using F = decltype(flags(std::get<A>(args).u[0]...));
             F f[K];
             uint32_t mask = 0;
             each<K>([&](auto k) NEPA_LAMBDA {
-                f[k] = Fam::flags(std::get<A>(args).u[k]...);
+                f[k] = flags(std::get<A>(args).u[k]...);
                 mask |= (v::movemask(f[k]) & ((1u << L) - 1)) << (k * L);
             });
             mask &= (1u << N) - 1;
@@ -322,13 +338,13 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
 
     template <size_t... A> NEPA_INLINE static Results fast_only(std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...>) {
         Results res;
-        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, Fam::fast(std::get<A>(args).u[k]...)); });
+        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, fast(std::get<A>(args).u[k]...)); });
         return res;
     }
     template <size_t... A> NEPA_INLINE static uint32_t mask_of(std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...>) {
         uint32_t mask = 0;
         each<K>([&](auto k) NEPA_LAMBDA {
-            mask |= (v::movemask(Fam::flags(std::get<A>(args).u[k]...)) & ((1u << L) - 1)) << (k * L);
+            mask |= (v::movemask(flags(std::get<A>(args).u[k]...)) & ((1u << L) - 1)) << (k * L);
         });
         return mask & ((1u << N) - 1);
     }

@@ -104,6 +104,16 @@ fi
     echo
     cat "$out/speed.md"
   fi
+  # Exhaustive sweeps and long runs are not repeated here: each subsystem
+  # records its own in docs/sweeps/<subsystem>.md when it runs them.
+  if compgen -G "docs/sweeps/*.md" >/dev/null; then
+    echo
+    echo "## Exhaustive sweeps and long runs"
+    for f in docs/sweeps/*.md; do
+      echo
+      cat "$f"
+    done
+  fi
   if [ -n "$plot_md" ]; then
     echo
     echo "## Error plots"
