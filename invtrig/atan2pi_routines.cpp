@@ -1,0 +1,216 @@
+// Special-case routines of atan2pi, f32 and f64.
+//
+// atan2(y, x)/pi of one lane from scratch: the arctangent of the quotient of
+// the magnitudes in double-double arithmetic (the polynomial alone below
+// 0.125, the breakpoint table above), placed in its quadrant, then scaled by
+// 1/pi: in one f64 product rounded to f32 by the f32 routine, in two parts by
+// the f64 routine, which also scales tiny quotients by 2^82 so that only the
+// final scaling enters the subnormal range.  Every step is one IEEE double
+// operation rounded to nearest, in the order written.  Always status 0.
+#include "frame/status.h"
+#include "invtrig/dd.h"
+#include "invtrig/invtrig.h"
+#include "invtrig_tables.h"
+
+namespace nepa::invtrig {
+
+namespace {
+
+constexpr double kPio4Hi = 0.78539816339744828, kPio4Lo = 3.061616997868383e-17;
+constexpr double kPio2Hi = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
+constexpr double kPiHi = 3.1415926535897931, kPiLo = 1.2246467991473532e-16;
+constexpr double k3Pio4Hi = 2.3561944901923448, k3Pio4Lo = 9.1848509936051484e-17;
+constexpr double kInvPi = 0.31830988618379069;
+constexpr double kIPH = 0.31830988824367523, kIPL = -2.0598845603958264e-09;
+constexpr double k2p1022 = 4.4942328371557898e+307, k2m1022 = 2.2250738585072014e-308;
+constexpr double k2p82 = 4.8357032784585167e+24, k2m82 = 2.0679515313825692e-25;
+
+// A(z) = a1 + a2 z + ... + a7 z^6, atan(v) ~ v + v z A(z), z = v^2; returns z A(z).
+NEPA_R double zpoly(double z) {
+    return z * (-0.33333333333333331 +
+                z * (0.19999999999994408 +
+                     z * (-0.14285714282625969 +
+                          z * (0.11111110301985087 +
+                               z * (-0.090907955961158596 + z * (0.076835397697038191 + z * -0.063136887768996452))))));
+}
+NEPA_R double sum(double hi, double lo) { return opaque(hi) + lo; }
+
+// The f32 routine's delivery: W with the sign of y, times 1/pi, to f32.
+NEPA_R int give32(float* rp, double W, unsigned sy) {
+    put(rp, float(with_sign(W, sy) * kInvPi));
+    return ok;
+}
+NEPA_R int give64(double* rp, double v, unsigned sy) {
+    put(rp, with_sign(v, sy));
+    return ok;
+}
+
+template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
+    // Each element type's routine holds its own copy of the table.
+    static constexpr uint64_t tab[228] = {NEPA_ATAN_BREAKPOINTS};
+    constexpr bool f32 = sizeof(T) == 4;
+
+    const T Y0 = get(yp) * opaque(T(1)), X0 = get(xp) * opaque(T(1));  // quiets a signalling NaN
+    if (is_nan(Y0) || is_nan(X0)) {
+        put(rp, T(Y0 + X0));
+        return ok;
+    }
+    const double y = Y0, x = X0;
+    const unsigned sy = unsigned(bits(y) >> 63), sx = unsigned(bits(x) >> 63);
+    const int Ey = exp_field(y), Ex = exp_field(x);
+    // Results that are constants: f32 through W = hi + lo of the angle, f64
+    // directly.
+    auto angle = [&](double hi, double lo, double exact) {
+        if constexpr (f32) return give32(rp, sum(hi, lo), sy);
+        else return give64(rp, exact, sy);
+        (void)hi, (void)lo, (void)exact;
+    };
+    if (Ey == 0x7ff) {
+        if (Ex != 0x7ff) return angle(kPio2Hi, kPio2Lo, 0.5);
+        return sx ? angle(k3Pio4Hi, k3Pio4Lo, 0.75) : angle(kPio4Hi, kPio4Lo, 0.25);
+    }
+    if (Ex == 0x7ff) return sx ? angle(kPiHi, kPiLo, 1.0) : angle(0.0, 0.0, 0.0);
+    if (y == 0.0) return sx ? angle(kPiHi, kPiLo, 1.0) : angle(0.0, 0.0, 0.0);
+    if (x == 0.0) return angle(kPio2Hi, kPio2Lo, 0.5);
+
+    const int k = Ey - Ex;
+    if (k <= -54) {  // tiny ratio
+        if (sx) return angle(kPiHi, kPiLo, 1.0);
+        if constexpr (f32) {
+            const double R = abs_of(y) / abs_of(x);
+            const float Rf = float(R);
+            const double W = exp_field(Rf) == 0 ? double(Rf * Rf) + R : R * (1.0 + R);
+            return give32(rp, W, sy);
+        } else {
+            double Y = abs_of(y), X = abs_of(x), iph = kIPH, ipl = kIPL;
+            if (Ey <= 53) {
+                Y = Y * k2p82;
+                iph = kIPH * k2m82;
+                ipl = kIPL * k2m82;
+            }
+            const Split ys = split(Y);
+            const bool xscaled = Ex >= 2017;
+            if (xscaled) X = X * k2m82;
+            const Split xs = split(X);
+            const double rho = 1.0 / xs.h;
+            double rh = split_hi(rho);
+            const double e = (1.0 - xs.h * rh) - xs.l * rh;
+            double ka = ((e + 1.0) * e) * rh;
+            double Q0 = ys.h * rh;
+            double Qc = ((ys.l * ka) + (ka * ys.h)) + rh * ys.l;
+            double Q = Q0 + Qc;
+            double Ql = Qc + (Q0 - Q);
+            const double p = (xscaled ? Q * k2m82 : Q) * iph;
+            const bool qscaled = exp_field(p) <= 60;
+            if (qscaled) {
+                rh = rh * k2p82;
+                ka = ka * k2p82;
+                Q0 = ys.h * rh;
+                Qc = ((ys.l * ka) + (ys.h * ka)) + rh * ys.l;
+                Q = Q0 + Qc;
+                Ql = Qc + (Q0 - Q);
+            }
+            const Split qs = split(Q);
+            const double Qt = Ql + qs.l;
+            double r = iph * qs.h + (((ipl * Qt) + (qs.h * ipl)) + iph * Qt);
+            if (qscaled) r = r * k2m82;
+            if (xscaled) r = r * k2m82;
+            return give64(rp, r, sy);
+        }
+    }
+    if (k >= 54) {  // huge ratio
+        if (k >= 74) return angle(kPio2Hi, kPio2Lo, 0.5);
+        const double u = kPio2Lo - x / abs_of(y);
+        if constexpr (f32) return give32(rp, u + kPio2Hi, sy);
+        else return give64(rp, kPio2Hi * kIPH + (((kIPL * u) + (kPio2Hi * kIPL)) + u * kIPH), sy);
+    }
+
+    // General case.
+    const double Bh = sx ? kPiHi : 0.0, Bl = sx ? kPiLo : 0.0;
+    const double R = abs_of(y) / abs_of(x);
+    double Y, X;
+    if (!f32 && Ey == 0) {
+        Y = abs_of(y) * k2p1022;
+        X = abs_of(x) * k2p1022;
+    } else if (!f32 && Ey >= 2046) {
+        Y = abs_of(y) * k2m1022;
+        X = abs_of(x) * k2m1022;
+    } else {
+        Y = f((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+        X = abs_of(x) * f(uint64_t(2046 - Ey) << 52);
+    }
+    const Split xs = split(X);
+    double H, L;
+    if (R < 0.125) {
+        const Split ys = split(Y);
+        const double rho = 1.0 / xs.h;
+        const double rh = split_hi(rho);
+        const double e = (1.0 - xs.h * rh) - xs.l * rh;
+        const double ka = ((e + 1.0) * e) * rh;
+        const double Q0 = rh * ys.h;
+        const double Qc = ((ka * ys.l) + (ys.h * ka)) + rh * ys.l;
+        const double Q = Q0 + Qc;
+        const double Qh = split_hi(Q);
+        const double Ql = ((Q0 - Q) + Qc) + (Q - Qh);
+        const double z = R * R;
+        const Split F = split(zpoly(z));
+        const double M = F.h * Qh;
+        H = M + Qh;
+        const double d = M - H;
+        L = (Ql + ((Qh + d) + (M - (H + d)))) + (((F.l * Ql) + (F.h * Ql)) + F.l * Qh);
+    } else {
+        int i;
+        const double beta = breakpoint(R, i);
+        const double A1 = (xs.h * beta) * -1.0;
+        const double A2 = (xs.l * beta) * -1.0;
+        const double S1 = A1 + A2;
+        const double N = Y + S1;
+        const double g = Y - N;
+        const double Nh = split_hi(N);
+        const double Nl = ((((S1 + g) + (Y - (N + g))) + ((A1 - S1) + A2)) + (N - Nh));
+        const Split ys = split(Y);
+        const double G = ys.h * beta + ys.l * beta;
+        const double Dn = X + G;
+        const double Dh = split_hi(Dn);
+        const double Dl = ((((G + (X - Dn)) + (X - (Dn + (X - Dn)))) + ((ys.h * beta - G) + ys.l * beta)) + (Dn - Dh));
+        const double rho = 1.0 / Dh;
+        const double rh = split_hi(rho);
+        const double e = (1.0 - Dh * rh) - Dl * rh;
+        const double ka = ((e + 1.0) * e) * rh;
+        const double T0 = rh * Nh;
+        const double Tc = ((ka * Nl) + (Nh * ka)) + Nl * rh;
+        const double Tq = T0 + Tc;
+        const double Tl = (T0 - Tq) + Tc;
+        const double z = Tq * Tq;
+        const Split F = split(zpoly(z));
+        const Split ts = split(Tq);
+        const double Tl2 = Tl + ts.l;
+        const double M = F.h * ts.h;
+        const double S = M + ts.h;
+        const double d = M - S;
+        const double L0 = (Tl2 + ((ts.h + d) + (M - (S + d)))) + (((F.l * Tl2) + (F.h * Tl2)) + F.l * ts.h);
+        const double thi = f(tab[2 * i]), tlo = f(tab[2 * i + 1]);
+        H = thi + S;
+        const double d2 = S - H;
+        L = ((L0 + ((d2 + thi) + (S - (H + d2)))) + tlo);
+    }
+    H = with_sign(H, sx);
+    if (sx) L = neg(L);
+    const double U = Bh + H;
+    const double d3 = H - U;
+    const double Lt = (((Bh + d3) + (H - (U + d3))) + L) + Bl;
+    if constexpr (f32) {
+        return give32(rp, U + Lt, sy);
+    } else {
+        const Split us = split(U);
+        const double Lt2 = Lt + us.l;
+        return give64(rp, kIPH * us.h + (((kIPL * Lt2) + (kIPL * us.h)) + kIPH * Lt2), sy);
+    }
+}
+
+} // namespace
+
+int atan2pi_f32_special(const float* y, const float* x, float* r) { return atan2pi_routine(y, x, r); }
+int atan2pi_f64_special(const double* y, const double* x, double* r) { return atan2pi_routine(y, x, r); }
+
+} // namespace nepa::invtrig
