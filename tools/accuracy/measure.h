@@ -41,6 +41,8 @@ struct ExportStats {
     Input first_bad{};
     uint64_t width_diff = 0;  // lanes whose bits differ from the combination's first width
     Input first_diff{};
+    double max_rel = 0;       // relative bounds: the largest relative error of a normal result
+    Input worst_rel{};
     bool pass = true;         // within the bound (always true without a bound)
 };
 

@@ -528,14 +528,17 @@ std::vector<Ref> make_table() {
     add("cbrt", un<mpfr_cbrt>, 2, 2, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
     add("rcbrt", rcbrt, kNone, kNone, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
     // Inverse trigonometric.
-    add("asin", un<mpfr_asin>, 4, 4, unit_edges(), -1, 1);
-    add("acos", un<mpfr_acos>, 4, 4, unit_edges(), -1, 1);
-    add("atan", un<mpfr_atan>, 5, 5, unit_edges(), -100, 100);
-    add("atan2", bin<mpfr_atan2>, 6, 6, unit_edges(), -100, 100);
-    add("asinpi", un<mpfr_asinpi>, 5, 5, unit_edges(), -1, 1);
-    add("acospi", un<mpfr_acospi>, 5, 5, unit_edges(), -1, 1);
-    add("atanpi", un<mpfr_atanpi>, 5, 5, unit_edges(), -100, 100);
-    add("atan2pi", bin<mpfr_atan2pi>, 6, 6, unit_edges(), -100, 100);
+    // (native: the relative errors of their steps on normal results, with a
+    // margin of 5 %; f64 asinpi and acospi reach 1.01e-9 near |x| = 0.5)
+    auto native = [](Ref* r, double b32, double b64) { r->native32 = b32 * 1.05, r->native64 = b64 * 1.05; };
+    native(add("asin", un<mpfr_asin>, 4, 4, unit_edges(), -1, 1), 6.1e-5, 1.3e-9);
+    native(add("acos", un<mpfr_acos>, 4, 4, unit_edges(), -1, 1), 3.2e-5, 6.5e-10);
+    native(add("atan", un<mpfr_atan>, 5, 5, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
+    native(add("atan2", bin<mpfr_atan2>, 6, 6, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
+    native(add("asinpi", un<mpfr_asinpi>, 5, 5, unit_edges(), -1, 1), 6.1e-5, 1.05e-9);
+    native(add("acospi", un<mpfr_acospi>, 5, 5, unit_edges(), -1, 1), 3.2e-5, 1.05e-9);
+    native(add("atanpi", un<mpfr_atanpi>, 5, 5, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
+    native(add("atan2pi", bin<mpfr_atan2pi>, 6, 6, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
     // Hyperbolic.
     add("sinh", un<mpfr_sinh>, 4, 4, exp_edges(1), -80, 80);
     add("cosh", un<mpfr_cosh>, 4, 4, exp_edges(1), -80, 80);
@@ -600,6 +603,7 @@ std::string Bound::text() const {
     switch (kind) {
     case none: return "-";
     case cr: return "cr";
+    case relative: snprintf(b, sizeof b, "r%.2g", rel); return b;
     default: snprintf(b, sizeof b, "%g", ulps); return b;
     }
 }
@@ -621,6 +625,11 @@ const Ref* find_ref(const std::string& stem) {
 
 Bound bound_of(const Ref& r, Elem T, Cls c) {
     Bound b;
+    if (c == Cls::native && (T == Elem::f64 ? r.native64 : r.native32) > 0) {
+        b.kind = Bound::relative;
+        b.rel = T == Elem::f64 ? r.native64 : r.native32;
+        return b;
+    }
     if (c == Cls::native || c == Cls::rm) return b;
     if (c == Cls::half) { b.kind = Bound::within; b.ulps = 8192; return b; }
     const double v = T == Elem::f64 ? r.full64 : r.full32;

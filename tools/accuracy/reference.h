@@ -51,9 +51,10 @@ struct Ctx {
 
 // The accuracy bound of one class of one stem and element type.
 struct Bound {
-    enum Kind : uint8_t { none, within, cr };
+    enum Kind : uint8_t { none, within, cr, relative };
     Kind kind = none;
     double ulps = 0;  // for cr: 0.5
+    double rel = 0;   // for rel: the largest relative error of a normal result
     std::string text() const;
 };
 
@@ -65,6 +66,7 @@ struct Ref {
     double lo = -100, hi = 100; // benchmark range of the floating-point arguments on the fast path
     double ilo = -20, ihi = 20; // benchmark range of integer arguments
     double half_lim = 0;        // _half: bound applies for |x| <= half_lim (0: everywhere)
+    double native32 = 0, native64 = 0;  // _native: relative bound on normal results (0: none)
 };
 constexpr double kCR = -1, kNone = -2;
 
