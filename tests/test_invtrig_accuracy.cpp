@@ -17,6 +17,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,7 +39,7 @@ struct Fn {
 };
 const Fn kFns[] = {
     {"asin", 4, 6.1e-5, 1.3e-9},   {"acos", 4, 3.2e-5, 6.5e-10},   {"atan", 5, 2.3e-4, 2.4e-9},
-    {"atan2", 6, 2.3e-4, 2.4e-9},  {"asinpi", 5, 6.1e-5, 1.05e-9}, {"acospi", 5, 3.2e-5, 1.05e-9},
+    {"atan2", 6, 2.3e-4, 2.4e-9},  {"asinpi", 5, 6.1e-5, 1.3e-9}, {"acospi", 5, 3.2e-5, 1.3e-9},
     {"atanpi", 5, 2.3e-4, 2.4e-9}, {"atan2pi", 6, 2.3e-4, 2.4e-9},
 };
 constexpr double kMargin = 1.05;
@@ -221,6 +222,69 @@ TEST(InvtrigAccuracy, LongRun) {
             if (e == Elem::f32 && !binary(f.stem)) continue;  // all 2^32 inputs through the accuracy tool
             for (Cls c : {Cls::full, Cls::native}) measure(f, e, c, 10000000, 1234, threads);
         }
+    }
+}
+
+// Every f32 input of the one-argument full-precision functions: a glibc f64
+// reference screens each input (its error is far below 2^-29 f32 ulp), MPFR
+// measures the worst screened input.  NEPA_EXHAUSTIVE=1, NEPA_THREADS=n,
+// NEPA_INVTRIG_ONLY=stem,... to choose.
+double ref64(const std::string& s, double x) {
+    if (s == "asin") return ::asin(x);
+    if (s == "acos") return ::acos(x);
+    if (s == "atan") return ::atan(x);
+    if (s == "asinpi") return ::asin(x) / M_PI;
+    if (s == "acospi") return ::acos(x) / M_PI;
+    return ::atan(x) / M_PI;
+}
+
+TEST(InvtrigAccuracy, ExhaustiveF32) {
+    if (!getenv("NEPA_EXHAUSTIVE")) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1";
+    const int threads = getenv("NEPA_THREADS") ? atoi(getenv("NEPA_THREADS")) : 4;
+    for (const Fn& f : kFns) {
+        if (binary(f.stem) || !chosen(f.stem)) continue;
+        const nepa::abi::Export& x = find(std::string("__ocl_nepa_w5_") + f.stem + "f8");
+        std::mutex mu;
+        double worst = 0;
+        uint32_t wx = 0;
+        uint64_t over[3] = {};  // beyond 1, 2, 4 ulp
+        std::atomic<uint64_t> next{0};
+        auto work = [&]() {
+            constexpr uint64_t chunk = 1 << 16;
+            std::vector<uint32_t> in(chunk);
+            double w = 0;
+            uint32_t at = 0;
+            uint64_t ov[3] = {};
+            for (;;) {
+                const uint64_t c = next.fetch_add(1);
+                if (c >= (1ull << 32) / chunk) break;
+                for (uint64_t i = 0; i < chunk; ++i) in[i] = uint32_t(c * chunk + i);
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(in.data());
+                const auto r = nepa::abi::call_batch(x, {p}, chunk / 8);
+                const float* got = reinterpret_cast<const float*>(r.outs[0].data());
+                for (uint64_t i = 0; i < chunk; ++i) {
+                    const float xv = __builtin_bit_cast(float, in[i]);
+                    if (isnan(xv) || (fabsf(xv) > 1.0f && f.stem[1] != 't')) continue;  // NaN results: the tables
+                    const double e = acc::ulp_error_vs(got[i], ref64(f.stem, double(xv)));
+                    if (e > 1) ++ov[0];
+                    if (e > 2) ++ov[1];
+                    if (e > 4) ++ov[2];
+                    if (!(e <= w)) w = e, at = in[i];
+                }
+            }
+            std::lock_guard<std::mutex> l(mu);
+            for (int k = 0; k < 3; ++k) over[k] += ov[k];
+            if (!(w <= worst)) worst = w, wx = at;
+        };
+        std::vector<std::thread> th;
+        for (int t = 0; t < threads; ++t) th.emplace_back(work);
+        for (auto& t : th) t.join();
+        const auto g = eval(f.stem, Elem::f32, Cls::full, {{Bits(wx)}});
+        const double exact_err = ulps(f.stem, Elem::f32, g[0], wx);
+        printf("%sf exhaustive: max %.4f ulp (MPFR) at %s; beyond 1/2/4 ulp: %llu/%llu/%llu\n", f.stem, exact_err,
+               show(Elem::f32, wx).c_str(), (unsigned long long)over[0], (unsigned long long)over[1], (unsigned long long)over[2]);
+        EXPECT_LE(exact_err, f.full) << f.stem;
+        EXPECT_LE(worst, f.full + 1e-6) << f.stem;
     }
 }
 

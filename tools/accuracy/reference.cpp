@@ -529,14 +529,15 @@ std::vector<Ref> make_table() {
     add("rcbrt", rcbrt, kNone, kNone, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
     // Inverse trigonometric.
     // (native: the relative errors of their steps on normal results, with a
-    // margin of 5 %; f64 asinpi and acospi reach 1.01e-9 near |x| = 0.5)
+    // margin of 5 %; f64 asinpi and acospi reach 1.01e-9 near |x| = 0.5 on this
+    // machine and 1.24e-9 with the reciprocal square root at the end of its bound)
     auto native = [](Ref* r, double b32, double b64) { r->native32 = b32 * 1.05, r->native64 = b64 * 1.05; };
     native(add("asin", un<mpfr_asin>, 4, 4, unit_edges(), -1, 1), 6.1e-5, 1.3e-9);
     native(add("acos", un<mpfr_acos>, 4, 4, unit_edges(), -1, 1), 3.2e-5, 6.5e-10);
     native(add("atan", un<mpfr_atan>, 5, 5, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
     native(add("atan2", bin<mpfr_atan2>, 6, 6, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
-    native(add("asinpi", un<mpfr_asinpi>, 5, 5, unit_edges(), -1, 1), 6.1e-5, 1.05e-9);
-    native(add("acospi", un<mpfr_acospi>, 5, 5, unit_edges(), -1, 1), 3.2e-5, 1.05e-9);
+    native(add("asinpi", un<mpfr_asinpi>, 5, 5, unit_edges(), -1, 1), 6.1e-5, 1.3e-9);
+    native(add("acospi", un<mpfr_acospi>, 5, 5, unit_edges(), -1, 1), 3.2e-5, 1.3e-9);
     native(add("atanpi", un<mpfr_atanpi>, 5, 5, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
     native(add("atan2pi", bin<mpfr_atan2pi>, 6, 6, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
     // Hyperbolic.
