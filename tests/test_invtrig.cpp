@@ -363,4 +363,37 @@ TEST(Invtrig, OddSymmetry) {
     }
 }
 
+// More known values: the ones that hold for any approximation exactly, the
+// others within an ulp of the known value.
+TEST(Invtrig, MoreKnownValues) {
+    run_table("acospi", Elem::f32, {c32(0.5f, 0x3eaaaaaa), c32(-0.5f, 0x3f2aaaab)});
+    run_table("asinpi", Elem::f32, {c32(0.5f, F(0.16667679f)), c32(-0.5f, F(-0.16667679f)), c32(1e-30f, F(3.18320015e-31f))}, {}, Cls::native);
+    run_table("acospi", Elem::f32, {c32(0.5f, F(0.33332321f)), c32(-0.5f, F(0.66667676f))}, {}, Cls::native);
+    run_table("atan", Elem::f32, {c32(1.0f, F(0.78531599f)), c32(-1.0f, F(-0.78531599f)), c32(0.75f, F(0.643379569f)),
+                                  c32(1e30f, 0x3fc90fdb), c32(-1e30f, 0xbfc90fdb)}, {}, Cls::native);
+    run_table("atan", Elem::f64, {c64(1e-200, D(9.9999999759644048e-201)), c64(1.0, D(0.78539816219345604)),
+                                  c64(1e300, D(1.5707963267948966)), c64(-1e39, D(-1.5707963267948966))}, {}, Cls::native);
+    run_table("atan2", Elem::f32, {b32(3.0f, 4.0f, 0x3f24bc7d), b32(-3.0f, -4.0f, F(-2.49809170f)), b32(0x1p-125f, 1.0f, F(0x1p-125f)),
+                                   b32(0x1p-126f, 1.0f, F(0x1p-126f)), b32(1.0f, 0.0f, 0x3fc90fdb)});
+    both("atan2", Elem::f32, {b32(0x1p-125f, -0x1p122f, 0x40490fdb), b32(0x1p-126f, 1.0f, F(0x1p-126f))});
+    run_table("atan2", Elem::f64, {b64(3.0, 4.0, D(0.64350110879328448)), b64(-3.0, -4.0, D(-2.4980915447965089)),
+                                   b64(0x1p-1020, 1.0, D(0x1p-1020)), b64(1.0, 0x1p992, D(0x1p-992))});
+    both("atan2", Elem::f64, {b64(0x1p-1021, 1.0, D(0x1p-1021)), b64(1e-300, -1.0, 0x400921fb54442d18ull),
+                              b64(0x1p-1020, -0x1p992, 0x400921fb54442d18ull)});
+    both("atan2pi", Elem::f64, {b64(1e-300, -1.0, D(1.0)), b64(1.0, 0.0, D(0.5)), b64(0.0, 1.0, 0), b64(0x1p993, 1.0, D(0.5))});
+    both("atan2pi", Elem::f32, {b32(1.0f, 0.0f, F(0.5f)), b32(0.0f, 1.0f, 0)});
+    // f64 full precision through the approximation's branch: within an ulp.
+    struct K { const char* s; double x, r; };
+    for (const K& k : {K{"asin", nextafter(1.0, 0), 1.5707963118937354}, K{"acos", nextafter(1.0, 0), 0x1p-26},
+                       K{"asin", 0.5, 0.52359877559829893}, K{"acos", 0.5, 1.0471975511965976}}) {
+        const auto g = eval(k.s, Elem::f64, Cls::full, {{D(k.x)}});
+        EXPECT_LE(fabs(value_of(Elem::f64, g[0]) - k.r), fabs(nextafter(k.r, INFINITY) - k.r)) << k.s << "(" << k.x << ")";
+    }
+    for (const K& k : {K{"asin", 0.5, 0.523598790}, K{"acos", 0.5, 1.04719758}, K{"asin", double(0.99999994f), 1.57045114}}) {
+        const auto g = eval(k.s, Elem::f32, Cls::full, {{F(float(k.x))}});
+        const float want = float(k.r);
+        EXPECT_LE(fabsf(float(value_of(Elem::f32, g[0])) - want), nextafterf(want, INFINITY) - want) << k.s << "f(" << k.x << ")";
+    }
+}
+
 } // namespace
