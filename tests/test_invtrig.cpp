@@ -111,6 +111,8 @@ TEST(AsinAcos, F64ExactValues) {
     run_table("asin", Elem::f64, {
         c64(f64(0x7ff0000000000123ull), 0x7ff8000000000123ull), c64(f64(0xfff4000000000001ull), 0xfffc000000000001ull),
         c64(f64(0x7ff8000012345678ull), 0x7ff8000012345678ull),
+        // next to flagged lanes: the slow path gives the same NaN
+        c64(2.0, kNaN64), c64(f64(0xfff0000000000abcull), 0xfff8000000000abcull), c64(-kInf, kNaN64),
     });
 }
 

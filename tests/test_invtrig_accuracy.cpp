@@ -238,6 +238,22 @@ double ref64(const std::string& s, double x) {
     return ::atan(x) / M_PI;
 }
 
+// The error in f32 ulps against a double reference, in double arithmetic
+// (the ulp of the reference's f32 binade; subnormals count with 2^-149).
+double screen(float got, double v) {
+    if (isnan(got) || isinf(got) || isnan(v)) return isnan(got) && isnan(v) ? 0 : INFINITY;
+    const double a = fabs(v);
+    const float r = float(a);
+    double ulp;
+    if (r < 0x1p-126f) ulp = 0x1p-149;
+    else {
+        int e;
+        frexp(double(r), &e);
+        ulp = ldexp(1.0, e - 24);
+    }
+    return fabs(double(got) - v) / ulp;
+}
+
 TEST(InvtrigAccuracy, ExhaustiveF32) {
     if (!getenv("NEPA_EXHAUSTIVE")) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1";
     const int threads = getenv("NEPA_THREADS") ? atoi(getenv("NEPA_THREADS")) : 4;
@@ -265,7 +281,7 @@ TEST(InvtrigAccuracy, ExhaustiveF32) {
                 for (uint64_t i = 0; i < chunk; ++i) {
                     const float xv = __builtin_bit_cast(float, in[i]);
                     if (isnan(xv) || (fabsf(xv) > 1.0f && f.stem[1] != 't')) continue;  // NaN results: the tables
-                    const double e = acc::ulp_error_vs(got[i], ref64(f.stem, double(xv)));
+                    const double e = screen(got[i], ref64(f.stem, double(xv)));
                     if (e > 1) ++ov[0];
                     if (e > 2) ++ov[1];
                     if (e > 4) ++ov[2];
