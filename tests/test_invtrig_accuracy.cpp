@@ -197,6 +197,7 @@ Result measure(const Fn& f, Elem e, Cls cls, size_t n, uint64_t seed, int thread
                             << ", bound " << lim;
     printf("%-10s %s %-7s n=%zu worst %.4g at %s%s\n", f.stem, e == Elem::f32 ? "f32" : "f64", cls == Cls::native ? "native" : "full", n,
            res.worst, show(e, res.wy).c_str(), a.size() > 1 ? (", " + show(e, res.wx)).c_str() : "");
+    fflush(stdout);
     return res;
 }
 
@@ -264,6 +265,10 @@ TEST(InvtrigAccuracy, ExhaustiveF32) {
         double worst = 0;
         uint32_t wx = 0;
         uint64_t over[3] = {};  // beyond 1, 2, 4 ulp
+        // The arcsine family: |x| <= 1 (beyond, the routine's NaN, which the
+        // tables check); the arctangents: every input.
+        const bool unit = f.stem[1] != 't';
+        const uint64_t span = unit ? 0x3f800001ull : 0x80000000ull;
         std::atomic<uint64_t> next{0};
         auto work = [&]() {
             constexpr uint64_t chunk = 1 << 16;
@@ -273,14 +278,16 @@ TEST(InvtrigAccuracy, ExhaustiveF32) {
             uint64_t ov[3] = {};
             for (;;) {
                 const uint64_t c = next.fetch_add(1);
-                if (c >= (1ull << 32) / chunk) break;
-                for (uint64_t i = 0; i < chunk; ++i) in[i] = uint32_t(c * chunk + i);
+                const uint64_t nch = (span + chunk - 1) / chunk;  // per sign
+                if (c >= 2 * nch) break;
+                const uint64_t sign = c >= nch ? 0x80000000ull : 0, first = (c % nch) * chunk;
+                for (uint64_t i = 0; i < chunk; ++i) in[i] = uint32_t(sign | std::min(first + i, span - 1));
                 const uint8_t* p = reinterpret_cast<const uint8_t*>(in.data());
                 const auto r = nepa::abi::call_batch(x, {p}, chunk / 8);
                 const float* got = reinterpret_cast<const float*>(r.outs[0].data());
                 for (uint64_t i = 0; i < chunk; ++i) {
                     const float xv = __builtin_bit_cast(float, in[i]);
-                    if (isnan(xv) || (fabsf(xv) > 1.0f && f.stem[1] != 't')) continue;  // NaN results: the tables
+                    if (isnan(xv)) continue;  // NaN: the tables
                     const double e = screen(got[i], ref64(f.stem, double(xv)));
                     if (e > 1) ++ov[0];
                     if (e > 2) ++ov[1];
@@ -299,6 +306,7 @@ TEST(InvtrigAccuracy, ExhaustiveF32) {
         const double exact_err = ulps(f.stem, Elem::f32, g[0], wx);
         printf("%sf exhaustive: max %.4f ulp (MPFR) at %s; beyond 1/2/4 ulp: %llu/%llu/%llu\n", f.stem, exact_err,
                show(Elem::f32, wx).c_str(), (unsigned long long)over[0], (unsigned long long)over[1], (unsigned long long)over[2]);
+        fflush(stdout);
         EXPECT_LE(exact_err, f.full) << f.stem;
         EXPECT_LE(worst, f.full + 1e-6) << f.stem;
     }
