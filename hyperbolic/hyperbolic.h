@@ -1,0 +1,14 @@
+// Special-case routines of the hyperbolic functions (scalar, legacy SSE2;
+// compiled apart from the kernels).  Each takes pointers to one flagged
+// lane's argument and result slot, writes the slot and returns a status that
+// the kernels ignore.
+#pragma once
+
+namespace nepa::hyperbolic {
+
+int sinhf_special(const float* x, float* r);
+int coshf_special(const float* x, float* r);
+int sinh_special(const double* x, double* r);
+int cosh_special(const double* x, double* r);
+
+} // namespace nepa::hyperbolic
