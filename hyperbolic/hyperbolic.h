@@ -10,5 +10,7 @@ int sinhf_special(const float* x, float* r);
 int coshf_special(const float* x, float* r);
 int sinh_special(const double* x, double* r);
 int cosh_special(const double* x, double* r);
+int tanhf_special(const float* x, float* r);
+int tanh_special(const double* x, double* r);
 
 } // namespace nepa::hyperbolic
