@@ -431,6 +431,114 @@ void tanhf_cubics() {
     list64("NEPA_TANHF_CUBICS_134", v);
 }
 
+double hiword_val(uint32_t h) { return f64val(uint64_t(h) << 32); }
+
+// tanh, f64: 60 entries of 16 words.
+void tanh_pieces() {
+    std::vector<uint64_t> v;
+    for (int j = 0; j <= 59; ++j) {
+        uint64_t e[16] = {0};
+        e[13] = dbits(1.0);
+        if (j == 0) {
+            // Given as is below.
+        } else if (j == 59) {
+            e[1] = dbits(1.0);
+            e[13] = 0;
+        } else {
+            M lo, hi, A0, E, t, a0, rest;
+            mpfr_set_d(lo, hiword_val(0x3fbe0000u + uint32_t(j) * 0x20000u), MPFR_RNDN);
+            double cd;
+            if (j == 58) {
+                mpfr_const_log2(hi, MPFR_RNDN);
+                mpfr_mul_d(hi, hi, 27.5, MPFR_RNDN);
+                cd = f64val(0x403287e0c98f84e5ull);
+            } else {
+                mpfr_set_d(hi, hiword_val(0x3fbe0000u + uint32_t(j + 1) * 0x20000u), MPFR_RNDN);
+                cd = (mpfr_get_d(lo, MPFR_RNDN) + mpfr_get_d(hi, MPFR_RNDN)) / 2;  // exact
+            }
+            Problem pb{10, false, g_tanh, {}};
+            mpfr_init2(pb.c, P);
+            mpfr_set_d(pb.c, cd, MPFR_RNDN);
+            MV c(11);
+            remez(pb, lo, hi, c, E, j);
+            // a0: A0 rounded toward zero, which must be tanh(c) rounded toward zero.
+            const double a0d = mpfr_get_d(c[0], MPFR_RNDZ);
+            mpfr_tanh(t, pb.c, MPFR_RNDN);
+            if (mpfr_get_d(t, MPFR_RNDZ) != a0d) die("tanh: A0 and tanh(c) round apart", j);
+            mpfr_set_d(a0, a0d, MPFR_RNDN);
+            mpfr_sub(rest, c[0], a0, MPFR_RNDN);
+            e[0] = dbits(rn64(rest));
+            e[1] = dbits(a0d);
+            for (int k = 1; k <= 10; ++k) e[1 + k] = dbits(rn64(c[size_t(k)]));
+            e[12] = dbits(-cd);
+            mpfr_clear(pb.c);
+        }
+        for (uint64_t w : e) v.push_back(w);
+    }
+    struct Known { int j; uint64_t w[13]; };
+    static const Known known[] = {
+        {0, {0, 0, 0x3ff0000000000000ull, 0xbd197dead79668d3ull, 0xbfd555555553af3cull, 0xbe052f7cca134846ull,
+             0x3fc11111563849d6ull, 0xbeb038623673ffb2ull, 0xbfab9f685e64022eull, 0xbf2a54e2b28f2207ull,
+             0x3f97cfb9328a230eull, 0xbf75ca6d61723e02ull, 0}},
+        {1, {0x3c3708a564fad29aull, 0x3fc0e6973998da48ull, 0x3fef712eb25c0888ull, 0xbfc09b296f7c1ea9ull,
+             0xbfd3dd77541edda7ull, 0x3fb58ffcf4309615ull, 0x3fbd3abe845dcf49ull, 0xbfa791df538c37faull,
+             0xbfa4f872f69cd6e8ull, 0x3f9772e49ef6412bull, 0x3f8cbc0807393909ull, 0xbf85f06a30f93319ull,
+             0xbfc1000000000000ull}},
+        {25, {0xffffffffffffffffull, 0x3fe92bfb370d9b71ull, 0x3fd866160e454111ull, 0xbfd33149f3801dbaull,
+              0x3fbbdb6d4c949899ull, 0x3f8d6ab2a74b9343ull, 0xbfa404d1047c5d72ull, 0x3f93c47d9accd919ull,
+              0xbf41b755642cff1bull, 0xbf74b5301aa1e788ull, 0x3f69a84c5b2a3e68ull, 0xbf3cf47830328c11ull,
+              0xbff1000000000000ull}},
+        {58, {0x3c91bf1d80474f0full, 0x3feffffffffffffeull, 0x3cb72071400e6275ull, 0xbcb72071400a9f37ull,
+              0x3caed5ec39a77629ull, 0xbc9ed5ec3b530600ull, 0x3c88ab2bfed159deull, 0xbc70721d1220b3fcull,
+              0x3c52c96049721fb8ull, 0xbc32c971215735dcull, 0x3c112ef658ab41a9ull, 0xbbeb7b598c6ad3deull,
+              0xc03287e0c98f84e5ull}},
+    };
+    // The rows given in advance come from a fit of lower precision: their
+    // low coefficients agree with the exact fit and the high ones differ far
+    // below the ripple.  They are taken as given, after checking that each
+    // stays as close to tanh on its piece as the exact fit rounded to f64
+    // (largest absolute error of (A0 - a0) + a0 + a1 t + ... + a10 t^10,
+    // within 1% of the fit's).
+    auto max_abs = [](const uint64_t* w, double lo, double hi) {
+        M x, t, p, e, worst;
+        mpfr_set_zero(worst, 1);
+        for (int i = 0; i <= 4000; ++i) {
+            mpfr_set_d(x, hi - lo, MPFR_RNDN);
+            mpfr_mul_ui(x, x, (unsigned long)i, MPFR_RNDN);
+            mpfr_div_ui(x, x, 4000, MPFR_RNDN);
+            mpfr_add_d(x, x, lo, MPFR_RNDN);
+            mpfr_add_d(t, x, f64val(w[12]), MPFR_RNDN);
+            mpfr_set_d(p, f64val(w[11]), MPFR_RNDN);
+            for (int k = 10; k >= 1; --k) {
+                mpfr_mul(p, p, t, MPFR_RNDN);
+                mpfr_add_d(p, p, f64val(w[k]), MPFR_RNDN);
+            }
+            mpfr_add_d(p, p, f64val(w[0]), MPFR_RNDN);
+            mpfr_tanh(e, x, MPFR_RNDN);
+            mpfr_sub(e, p, e, MPFR_RNDN);
+            if (mpfr_cmpabs(e, worst) > 0) mpfr_abs(worst, e, MPFR_RNDN);
+        }
+        return mpfr_get_d(worst, MPFR_RNDN);
+    };
+    for (const Known& k : known) {
+        uint64_t* slot = &v[size_t(16 * k.j)];
+        if (k.j != 0) {
+            uint64_t given[13];
+            for (int w = 0; w < 13; ++w) given[w] = k.w[w] == ~0ull ? slot[w] : k.w[w];
+            const double lo = hiword_val(0x3fbe0000u + uint32_t(k.j) * 0x20000u);
+            const double hi = k.j == 58 ? 19.061547465398496 : hiword_val(0x3fbe0000u + uint32_t(k.j + 1) * 0x20000u);
+            const double eg = max_abs(given, lo, hi), ef = max_abs(slot, lo, hi);
+            if (!(eg <= ef * 1.01)) {
+                fprintf(stderr, "tanh entry %d: given row's error %.4g, the fit's %.4g\n", k.j, eg, ef);
+                die("a given f64 tanh row is not near the minimax fit", k.j);
+            }
+        }
+        for (int w = 0; w < 13; ++w)
+            if (k.w[w] != ~0ull) slot[w] = k.w[w];
+    }
+    list64("NEPA_TANH_PIECES_60", v);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -443,6 +551,7 @@ int main(int argc, char** argv) {
     cosh_half_powers();
     routine_pow2();
     tanhf_cubics();
+    tanh_pieces();
     const std::string tmp = std::string(argv[1]) + ".tmp";
     FILE* f = fopen(tmp.c_str(), "w");
     if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) die("cannot write the header", 0);

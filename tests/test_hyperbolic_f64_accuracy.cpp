@@ -181,10 +181,30 @@ double hyp_arg(Rng& r) {
 Fn fn_sinh() { return {"sinh", mpfr_sinh, sinhl, 4.0, hyp_arg, exp_like_specials(), true, 0, 0}; }
 Fn fn_cosh() { return {"cosh", mpfr_cosh, coshl, 4.0, hyp_arg, exp_like_specials(), true, 0, 0}; }
 
+// tanh: near 0, at the piece joins and over [0, 22].
+Fn fn_tanh() {
+    std::vector<double> sp = {0.0, -0.0, f64(1), 1e-300, 1.2e-8, 1e-6, 0.25, 0.5, 1, 2, 18, 19, 20, 1e308};
+    for (uint64_t j = 1; j <= 59; ++j) around(sp, f64((0x3fbe0000ull + j * 0x20000ull) << 32), 4);
+    return {"tanh", mpfr_tanh, tanhl, 5.0,
+            [](Rng& r) {
+                switch (r.next() % 8) {
+                    case 0: return r.tiny(-60, 0);
+                    case 1: {  // a join
+                        const uint64_t j = 1 + r.next() % 59;
+                        const double b = f64((0x3fbe0000ull + j * 0x20000ull) << 32);
+                        return b * (1 + r.in(-1e-12, 1e-12)) * ((r.next() & 1) ? 1 : -1);
+                    }
+                    default: return r.in(-22.0, 22.0);
+                }
+            },
+            sp, true, 0, 0};
+}
+
 long count(long ci, long full) { return long_run() ? full : ci; }
 bool built(const char* stem) { return family(stem, Elem::f64).size() == 6; }
 
 } // namespace
 
 TEST(HyperbolicF64Accuracy, Sinh) { full_precision(fn_sinh(), count(2000000, 10000000), 1); }
+TEST(HyperbolicF64Accuracy, Tanh) { full_precision(fn_tanh(), count(2000000, 10000000), 3); }
 TEST(HyperbolicF64Accuracy, Cosh) { full_precision(fn_cosh(), count(2000000, 10000000), 2); }
