@@ -12,5 +12,8 @@ int sinh_special(const double* x, double* r);
 int cosh_special(const double* x, double* r);
 int tanhf_special(const float* x, float* r);
 int tanh_special(const double* x, double* r);
+int asinhf_special(const float* x, float* r);
+int acoshf_special(const float* x, float* r);
+int atanhf_special(const float* x, float* r);
 
 } // namespace nepa::hyperbolic
