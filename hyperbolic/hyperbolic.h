@@ -15,5 +15,8 @@ int tanh_special(const double* x, double* r);
 int asinhf_special(const float* x, float* r);
 int acoshf_special(const float* x, float* r);
 int atanhf_special(const float* x, float* r);
+int asinh_special(const double* x, double* r);
+int acosh_special(const double* x, double* r);
+int atanh_special(const double* x, double* r);
 
 } // namespace nepa::hyperbolic

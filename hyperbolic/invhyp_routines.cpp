@@ -30,6 +30,8 @@ template <class T> static inline __attribute__((always_inline)) void put(T* r, T
 
 struct alignas(8) PolesF { uint32_t v[2] = {0x7f800000u, 0xff800000u}; };
 inline constexpr PolesF atanhf_poles{};
+struct alignas(16) PolesD { uint64_t v[2] = {0x7ff0000000000000ull, 0xfff0000000000000ull}; };
+inline constexpr PolesD atanh_poles{};
 
 } // namespace
 
@@ -78,6 +80,54 @@ int atanhf_special(const float* x, float* r) {
         return pole;
     }
     put(r, float(default_nan()));
+    return domain;
+}
+
+int asinh_special(const double* x, double* r) {
+    uint64_t b;
+    memcpy(&b, x, 8);
+    if ((b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull) {
+        const double v = opaque(f64_of(b));
+        put(r, v * v);
+    } else {
+        memcpy(r, x, 8);
+    }
+    return ok;
+}
+
+int acosh_special(const double* x, double* r) {
+    uint64_t b;
+    memcpy(&b, x, 8);
+    if ((b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull) {
+        const double v = opaque(f64_of(b));
+        put(r, v * v);
+        return ok;
+    }
+    if (b == 0x3ff0000000000000ull) {
+        put(r, 0.0);
+        return ok;
+    }
+    if (b == 0x7ff0000000000000ull) {
+        memcpy(r, x, 8);
+        return ok;
+    }
+    put(r, default_nan());
+    return domain;
+}
+
+int atanh_special(const double* x, double* r) {
+    uint64_t b;
+    memcpy(&b, x, 8);
+    if ((b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull) {
+        const double v = opaque(f64_of(b));
+        put(r, v * v);
+        return ok;
+    }
+    if ((b & 0x7fffffffffffffffull) == 0x3ff0000000000000ull) {
+        memcpy(r, &atanh_poles.v[f64_of(b) < 0.0], 8);
+        return pole;
+    }
+    put(r, opaque(0.0) * opaque(f64_of(0x7ff0000000000000ull)));
     return domain;
 }
 

@@ -200,6 +200,53 @@ Fn fn_tanh() {
             sp, true, 0, 0};
 }
 
+// The inverse functions: near 0, at the series switch (2^-9) and the
+// large-argument switch (2^30), in 1e-4 .. 4e-3, near 1 (acosh) and +-1
+// (atanh), over the whole range.
+double inv_arg(Rng& r) {
+    switch (r.next() % 10) {
+        case 0: return r.tiny(-60, 0);
+        case 1: return r.in(1e-4, 4e-3) * ((r.next() & 1) ? 1 : -1);
+        case 2: return 0x1p-9 * (1 + r.in(-1e-3, 1e-3)) * ((r.next() & 1) ? 1 : -1);
+        case 3: return 0x1p30 * (1 + r.in(-1e-6, 1e-6)) * ((r.next() & 1) ? 1 : -1);
+        case 4: return r.in(-2.0, 2.0);
+        default: return f64(r.next() & 0x7fefffffffffffffull) * ((r.next() & 1) ? 1 : -1);
+    }
+}
+std::vector<double> inv_specials() {
+    std::vector<double> v = {0.0, -0.0, f64(1), 1e-300, 0x1p-31, 1e-5, 0.5, 0.75, 0.9, 1.25, 2.0, 0x1p30, 1.7976931348623157e308};
+    around(v, 0x1p-9);
+    around(v, 0x1p30);
+    around(v, 1.0, 32);
+    return v;
+}
+Fn fn_asinh() { return {"asinh", mpfr_asinh, asinhl, 4.0, inv_arg, inv_specials(), false, 0x1p-34, 0}; }
+Fn fn_acosh() {
+    return {"acosh", mpfr_acosh, acoshl, 4.0,
+            [](Rng& r) {
+                switch (r.next() % 6) {
+                    case 0: return 1 + fabs(r.tiny(-52, -1));
+                    case 1: return 0x1p30 * (1 + r.in(-1e-6, 1e-6));
+                    case 2: return r.in(1.0, 4.0);
+                    default: return 1 + f64(r.next() & 0x7fefffffffffffffull);
+                }
+            },
+            inv_specials(), false, 2.4e-9, 0};
+}
+Fn fn_atanh() {
+    return {"atanh", mpfr_atanh, atanhl, 5.0,
+            [](Rng& r) {
+                switch (r.next() % 8) {
+                    case 0: return r.tiny(-80, 0);
+                    case 1: return r.in(1e-4, 4e-3) * ((r.next() & 1) ? 1 : -1);
+                    case 2: return (1 - fabs(r.tiny(-53, -1))) * ((r.next() & 1) ? 1 : -1);
+                    case 3: return f64(r.next() & 0x3fefffffffffffffull) * ((r.next() & 1) ? 1 : -1);
+                    default: return r.in(-1.0, 1.0);
+                }
+            },
+            inv_specials(), false, 1e-9, 0};
+}
+
 long count(long ci, long full) { return long_run() ? full : ci; }
 bool built(const char* stem) { return family(stem, Elem::f64).size() == 6; }
 
@@ -207,4 +254,23 @@ bool built(const char* stem) { return family(stem, Elem::f64).size() == 6; }
 
 TEST(HyperbolicF64Accuracy, Sinh) { full_precision(fn_sinh(), count(2000000, 10000000), 1); }
 TEST(HyperbolicF64Accuracy, Tanh) { full_precision(fn_tanh(), count(2000000, 10000000), 3); }
+TEST(HyperbolicF64Accuracy, Asinh) { full_precision(fn_asinh(), count(2000000, 10000000), 4); }
+TEST(HyperbolicF64Accuracy, Acosh) { full_precision(fn_acosh(), count(2000000, 10000000), 5); }
+TEST(HyperbolicF64Accuracy, Atanh) { full_precision(fn_atanh(), count(2000000, 10000000), 6); }
+// Native: relative errors of their steps, asinh 2^-34, acosh 2.4e-9, atanh 1e-9.
+TEST(HyperbolicF64Accuracy, NativeInverse) {
+    native(fn_asinh(), count(100000, 1000000), 7);
+    native(fn_acosh(), count(100000, 1000000), 8);
+    native(fn_atanh(), count(100000, 1000000), 9);
+}
+// Native sinh, cosh and tanh are the full-precision steps: identical bits.
+TEST(HyperbolicF64Accuracy, NativeEqualsFull) {
+    Rng r{10};
+    std::vector<double> xs;
+    for (int i = 0; i < 100000; ++i) xs.push_back(hyp_arg(r));
+    for (const char* s : {"sinh", "cosh", "tanh"}) {
+        const auto a = eval_width(s, Cls::full, 16, xs), b = eval_width(s, Cls::native, 16, xs);
+        for (size_t i = 0; i < xs.size(); ++i) ASSERT_EQ(bits_of(a[i]), bits_of(b[i])) << s << " " << xs[i];
+    }
+}
 TEST(HyperbolicF64Accuracy, Cosh) { full_precision(fn_cosh(), count(2000000, 10000000), 2); }
