@@ -278,6 +278,29 @@ TEST(InverseF64, StatedValues) {
             EXPECT_LT(err_ulp(fn, f64(0x7fefffffffffffffull), f64(model(fn, true, *ap, 0x7fefffffffffffffull))), 1.0) << fn;
 }
 
+// Values the notes give for the processor's approximation (an ulp or two
+// may differ on another processor): checked on this machine, the two ends of
+// the bound printed.
+TEST(InverseF64, ValuesOnThisMachine) {
+    struct V { const char* fn; double x; int ulps; };  // ulps: distance in magnitude from the nearest f64
+    const V vs[] = {{"atanh", 0x1p-31, 0}, {"atanh", 0.9, 0}, {"atanh", 1e-5, 1}, {"atanh", 0.5, -1}, {"atanh", -0.5, -1}};
+    for (const V& v : vs) {
+        const double nearest = double(atanhl((long double)v.x));
+        const int64_t want = int64_t(b(nearest)) + v.ulps;  // in magnitude
+        EXPECT_EQ(int64_t(model(v.fn, true, kMachine, b(v.x))), want) << v.fn << "(" << v.x << ")";
+        for (const Approx* ap : {&kLow, &kHigh})
+            printf("%s(%.17g), approximation %+d: %+lld units from the nearest f64\n", v.fn, v.x, ap->s,
+                   (long long)(int64_t(model(v.fn, true, *ap, b(v.x))) - int64_t(b(nearest))));
+    }
+    // 0.75 about 1.3 ulp below the exact value; native 0.5 within 2e-13 of full.
+    EXPECT_LT(err_ulp("atanh", 0.75, f64(model("atanh", true, kMachine, b(0.75)))), 1.6);
+    EXPECT_LT(fabs(f64(model("atanh", false, kMachine, b(0.5))) - f64(model("atanh", true, kMachine, b(0.5)))), 2e-13);
+    // acosh 1.25 (u = 1) and 2^30 less one unit: about ln 2 and 31 ln 2.
+    EXPECT_LT(err_ulp("acosh", 1.25, f64(model("acosh", true, kMachine, b(1.25)))), 1.0);
+    EXPECT_LT(err_ulp("acosh", f64(b(0x1p30) - 1), f64(model("acosh", true, kMachine, b(0x1p30) - 1))), 1.0);
+    EXPECT_LT(err_ulp("acosh", 1 + 0x1p-52, f64(model("acosh", true, kMachine, b(1 + 0x1p-52)))), 4.0);
+}
+
 TEST(InverseF64, Routines) {
     struct R { const char* fn; uint64_t x, r; int st; };
     const uint64_t nan = 0xfff8000000000000ull;
