@@ -226,4 +226,54 @@ TEST(HyperbolicF32Exhaustive, EveryInputWithinBound) {
     }
 }
 
+// The native classes over all 2^32 inputs: relative error against the f64
+// reference wherever the exact result is a normal f32 (sinh 8.1e-5, cosh
+// 3.3e-5, asinh 1.4e-4, acosh 1.6e-4, atanh 1.4e-4; tanh computes as full
+// precision, 1 ulp).  Flagged lanes come from the routines and are skipped.
+TEST(HyperbolicF32Exhaustive, NativeWithinRelativeBound) {
+    const char* on = getenv("NEPA_EXHAUSTIVE");
+    if (!on || !*on || *on == '0') GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1 to sweep all 2^32 inputs";
+    int threads = int(std::thread::hardware_concurrency());
+    if (const char* t = getenv("NEPA_THREADS")) threads = atoi(t);
+    if (threads < 1) threads = 1;
+    const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");
+    const struct { const char* stem; double bound; } kB[] = {
+        {"sinh", 8.1e-5}, {"cosh", 3.3e-5}, {"tanh", 0x1p-23}, {"asinh", 1.4e-4}, {"acosh", 1.6e-4}, {"atanh", 1.4e-4}};
+    for (const auto& bd : kB) {
+        if (!built(bd.stem)) continue;
+        if (only && (std::string(",") + only + ",").find(std::string(",") + bd.stem + ",") == std::string::npos) continue;
+        const Fn& fn = fn_of(bd.stem);
+        const auto& x16 = nepa::test::find("__ocl_nepa_w5_" + std::string(bd.stem) + "f16_native");
+        std::vector<double> worst(size_t(threads), 0);
+        std::vector<uint32_t> where(size_t(threads), 0);
+        std::atomic<uint64_t> next{0};
+        auto work = [&](int t) {
+            alignas(32) float in[16], out[16];
+            for (;;) {
+                const uint64_t start = next.fetch_add(1u << 20);
+                if (start >= (1ull << 32)) break;
+                for (uint64_t u = start; u < start + (1u << 20); u += 16) {
+                    for (int k = 0; k < 16; ++k) in[k] = f32(uint32_t(u + uint64_t(k)));
+                    call16(x16.fn, in, out);
+                    for (int k = 0; k < 16; ++k) {
+                        const double ref = fn.ref(double(in[k]));
+                        if (!isfinite(ref) || fabs(ref) < 0x1p-126 || fabs(ref) > 0x1.fffffep127) continue;
+                        const double e = fabs((double(out[k]) - ref) / ref);
+                        if (e > worst[size_t(t)]) worst[size_t(t)] = e, where[size_t(t)] = uint32_t(u + uint64_t(k));
+                    }
+                }
+            }
+        };
+        std::vector<std::thread> ts;
+        for (int t = 0; t < threads; ++t) ts.emplace_back(work, t);
+        for (auto& t : ts) t.join();
+        size_t w = 0;
+        for (size_t t = 0; t < worst.size(); ++t)
+            if (worst[t] > worst[w]) w = t;
+        printf("%-32s exhaustive: max relative error %.4g at 0x%08x (bound %.3g)\n", x16.name.c_str(), worst[w], where[w], bd.bound);
+        fflush(stdout);
+        EXPECT_LE(worst[w], bd.bound * 1.02) << x16.name;
+    }
+}
+
 } // namespace
