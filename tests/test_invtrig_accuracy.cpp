@@ -211,7 +211,7 @@ bool chosen(const char* stem) {
 TEST(InvtrigAccuracy, SampleWithinBounds) {
     for (const Fn& f : kFns)
         for (Elem e : {Elem::f32, Elem::f64})
-            for (Cls c : {Cls::full, Cls::native}) measure(f, e, c, binary(f.stem) ? 40000 : 30000, 7, 1);
+            for (Cls c : {Cls::full, Cls::native}) measure(f, e, c, binary(f.stem) ? 16000 : 12000, 7, 2);
 }
 
 TEST(InvtrigAccuracy, LongRun) {

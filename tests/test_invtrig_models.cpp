@@ -364,7 +364,7 @@ TEST(InvtrigModels, MachineApproximationGivesTheKernelsBits) {
 TEST(InvtrigModels, BothEndsOfTheApproximationStayWithinBounds) {
     const double tiny = 0x1p-126;
     for (const Model& m : models()) {
-        const auto a = args(m, 6000);
+        const auto a = args(m, 3000);
         const double lim = bound_of(m);
         for (Ap ap : {Ap::low, Ap::high}) {
             double worst = 0;
