@@ -1,0 +1,16 @@
+# Creates the wine prefix PREFIX once (wine's first start takes a while) and
+# waits until it is written out.
+if(EXISTS ${PREFIX}/system.reg)
+  return()
+endif()
+set(ENV{WINEPREFIX} ${PREFIX})
+set(ENV{WINEDEBUG} -all)
+set(ENV{WINEDLLOVERRIDES} mscoree,mshtml=)
+execute_process(COMMAND ${WINE} wineboot --init RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "wineboot failed (${rc})")
+endif()
+execute_process(COMMAND ${WINESERVER} -w)
+if(NOT EXISTS ${PREFIX}/system.reg)
+  message(FATAL_ERROR "no wine prefix in ${PREFIX}")
+endif()
