@@ -5,9 +5,8 @@
 #
 # Programs that run during the build (the table generators and the export
 # list's expansion) run on the build machine: they come from a native build
-# tree of the same sources, NEPA_HOST_BUILD, which this build brings up to
-# date first.  Its generated headers and expanded export list are used as
-# they are.
+# tree of the same sources, NEPA_HOST_BUILD, whose tables and expanded export
+# list this build brings up to date first and then uses as they are.
 
 set(NEPA_HOST_BUILD "" CACHE PATH "Native build tree of the same sources (tables and export list)")
 if(NOT NEPA_HOST_BUILD OR NOT EXISTS ${NEPA_HOST_BUILD}/CMakeCache.txt)
@@ -22,18 +21,9 @@ foreach(v NEPA_COMMON_FLAGS NEPA_KERNEL_FLAGS NEPA_ROUTINE_FLAGS)
   list(REMOVE_ITEM ${v} -fPIC -fvisibility=hidden)
 endforeach()
 
-# The generators' headers, as the native build writes them.
-set(NEPA_GENERATED)
-function(nepa_generator prog src header comment)
-  set(NEPA_GENERATED ${NEPA_GENERATED} ${NEPA_HOST_BUILD}/generated/${header} PARENT_SCOPE)
-endfunction()
-function(nepa_rrlog_table header macro base)
-  set(NEPA_GENERATED ${NEPA_GENERATED} ${NEPA_HOST_BUILD}/generated/${header} PARENT_SCOPE)
-endfunction()
-file(GLOB NEPA_GENERATOR_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/generators/*.cmake)
-foreach(g ${NEPA_GENERATOR_SCRIPTS})
-  include(${g})
-endforeach()
+# The generators' headers, as the native build writes them (whatever
+# generators/*.cmake declares there; a new one is picked up when it appears).
+file(GLOB NEPA_GENERATED CONFIGURE_DEPENDS ${NEPA_HOST_BUILD}/generated/*.h)
 
 set(NEPA_EXPORT_LIST ${NEPA_HOST_BUILD}/exports.txt)
 set(NEPA_EXPORT_DEF ${NEPA_HOST_BUILD}/exports.def)
