@@ -51,8 +51,7 @@ set_target_properties(nepa_w5 PROPERTIES
   LINK_DEPENDS ${NEPA_EXPORT_DEF})
 target_link_options(nepa_w5 PRIVATE
   ${NEPA_EXPORT_DEF} -static-libgcc -static-libstdc++
-  -Wl,--no-undefined -Wl,--dynamicbase -Wl,--nxcompat -Wl,--disable-auto-import
-  -Wl,-Map=${CMAKE_BINARY_DIR}/__ocl_nepa_w5.map)
+  -Wl,--no-undefined -Wl,--dynamicbase -Wl,--nxcompat -Wl,--disable-auto-import)
 add_custom_command(TARGET nepa_w5 POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIB=$<TARGET_FILE:nepa_w5> -DLIST=${NEPA_EXPORT_LIST}
           -P ${CMAKE_SOURCE_DIR}/module/check_pe_exports.cmake

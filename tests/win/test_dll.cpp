@@ -96,7 +96,8 @@ TEST(ExportTable, NamesInByteOrderWithOrdinalsOneToN) {
 }
 
 // The start-up of the language runtime needs KERNEL32.dll and msvcrt.dll and
-// nothing else: no runtime DLL of the compiler, nothing delay-loaded.
+// nothing else: no runtime DLL of the compiler, nothing delay-loaded, and
+// nothing that reads files, the environment or the registry.
 TEST(Imports, OnlyTheSystemDllsOfTheStartUp) {
     Library lib;
     ASSERT_NE(lib.h, nullptr);
@@ -109,9 +110,16 @@ TEST(Imports, OnlyTheSystemDllsOfTheStartUp) {
         std::transform(n.begin(), n.end(), n.begin(), [](char c) { return char(tolower(c)); });
         dlls.insert(n);
         listing += "\n  " + n + ":";
-        for (const auto* t = at<IMAGE_THUNK_DATA32>(lib.h, d->OriginalFirstThunk); t->u1.AddressOfData; ++t)
-            listing += IMAGE_SNAP_BY_ORDINAL32(t->u1.Ordinal) ? " #" + std::to_string(IMAGE_ORDINAL32(t->u1.Ordinal))
-                                                            : std::string(" ") + at<IMAGE_IMPORT_BY_NAME>(lib.h, t->u1.AddressOfData)->Name;
+        for (const auto* t = at<IMAGE_THUNK_DATA32>(lib.h, d->OriginalFirstThunk); t->u1.AddressOfData; ++t) {
+            if (IMAGE_SNAP_BY_ORDINAL32(t->u1.Ordinal)) {
+                listing += " #" + std::to_string(IMAGE_ORDINAL32(t->u1.Ordinal));
+                continue;
+            }
+            const std::string f = reinterpret_cast<const char*>(at<IMAGE_IMPORT_BY_NAME>(lib.h, t->u1.AddressOfData)->Name);
+            listing += " " + f;
+            for (const char* reads : {"File", "Reg", "Environment", "env", "open", "read", "Profile", "CommandLine"})
+                EXPECT_EQ(f.find(reads), std::string::npos) << n << " " << f;
+        }
     }
     EXPECT_EQ(dlls, (std::set<std::string>{"kernel32.dll", "msvcrt.dll"})) << listing;
     EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress, 0u);
