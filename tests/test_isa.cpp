@@ -103,6 +103,12 @@ std::vector<Insn> disassemble(const std::string& path) {
         in.mnemonic = prefixes.count(word) ? "" : word;
         std::getline(is, in.operands);
         in.operands = trim(in.operands);
+        // The DLL's stack probe is the platform's (frame/probe.h); the audit
+        // knows it by the library's name for it.
+        if (pe) {
+            const size_t at = in.operands.find("<___chkstk>");
+            if (at != std::string::npos) in.operands.replace(at, 11, "<nepa_stack_probe>");
+        }
         v.push_back(in);
     }
     const int rc = pclose(p);
@@ -283,11 +289,8 @@ TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
     report(bad, "routine calls with dirty upper halves");
 }
 
-// A call of the stack probe: the shared object's own, or the platform's in
-// the DLL (frame/probe.h).
-bool calls_stack_probe(const Insn& in) {
-    return in.mnemonic == "call" && (has(in.operands, "<nepa_stack_probe>") || has(in.operands, "<___chkstk>"));
-}
+// A call of the stack probe (in the DLL the platform's, read under the same name).
+bool calls_stack_probe(const Insn& in) { return in.mnemonic == "call" && has(in.operands, "<nepa_stack_probe>"); }
 
 // Kernels call nothing but their slow path, their special-case routine and,
 // in the three kernels with frames larger than a page (f64 width-16 sin,
