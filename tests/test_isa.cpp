@@ -332,6 +332,9 @@ TEST(IsaAudit, KernelsCallOnlyTheirOwnCode) {
         }
         if (o.find('*') != std::string::npos || target.empty()) { bad.push_back("indirect: " + in.text()); continue; }
         if (has(target, "get_pc_thunk")) continue;
+        // A probe the compiler inserts for a large frame (the PE toolchain's
+        // ___chkstk_ms leaves esp alone, unlike the probe the kernels call).
+        if (has(target, "chkstk") || has(target, "alloca")) { bad.push_back("compiler's stack probe: " + in.text()); continue; }
         if (has(target, "4slowEPKh")) {
             if (slow) bad.push_back("slow path calls a slow path: " + in.text());
             continue;
