@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,35 +96,52 @@ TEST(ExportTable, NamesInByteOrderWithOrdinalsOneToN) {
     EXPECT_EQ(GetProcAddress(lib.h, "DllMain@12"), nullptr);
 }
 
-// The start-up of the language runtime needs KERNEL32.dll and msvcrt.dll and
-// nothing else: no runtime DLL of the compiler, nothing delay-loaded, and
-// nothing that reads files, the environment or the registry.
-TEST(Imports, OnlyTheSystemDllsOfTheStartUp) {
+// The imports of a loaded module: DLL (lower case) to its function names.
+std::map<std::string, std::set<std::string>> imports_of(HMODULE h) {
+    std::map<std::string, std::set<std::string>> m;
+    const IMAGE_DATA_DIRECTORY dir = nt_of(h)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (const auto* d = at<IMAGE_IMPORT_DESCRIPTOR>(h, dir.VirtualAddress); dir.VirtualAddress && d->Name; ++d) {
+        std::string n = at<char>(h, d->Name);
+        std::transform(n.begin(), n.end(), n.begin(), [](char c) { return char(tolower(c)); });
+        auto& fs = m[n];
+        for (const auto* t = at<IMAGE_THUNK_DATA32>(h, d->OriginalFirstThunk); t->u1.AddressOfData; ++t)
+            fs.insert(IMAGE_SNAP_BY_ORDINAL32(t->u1.Ordinal)
+                          ? "#" + std::to_string(IMAGE_ORDINAL32(t->u1.Ordinal))
+                          : std::string(reinterpret_cast<const char*>(at<IMAGE_IMPORT_BY_NAME>(h, t->u1.AddressOfData)->Name)));
+    }
+    return m;
+}
+std::string show(const std::map<std::string, std::set<std::string>>& m) {
+    std::string s;
+    for (const auto& [dll, fs] : m) {
+        s += "\n  " + dll + ":";
+        for (const auto& f : fs) s += " " + f;
+    }
+    return s;
+}
+
+// The library imports what the runtime's start-up imports in a DLL of the
+// entry alone, and nothing more: KERNEL32.dll and msvcrt.dll, no runtime DLL
+// of the compiler, nothing delay-loaded, nothing that reads files, the
+// environment or the registry.
+TEST(Imports, OnlyWhatTheStartUpNeeds) {
     Library lib;
     ASSERT_NE(lib.h, nullptr);
-    const IMAGE_NT_HEADERS32* nt = nt_of(lib.h);
-    const IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    HMODULE bare = LoadLibraryA("startup_only.dll");
+    ASSERT_NE(bare, nullptr) << "cannot load startup_only.dll: error " << GetLastError();
+    const auto mine = imports_of(lib.h), startup = imports_of(bare);
+    FreeLibrary(bare);
+    EXPECT_EQ(mine, startup) << "the library:" << show(mine) << "\nthe start-up alone:" << show(startup);
     std::set<std::string> dlls;
-    std::string listing;
-    for (const auto* d = at<IMAGE_IMPORT_DESCRIPTOR>(lib.h, dir.VirtualAddress); dir.VirtualAddress && d->Name; ++d) {
-        std::string n = at<char>(lib.h, d->Name);
-        std::transform(n.begin(), n.end(), n.begin(), [](char c) { return char(tolower(c)); });
-        dlls.insert(n);
-        listing += "\n  " + n + ":";
-        for (const auto* t = at<IMAGE_THUNK_DATA32>(lib.h, d->OriginalFirstThunk); t->u1.AddressOfData; ++t) {
-            if (IMAGE_SNAP_BY_ORDINAL32(t->u1.Ordinal)) {
-                listing += " #" + std::to_string(IMAGE_ORDINAL32(t->u1.Ordinal));
-                continue;
-            }
-            const std::string f = reinterpret_cast<const char*>(at<IMAGE_IMPORT_BY_NAME>(lib.h, t->u1.AddressOfData)->Name);
-            listing += " " + f;
+    for (const auto& [dll, fs] : mine) {
+        dlls.insert(dll);
+        for (const auto& f : fs)
             for (const char* reads : {"File", "Reg", "Environment", "env", "open", "read", "Profile", "CommandLine"})
-                EXPECT_EQ(f.find(reads), std::string::npos) << n << " " << f;
-        }
+                EXPECT_EQ(f.find(reads), std::string::npos) << dll << " " << f;
     }
-    EXPECT_EQ(dlls, (std::set<std::string>{"kernel32.dll", "msvcrt.dll"})) << listing;
-    EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress, 0u);
-    std::cout << "imports:" << listing << "\n";
+    EXPECT_EQ(dlls, (std::set<std::string>{"kernel32.dll", "msvcrt.dll"}));
+    EXPECT_EQ(nt_of(lib.h)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT].VirtualAddress, 0u);
+    std::cout << "imports:" << show(mine) << "\n";
 }
 
 // --- the entry ----------------------------------------------------------------
