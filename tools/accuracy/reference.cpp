@@ -442,6 +442,12 @@ std::vector<double> cvt_edges() {
     for (double v : {-0.5, -1.5, -2.5, -0.3, 0.3, 2147483647.5, 2147483648.0, 4294967295.5, 4294967296.0,
                      9223372036854775807.0, 18446744073709551615.0})
         e.push_back(v);
+    // The ends of the integer ranges as f32 and f64 values (the largest below
+    // 2^31, 2^32, 2^63, 2^64) and the halfway points below each power of two
+    // that still has a fraction.
+    for (double v : {2147483520.0, 4294967040.0, 0x1p63 - 0x1p39, 0x1p64 - 0x1p40, 0x1p63 - 1024, 0x1p64 - 2048})
+        e.push_back(v);
+    for (int k = 1; k <= 52; ++k) e.push_back(ldexp(1, k) - 0.5);
     return e;
 }
 
