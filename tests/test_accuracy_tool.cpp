@@ -123,6 +123,8 @@ TEST(AccuracyTool, CorrectlyRoundedReferences) {
     EXPECT_EQ(cvtn(b32(INFINITY)).b, 0x80000000u);
     EXPECT_EQ(narrow(b64(1e300)).b, b32(0x1.fffffep127f));
     EXPECT_EQ(narrow(b64(-(1.0 + 0x1p-30))).b, b32(-1.0f));
+    EXPECT_EQ(narrow(0xfff4000012345678ull).b, 0xffe00000u | (0x12345678u >> 29));  // NaN: sign, quieted, leading payload
+    EXPECT_TRUE(narrow(0x7ff0000000000001ull).nan_bits);
     Eval tofp("cvtu64tofprtp", Elem::f32);
     EXPECT_EQ(tofp(0xffffffffffffffffull).b, b32(0x1p64f));
     EXPECT_EQ(tofp((1ull << 24) + 1).b, b32(16777218.0f));

@@ -399,6 +399,11 @@ template <int From, int Mode> void cvt_to_fp(Ctx& c) {
     fexact(c, 0, b);
 }
 template <int Mode> void cvt_narrow(Ctx& c) {
+    if (isnan(c.d(0))) {
+        // Quiet, with x's sign and the 22 fraction bits after its quiet bit.
+        const uint64_t x = c.a[0];
+        return fexact(c, 0, (x >> 32 & 0x80000000u) | 0x7fc00000u | (x >> 29 & 0x3fffffu), true);
+    }
     setx(c, 0);
     const uint64_t b = cr_bits(Elem::f32, [&](mpfr_ptr y, mpfr_rnd_t r) { return mpfr_set(y, c.x[0], r); }, mpfr_mode(Mode));
     fexact(c, 0, b);
