@@ -389,7 +389,7 @@ ComboResult measure(const std::vector<const abi::Export*>& xs, const Options& o)
     const SigDesc& sig = x0.sig;
     const Elem fpT = is_fp(x0.elem) ? x0.elem : Elem::f32;
     const Bound bound = bound_of(ref, fpT, x0.cls);
-    r.exhaustive = o.exhaustive && sig.nin == 1 && sig.in[0] == Elem::f32;
+    r.exhaustive = o.exhaustive && sig.nin == 1 && (sig.in[0] == Elem::f32 || sig.in[0] == Elem::i32 || sig.in[0] == Elem::u32);
 
     std::vector<Input> inputs;
     if (!r.exhaustive) inputs = make_inputs(ref, sig, x0.cls, o);

@@ -392,6 +392,24 @@ template <int Bits, bool Signed, int Mode, bool Sat> void cvt_to_int(Ctx& c) {
 }
 // Integer to float: From 0 i32, 1 u32, 2 i64, 3 u64.
 template <int From, int Mode> void cvt_to_fp(Ctx& c) {
+    if (From < 2) {
+        // 32-bit sources: rounded by integer arithmetic, fast enough for
+        // sweeps of all 2^32 sources.
+        const int64_t x = From == 0 ? c.s(0) : int64_t(c.u(0));
+        if (c.out(0) == Elem::f64) return fexact(c, 0, __builtin_bit_cast(uint64_t, double(x)));
+        const bool neg = x < 0;
+        const uint64_t m = neg ? uint64_t(-x) : uint64_t(x);
+        int k = 0;
+        while ((m >> k) >= (1u << 24)) ++k;
+        uint64_t q = m >> k;
+        const uint64_t rem = k ? m & ((1ull << k) - 1) : 0;
+        if (rem) {
+            if (Mode == 0) q += rem > (1ull << (k - 1)) || (rem == (1ull << (k - 1)) && (q & 1));
+            else if ((Mode == 1 && neg) || (Mode == 2 && !neg)) q += 1;  // away from zero
+        }
+        const float f = ldexpf(float(q), k);  // q <= 2^24: exact
+        return fexact(c, 0, __builtin_bit_cast(uint32_t, neg ? -f : f));
+    }
     mpfr_t& v = c.w[0].v;
     if (From == 0 || From == 2) mpfr_set_sj(v, intmax_t(c.s(0)), N);
     else mpfr_set_uj(v, uintmax_t(c.u(0)), N);
