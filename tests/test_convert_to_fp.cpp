@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/convert_sweep.h"
 #include "tests/support/tables.h"
 
 namespace nepa::test {
@@ -333,6 +334,59 @@ TEST(Narrow, KnownValues) {
         t.push_back({{0x7ff8000020000000ull}, 0x7fc00001ull});
         run_table(st, Elem::f64, t);
     }
+}
+
+// --- all 2^32 sources of the 32-bit conversions (NEPA_EXHAUSTIVE=1) ---------------
+
+// A 32-bit source rounded to f32 in the mode by integer arithmetic: the top
+// 24 bits of the magnitude, the remainder deciding the step.
+uint32_t round32(int64_t x, int mode) {
+    const bool neg = x < 0;
+    const uint64_t m = neg ? uint64_t(-x) : uint64_t(x);
+    int k = 0;
+    while ((m >> k) >= (1u << 24)) ++k;
+    uint64_t q = m >> k;
+    const uint64_t rem = m - (q << k), half = k ? 1ull << (k - 1) : 0;
+    if (rem) {
+        if (mode == 0) q += rem > half || (rem == half && (q & 1));
+        else if ((mode == 1 && neg) || (mode == 2 && !neg)) ++q;
+    }
+    const float f = ldexpf(float(q), k);
+    return __builtin_bit_cast(uint32_t, neg ? -f : f);
+}
+
+TEST(ToFp, IntegerRoundingAgreesWithMpfr) {
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t x = uint32_t(rng()) >> (rng() % 24);
+        for (int m = 0; m < 4; ++m) {
+            ASSERT_EQ(round32(int32_t(x), m), expected(i32, Elem::f32, m, x)) << x;
+            ASSERT_EQ(round32(int64_t(x), m), expected(u32, Elem::f32, m, x)) << x;
+        }
+    }
+}
+
+TEST(ToFpExhaustive, EveryThirtyTwoBitSourceAtWidth16) {
+    if (!exhaustive_on()) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1 to sweep all 2^32 sources";
+    const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");
+    for (Src s : {i32, u32})
+        for (Elem to : {Elem::f32, Elem::f64})
+            for (int m = 0; m < 4; ++m) {
+                if (only && stem(s, m).find(only) == std::string::npos) continue;
+                const auto xs = family(stem(s, m), to);
+                ASSERT_EQ(xs.size(), 6u);
+                const abi::Export& x = *xs[5];
+                const SweepResult r = sweep16(x.fn, to == Elem::f32 ? 4 : 8, [&](uint32_t b) -> uint64_t {
+                    const int64_t v = s == i32 ? int64_t(int32_t(b)) : int64_t(b);
+                    if (to == Elem::f64) return __builtin_bit_cast(uint64_t, double(v));
+                    return round32(v, m);
+                });
+                printf("%-40s all 2^32 sources: %llu off", x.name.c_str(), (unsigned long long)r.bad);
+                if (r.bad) printf(", first 0x%08x: got 0x%llx, want 0x%llx", r.first, (unsigned long long)r.got, (unsigned long long)r.want);
+                printf("\n");
+                fflush(stdout);
+                EXPECT_EQ(r.bad, 0u) << x.name;
+            }
 }
 
 } // namespace

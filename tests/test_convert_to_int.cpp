@@ -10,6 +10,7 @@
 
 #include <random>
 
+#include "tests/convert_sweep.h"
 #include "tests/support/tables.h"
 
 namespace nepa::test {
@@ -265,6 +266,27 @@ TEST(ToIntKnown, WidthThreePadLane) {
             const Bits want = (c.mode == 0 || c.mode == 2) ? 1 : 0;
             EXPECT_EQ(lane_of(x.sig.out[0], r.outs[0], 3), want) << x.name;
         }
+}
+
+// Every f32 source of every conversion at width 16 (NEPA_EXHAUSTIVE=1;
+// NEPA_EXHAUSTIVE_ONLY=substring picks stems).
+TEST(ToIntExhaustive, EveryF32SourceAtWidth16) {
+    if (!exhaustive_on()) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1 to sweep all 2^32 sources";
+    const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");
+    for (const Conv& c : all_convs()) {
+        if (only && c.stem().find(only) == std::string::npos) continue;
+        const auto xs = family(c.stem(), Elem::f32);
+        ASSERT_EQ(xs.size(), 6u);
+        const abi::Export& x = *xs[5];
+        const SweepResult r = sweep16(x.fn, c.bits / 8, [&](uint32_t b) {
+            return expected(c, (long double)f32(b), isnan(f32(b)));
+        });
+        printf("%-40s all 2^32 sources: %llu off", x.name.c_str(), (unsigned long long)r.bad);
+        if (r.bad) printf(", first 0x%08x: got 0x%llx, want 0x%llx", r.first, (unsigned long long)r.got, (unsigned long long)r.want);
+        printf("\n");
+        fflush(stdout);
+        EXPECT_EQ(r.bad, 0u) << x.name;
+    }
 }
 
 } // namespace

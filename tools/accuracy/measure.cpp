@@ -248,6 +248,7 @@ void compare(const Want& w, Slot s, uint64_t got, bool cr_bound, double& err, bo
     bad = false;
     if (w.kind == Want::none || s.e == Elem::none) return;
     if (is_fp(s.e)) {
+        if (w.kind == Want::exact && w.has_bits && got == w.b) return;  // the exact bits: no error to measure
         const bool gn = is_nan_bits(s.e, got);
         if (s.e == Elem::f32) {
             const float g = __builtin_bit_cast(float, uint32_t(got));
