@@ -28,17 +28,18 @@ struct Conv {
     }
 };
 
-// x rounded to an integer in the mode, by exact comparisons.
-long double round_in(long double x, int mode) {
-    const long double f = floorl(x), d = x - f;  // exact: |x| < 2^1024, 64-bit significand holds x - floor(x)
+// x rounded to an integer in the mode, by exact comparisons (F is long
+// double, which holds every f32 and f64 exactly, or double for f32 sources).
+template <class F> F round_in(F x, int mode) {
+    const F f = floor(x), d = x - f;  // exact
     switch (mode) {
     case 1: return f;
     case 2: return d > 0 ? f + 1 : f;
     case 3: return x < 0 ? (d > 0 ? f + 1 : f) : f;
     default:
-        if (d > 0.5L) return f + 1;
-        if (d < 0.5L) return f;
-        return fmodl(f, 2) == 0 ? f : f + 1;
+        if (d > F(0.5)) return f + 1;
+        if (d < F(0.5)) return f;
+        return floor(f / 2) * 2 == f ? f : f + 1;
     }
 }
 
@@ -46,19 +47,19 @@ long double round_in(long double x, int mode) {
 // them: saturation clamps (NaN 0); without it NaN, infinities and rounded
 // values out of range give the indefinite integer, and the unsigned types
 // give a negative value the magnitude of its rounded value where it fits.
-Bits expected(const Conv& c, long double x, bool nan) {
+template <class F = long double> Bits expected(const Conv& c, F x, bool nan) {
     const Bits mask = c.bits == 32 ? 0xffffffffull : ~0ull;
     const Bits indef = c.bits == 32 ? 0x80000000ull : 0x8000000000000000ull;
-    const long double top = ldexpl(1, c.is_signed ? c.bits - 1 : c.bits);  // first value above the range
-    const long double bottom = c.is_signed ? -top : 0;
+    const F top = ldexp(F(1), c.is_signed ? c.bits - 1 : c.bits);  // first value above the range
+    const F bottom = c.is_signed ? -top : 0;
     if (nan) return c.sat ? 0 : indef;
     if (isinf(x) && !c.sat) return indef;
-    long double t = isinf(x) ? x : round_in(x, c.mode);
+    F t = isinf(x) ? x : round_in(x, c.mode);
     if (c.sat) {
         if (t >= top) return c.is_signed ? (mask >> 1) : mask;
         if (t <= bottom) return c.is_signed ? (Bits(1) << (c.bits - 1)) : 0;
     } else {
-        if (!c.is_signed) t = fabsl(t);
+        if (!c.is_signed) t = fabs(t);
         if (t >= top || t < bottom) return indef;
     }
     return (t < 0 ? Bits(int64_t(t)) : Bits(uint64_t(t))) & mask;
@@ -185,7 +186,7 @@ void check_known(int bits, bool is_signed, bool sat, Elem e, const std::vector<K
         std::vector<Case> t;
         for (const auto& k : rows) {
             t.push_back({{fbits(e, k.x)}, k.r[m]});
-            EXPECT_EQ(expected(c, k.x, false), k.r[m]) << "reference, " << c.stem() << " x=" << k.x;
+            EXPECT_EQ(expected(c, (long double)k.x, false), k.r[m]) << "reference, " << c.stem() << " x=" << k.x;
         }
         run_table(c.stem(), e, t);
     }
@@ -279,7 +280,7 @@ TEST(ToIntExhaustive, EveryF32SourceAtWidth16) {
         ASSERT_EQ(xs.size(), 6u);
         const abi::Export& x = *xs[5];
         const SweepResult r = sweep16(x.fn, c.bits / 8, [&](uint32_t b) {
-            return expected(c, (long double)f32(b), isnan(f32(b)));
+            return expected<double>(c, double(f32(b)), isnan(f32(b)));
         });
         printf("%-40s all 2^32 sources: %llu off", x.name.c_str(), (unsigned long long)r.bad);
         if (r.bad) printf(", first 0x%08x: got 0x%llx, want 0x%llx", r.first, (unsigned long long)r.got, (unsigned long long)r.want);
