@@ -88,10 +88,10 @@ namespace {
 using nepa::Elem;
 using nepa::abi::Export;
 
-constexpr size_t kCalls = 512;
+constexpr size_t kCalls = 2048;
 
 // Best time of a pass, in ns.
-double best_ns(const std::function<void()>& f, int reps = 25) {
+double best_ns(const std::function<void()>& f, int reps = 41) {
     double best = 1e300;
     f();
     for (int r = 0; r < reps; ++r) {
