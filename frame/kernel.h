@@ -34,6 +34,7 @@
 #include <tuple>
 #include <utility>
 
+#include "frame/probe.h"
 #include "frame/regs.h"
 #include "frame/signature.h"
 #include "frame/simd.h"
@@ -321,10 +322,23 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
         if constexpr (requires { Fam::routine; }) {
             Results res = fast_only(args, std::index_sequence_for<I...>{});
             if (__builtin_expect(mask_of(args, std::index_sequence_for<I...>{}) == 0, 1)) return finish(sp, res);
+            probe<>();
             if constexpr (in_regs > 0) abi::pass_on<in_regs>(regs);
             return slow(sp);
         } else {
             return compute(sp, args, std::index_sequence_for<I...>{});
+        }
+    }
+
+    // A slow path whose frame exceeds a page (Fam::probe_bytes<W>() > 0)
+    // has its pages touched first, from the top down, by the stack probe;
+    // the frame then takes them.  The probe keeps every register but eax,
+    // the argument registers included.
+    template <int = 0> NEPA_INLINE static void probe() {
+        if constexpr (requires { Fam::template probe_bytes<W>(); }) {
+            if constexpr (Fam::template probe_bytes<W>() > 0)
+                asm volatile("movl %0, %%eax\n\tcall " NEPA_STACK_PROBE "\n\taddl %0, %%esp"
+                             : : "i"(Fam::template probe_bytes<W>()) : "eax", "memory", "cc");
         }
     }
 
