@@ -103,19 +103,22 @@ void f32_block(const char* fn, bool cosine, Cls cls, const uint32_t* xs, size_t 
                 if (!isnan(out[k])) ++s.over;
                 continue;
             }
+            if (cls != Cls::full && fabs(xd) > 10000.0) {  // the large path: the full-precision bits
+                if (bits_of(out[k]) != bits_of(ref[k])) ++s.over;
+                continue;
+            }
             const double exact = cosine ? ::cos(xd) : ::sin(xd);  // within 1e-16 of the truth
             double u = acc::ulp_error_vs(out[k], exact);
-            if (u > 3.5 && u < 1e4) u = mp_err32(cosine, x, out[k]);
+            // MPFR decides near the bounds.
+            if ((cls == Cls::full && u > 3.5) || (cls == Cls::half && u > 8000)) u = mp_err32(cosine, x, out[k]);
             if (u > s.ulp) s.ulp = u, s.ulp_x = x;
             bool bad;
             if (cls == Cls::full) {
                 bad = u > 4;
-            } else if (fabs(xd) <= 10000.0) {
+            } else {
                 const double a = fabs(double(out[k]) - exact);
                 if (a > s.abs) s.abs = a, s.abs_x = x;
                 bad = a >= 1.6e-4 || (cls == Cls::half && u > 8192);
-            } else {
-                bad = bits_of(out[k]) != bits_of(ref[k]);
             }
             if (bad) ++s.over;
         }
