@@ -107,10 +107,16 @@ void f32_block(const char* fn, bool cosine, Cls cls, const uint32_t* xs, size_t 
                 if (bits_of(out[k]) != bits_of(ref[k])) ++s.over;
                 continue;
             }
-            const double exact = cosine ? ::cos(xd) : ::sin(xd);  // within 1e-16 of the truth
+            // The screen: glibc in double up to 10000 (within 1e-16 of the
+            // truth), glibc's f32 form beyond (within about 0.6 ulp; MPFR
+            // decides near the bound and measures the worst input at the end).
+            double exact;
+            if (fabs(xd) <= 10000.0) exact = cosine ? ::cos(xd) : ::sin(xd);
+            else exact = cosine ? double(::cosf(in[k])) : double(::sinf(in[k]));
             double u = acc::ulp_error_vs(out[k], exact);
+            if (fabs(xd) > 10000.0) u += 0.6;
             // MPFR decides near the bounds.
-            if ((cls == Cls::full && u > 3.5) || (cls == Cls::half && u > 8000)) u = mp_err32(cosine, x, out[k]);
+            if ((cls == Cls::full && u > 3.4) || (cls == Cls::half && u > 8000)) u = mp_err32(cosine, x, out[k]);
             if (u > s.ulp) s.ulp = u, s.ulp_x = x;
             bool bad;
             if (cls == Cls::full) {
@@ -196,6 +202,12 @@ TEST(SinCosF32Exhaustive, EveryInput) {
             if (s.abs > all.abs) all.abs = s.abs, all.abs_x = s.abs_x;
             all.over += s.over;
             all.n += s.n;
+        }
+        {  // the worst screened input measured by MPFR
+            alignas(32) float in[16], out[16];
+            for (int k = 0; k < 16; ++k) in[k] = f32(all.ulp_x);
+            call16f(e, in, out);
+            all.ulp = mp_err32(p.cosine, all.ulp_x, out[0]);
         }
         printf("%-14s exhaustive: max %.3f ulp at 0x%08x; max abs (|x| <= 10000) %.4g at 0x%08x; %llu over bound of %llu\n", p.name,
                all.ulp, all.ulp_x, all.abs, all.abs_x, (unsigned long long)all.over, (unsigned long long)all.n);
