@@ -354,19 +354,19 @@ TEST(SinCosRoutines, ReductionIntermediates) {
     };
     for (const auto& r : rows) {
         const int e = int(bits_of(r.x) >> 52) & 0x7ff;
-        const auto w = sincos::reduce<2>(r.x, e, 0);
+        const auto w = trig_routine::reduce<2>(r.x, e, 0);
         EXPECT_EQ(w.idx, r.idx) << r.x;
         EXPECT_EQ(bits_of(w.y), r.y) << r.x;
         EXPECT_EQ(bits_of(w.ylo), r.ylo) << r.x;
         // idx = (q << 4) + N' mod 64
         EXPECT_EQ((r.q * 16u + uint32_t(r.np)) & 63u, r.idx) << r.x;
         // The reduction of -x: -y exactly, the index mirrored.
-        const auto m = sincos::reduce<2>(-r.x, e, 0);
+        const auto m = trig_routine::reduce<2>(-r.x, e, 0);
         EXPECT_EQ(bits_of(m.y), bits_of(-w.y)) << r.x;
         EXPECT_EQ(m.ylo, -w.ylo) << r.x;
         EXPECT_EQ(m.idx, (64u - w.idx) & 63u) << r.x;
     }
-    EXPECT_EQ(sincos::reduce<2>(-1e22, int(bits_of(1e22) >> 52), 0).idx, 10u);
+    EXPECT_EQ(trig_routine::reduce<2>(-1e22, int(bits_of(1e22) >> 52), 0).idx, 10u);
     // Band edges, e = 1039/1040, 1045/1046, 1052/1053, and the chunk
     // positions e = 1077, 1078, 2046: every result within an ulp of MPFR.
     for (uint64_t b : {0x40efffffffffffffull, 0x40f0000000000000ull, 0x415fffffffffffffull, 0x4160000000000000ull,
@@ -384,7 +384,7 @@ TEST(SinCosRoutines, ReductionIntermediates) {
 }
 
 TEST(SinCosRoutines, Tables) {
-    const auto& T = sincos::Own<0>::t;
+    const auto& T = trig_routine::Own<0>::t;
     const uint64_t chunks[][2] = {{0, 0}, {1, 0x4C745F3060000000ull}, {2, 0x4AEB939100000000ull}, {8, 0x4189041FE0000000ull},
                                   {9, 0x3FE458EAE0000000ull}, {16, 0x34CCFE1D00000000ull}, {49, 0x016AEAFC20000000ull}};
     for (const auto& c : chunks) EXPECT_EQ(T.chunks[c[0]], c[1]) << c[0];
@@ -400,8 +400,8 @@ TEST(SinCosRoutines, Tables) {
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 4; ++i) EXPECT_EQ(T.pio32[64 * k + i], bits_of(zeros[k][i])) << k * 16 << " " << i;
     // Every routine holds its own copy, equal byte for byte.
-    EXPECT_NE(&sincos::Own<0>::t, &sincos::Own<3>::t);
-    EXPECT_EQ(memcmp(&sincos::Own<0>::t, &sincos::Own<3>::t, sizeof(sincos::Tables)), 0);
+    EXPECT_NE(&trig_routine::Own<0>::t, &trig_routine::Own<3>::t);
+    EXPECT_EQ(memcmp(&trig_routine::Own<0>::t, &trig_routine::Own<3>::t, sizeof(trig_routine::Tables)), 0);
 }
 
 // The f32 routines round the f64 computation once.
