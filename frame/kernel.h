@@ -21,6 +21,8 @@
 //   static constexpr auto routine = &scalar_routine;       cdecl, pointers
 // and optionally
 //   template <class F, class R, class U...> static F settle(F f, R& r, U... x);
+//   template <int W, class F, class R, class U...>
+//   static F settle(F f, R& r0, R& r1, U... x);             both results
 //   template <int I> static constexpr double pad();        width-3 pad of arg I
 //   static constexpr int lanes(int w);                     unit lane count
 //   static constexpr bool ymm = true;                      computes in 256 bits
@@ -281,6 +283,17 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
                 });
                 mask &= (1u << N) - 1;
                 if (mask == 0) return finish(sp, res);
+            } else if constexpr (NOUT == 2) {
+                if constexpr (requires { Fam::template settle<W>(f[0], std::get<0>(res).u[0], std::get<1>(res).u[0], std::get<A>(args).u[0]...); }) {
+                    // Two results settled together (told the width).
+                    mask = 0;
+                    each<K>([&](auto k) NEPA_LAMBDA {
+                        f[k] = Fam::template settle<W>(f[k], std::get<0>(res).u[k], std::get<1>(res).u[k], std::get<A>(args).u[k]...);
+                        mask |= (v::movemask(f[k]) & ((1u << L) - 1)) << (k * L);
+                    });
+                    mask &= (1u << N) - 1;
+                    if (mask == 0) return finish(sp, res);
+                }
             }
             special(mask, args, res, as, std::make_index_sequence<NOUT>{});
         }
