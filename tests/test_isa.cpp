@@ -289,8 +289,9 @@ TEST(IsaAudit, StackProbeOnlyInTheLargeFrames) {
     if (names.count("__ocl_nepa_w5_sin16")) EXPECT_TRUE(callers.count("__ocl_nepa_w5_sin16")) << "sin16 does not probe";
 }
 
-// Sine and cosine: the f32 kernels of widths 3 and 4 compute in 128-bit
-// registers too, slow paths included (no 256-bit register, no VZEROUPPER).
+// Sine and cosine, and the paired sine-cosine: the f32 kernels of widths 3
+// and 4 compute in 128-bit registers too, slow paths included (no 256-bit
+// register, no VZEROUPPER).
 TEST(IsaAudit, SineCosineF32Widths3And4Use128BitRegisters) {
     std::map<std::string, bool> wide;  // function: uses ymm or vzeroupper
     for (const Insn& in : library_code()) wide[in.function] |= has(in.operands, "%ymm") || in.mnemonic == "vzeroupper";
@@ -300,11 +301,12 @@ TEST(IsaAudit, SineCosineF32Widths3And4Use128BitRegisters) {
         // The export itself, or its slow path (mangled: fam::sin or fam::cos
         // of float, width 3 or 4).
         bool ours = false;
-        for (const char* stem : {"sinf", "cosf"})
+        for (const char* stem : {"sinf", "cosf", "sincosf", "sincosregf"})
             for (const char* wd : {"3", "4"})
                 for (const char* cls : {"", "_native", "_half", "_rm"})
                     ours |= fn == std::string("__ocl_nepa_w5_") + stem + wd + cls;
-        const bool slow = has(fn, "4slowEPKh") && (has(fn, "fam3sinIfL") || has(fn, "fam3cosIfL")) &&
+        const bool slow = has(fn, "4slowEPKh") &&
+                          (has(fn, "fam3sinIfL") || has(fn, "fam3cosIfL") || has(fn, "fam6sincosIfL") || has(fn, "fam9sincosregIfL")) &&
                           (has(fn, "ELi3EE4slow") || has(fn, "ELi4EE4slow"));
         if (!ours && !slow) continue;
         ++seen;
