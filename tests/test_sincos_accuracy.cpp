@@ -76,6 +76,15 @@ void call16d(void* fn, const double* in, double* out) {
         : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
+// Error in f32 ulps of got against an f64 reference, in double arithmetic
+// (MPFR decides wherever this comes near a bound).
+double screen(float got, double ref) {
+    if (isnan(got)) return INFINITY;
+    const double a = fabs(double(float(ref)));
+    const double ulp = a < 0x1p-126 ? 0x1p-149 : ldexp(1.0, ilogb(a) - 23);
+    return fabs(double(got) - ref) / ulp;
+}
+
 void* entry(const std::string& name) { return nepa::test::find("__ocl_nepa_w5_" + name).fn; }
 
 // ---------------------------------------------------------------------------
@@ -113,7 +122,7 @@ void f32_block(const char* fn, bool cosine, Cls cls, const uint32_t* xs, size_t 
             double exact;
             if (fabs(xd) <= 10000.0) exact = cosine ? ::cos(xd) : ::sin(xd);
             else exact = cosine ? double(::cosf(in[k])) : double(::sinf(in[k]));
-            double u = acc::ulp_error_vs(out[k], exact);
+            double u = screen(out[k], exact);
             if (fabs(xd) > 10000.0) u += 0.6;
             // MPFR decides near the bounds.
             if ((cls == Cls::full && u > 3.4) || (cls == Cls::half && u > 8000)) u = mp_err32(cosine, x, out[k]);
