@@ -286,7 +286,8 @@ TEST(IsaAudit, StackProbeOnlyInTheLargeFrames) {
     for (const auto& c : callers)
         if (!allowed.count(c)) bad.push_back(c);
     report(bad, "functions that call the stack probe");
-    if (names.count("__ocl_nepa_w5_sin16")) EXPECT_TRUE(callers.count("__ocl_nepa_w5_sin16")) << "sin16 does not probe";
+    for (const auto& n : allowed)
+        if (names.count(n)) EXPECT_TRUE(callers.count(n)) << n << " does not probe";
 }
 
 // Sine and cosine, and the paired sine-cosine: the f32 kernels of widths 3

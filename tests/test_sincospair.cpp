@@ -218,4 +218,137 @@ TEST(SincosRoutines, StatedValues) {
     EXPECT_NE(&trig_routine::Own<10>::t, &trig_routine::Own<13>::t);
 }
 
+// ---------------------------------------------------------------------------
+// f64
+struct SC64 {
+    uint64_t x, s, c;
+};
+uint64_t D(double v) { return bits_of(v); }
+
+void both64(const nepa::abi::Export& x, const std::vector<uint64_t>& in, std::vector<uint64_t>& s, std::vector<uint64_t>& c) {
+    std::vector<Bits> lanes(in.begin(), in.end());
+    const auto r = call_checked(x, {pack_bits(Elem::f64, lanes, x.width)});
+    const size_t n = size_t(storage_lanes(x.width));
+    s.assign(n, 0);
+    c.assign(n, 0);
+    memcpy(s.data(), r.outs.at(0).data(), std::min(r.outs[0].size(), n * 8));
+    const nepa::abi::Bytes& cb = x.stem == "sincos" ? r.ptr_out : r.outs.at(1);
+    memcpy(c.data(), cb.data(), std::min(cb.size(), n * 8));
+}
+
+void check64(Cls cls, const std::vector<SC64>& cases) {
+    for (const char* stem : {"sincos", "sincosreg"})
+        for (const nepa::abi::Export* x : family(stem, Elem::f64, cls)) {
+            const size_t n = size_t(storage_lanes(x->width));
+            for (size_t j = 0; j < cases.size(); ++j) {
+                std::vector<uint64_t> in(n), s, c;
+                for (size_t l = 0; l < n; ++l) in[l] = cases[(j + l) % cases.size()].x;
+                both64(*x, in, s, c);
+                for (int l = 0; l < x->width; ++l) {
+                    const SC64& k = cases[(j + size_t(l)) % cases.size()];
+                    EXPECT_EQ(s[size_t(l)], k.s) << x->name << " sine of 0x" << std::hex << k.x;
+                    EXPECT_EQ(c[size_t(l)], k.c) << x->name << " cosine of 0x" << std::hex << k.x;
+                }
+            }
+        }
+}
+
+SC64 by_routine(double x) {
+    double s, c;
+    sincospair::sincos_special_case(&x, &s, &c);
+    return {D(x), D(s), D(c)};
+}
+
+const std::vector<SC64> kSpecial64 = {
+    {0x7ff0000000000000ull, 0xfff8000000000000ull, 0xfff8000000000000ull}, {0xfff0000000000000ull, 0xfff8000000000000ull, 0xfff8000000000000ull},
+    {0x7ff0000000000001ull, 0x7ff8000000000001ull, 0x7ff8000000000001ull}, {0xfff4000000000005ull, 0xfffc000000000005ull, 0xfffc000000000005ull}};
+
+TEST(SincosF64, FullPrecisionKnownValues) {
+    std::vector<SC64> t = {
+        {D(0.0), D(0.0), D(1.0)}, {D(-0.0), D(-0.0), D(1.0)},
+        {1, 1, 0x3fefffffffffffffull}, {D(0x1p-30), D(0x1p-30), 0x3fefffffffffffffull}, {D(1e-8), D(1e-8), 0x3fefffffffffffffull},
+        {0x400921fb54442d18ull, 0x3ca1a62633145c07ull, D(-1.0)},
+        {0x3ff921fb54442d18ull, 0x3fefffffffffffffull, 0x3c91a62633145c07ull}, {0xbff921fb54442d18ull, 0xbfefffffffffffffull, 0x3c91a62633145c07ull},
+        {D(1.0), 0x3feaed548f090ceeull, 0x3fe14a280fb5068bull},
+        {0x4160000000000000ull, 0x3fdba9f45d1ca7c5ull, 0xbfecdb2c9e19e37eull},   // the bound: fast path
+        {0x4160000000000001ull, 0x3fdba9f45b4ef4fbull, 0xbfecdb2c9e888b51ull},   // next double: large path
+        {0x4480f0cf064dd592ull, 0xbfeb453ab76bf397ull, 0x3fe0be2cef01c8f4ull}, {0xc480f0cf064dd592ull, 0x3feb453ab76bf397ull, 0x3fe0be2cef01c8f4ull},
+        {0x416312d000000000ull, 0x3fdaea414a8a3352ull, 0xbfed085be7a8f4a1ull},
+        {0x7fe0000000000000ull, 0x3fe205248cbdb760ull, 0xbfea719f26c232bfull},
+        {0x7fefffffffffffffull, 0x3f7452fc98b34e97ull, 0xbfefffe62ecfab75ull},
+    };
+    t.insert(t.end(), kSpecial64.begin(), kSpecial64.end());
+    check64(Cls::full, t);
+}
+
+TEST(SincosF64, NativeKnownValues) {
+    const uint64_t below1 = D(1.0 - 0x1p-49);
+    std::vector<SC64> t = {
+        {D(0.0), D(0.0), D(1.0)}, {D(-0.0), D(-0.0), D(1.0)}, {1, 1, below1}, {D(0x1p-52), D(0x1p-52), below1},
+        {0x400921fb54442d18ull, D(1.2246467991473515e-16), below1 ^ 0x8000000000000000ull},
+        {0x3ff921fb54442d18ull, below1, D(6.123233995736757e-17)},
+        {0x4160000000000000ull, D(0.4322482052088729), D(-0.9017546731800687)},
+        by_routine(f64(0x4160000000000001ull)), by_routine(-1e22), by_routine(1e300), by_routine(3e8),
+    };
+    t.insert(t.end(), kSpecial64.begin(), kSpecial64.end());
+    check64(Cls::native, t);
+}
+
+// Width 1 sincos: lane 1 of the sine register is +0; sincosreg packs sine
+// and cosine into lanes 0 and 1.
+TEST(SincosF64, WidthOneLayout) {
+    nepa::abi::CallOptions o;
+    o.junk_upper = true;
+    for (const char* n : {"sincos1", "sincos1_native", "sincosreg1", "sincosreg1_native"})
+        for (double v : {0.75, 1e22, double(NAN)}) {
+            const auto& x = find(std::string("__ocl_nepa_w5_") + n);
+            std::vector<Bits> lanes = {D(v)};
+            const auto r = call_checked(x, {pack_bits(Elem::f64, lanes, 1)}, o);
+            uint64_t reg[2];
+            memcpy(reg, r.st.ymm_out[0], 16);
+            if (std::string(n).find("reg") == std::string::npos) EXPECT_EQ(reg[1], 0u) << n << " " << v;
+            else EXPECT_EQ(reg[1], bits_of(f64(r.outs.at(1).size() ? *reinterpret_cast<const uint64_t*>(r.outs[1].data()) : 0))) << n;
+        }
+}
+
+// sincos and sincosreg alike; -x gives the negated sine and the same cosine;
+// the _native sine equals sin_native up to 2^23.
+TEST(SincosF64, IdentitiesAndSymmetry) {
+    std::mt19937_64 g(8);
+    std::vector<uint64_t> xs;
+    for (int i = 0; i < 4000; ++i) xs.push_back(i % 2 ? D(std::uniform_real_distribution<double>(-1e7, 1e7)(g)) : g());
+    for (const char* cls : {"", "_native"})
+        for (int w : {1, 2, 4, 16}) {
+            const auto& a = find("__ocl_nepa_w5_sincos" + std::to_string(w) + cls);
+            const auto& b = find("__ocl_nepa_w5_sincosreg" + std::to_string(w) + cls);
+            const size_t n = size_t(storage_lanes(w));
+            for (size_t i = 0; i + n <= xs.size(); i += n) {
+                std::vector<uint64_t> in(xs.begin() + long(i), xs.begin() + long(i + n)), neg(in);
+                for (auto& v : neg) v ^= 0x8000000000000000ull;
+                std::vector<uint64_t> s1, c1, s2, c2, s3, c3;
+                both64(a, in, s1, c1);
+                both64(b, in, s2, c2);
+                both64(a, neg, s3, c3);
+                for (int l = 0; l < w; ++l) {
+                    EXPECT_EQ(s1[size_t(l)], s2[size_t(l)]) << a.name;
+                    EXPECT_EQ(c1[size_t(l)], c2[size_t(l)]) << a.name;
+                    if ((in[size_t(l)] & 0x7ff0000000000000ull) == 0x7ff0000000000000ull) continue;
+                    EXPECT_EQ(s3[size_t(l)], s1[size_t(l)] ^ 0x8000000000000000ull) << a.name << " " << f64(in[size_t(l)]);
+                    EXPECT_EQ(c3[size_t(l)], c1[size_t(l)]) << a.name << " " << f64(in[size_t(l)]);
+                }
+            }
+        }
+    const auto& n4 = find("__ocl_nepa_w5_sincos4_native");
+    const auto& s4 = find("__ocl_nepa_w5_sin4_native");
+    for (size_t i = 0; i + 4 <= xs.size(); i += 4) {
+        std::vector<uint64_t> in(xs.begin() + long(i), xs.begin() + long(i + 4)), s, c;
+        both64(n4, in, s, c);
+        std::vector<double> d(4);
+        for (int l = 0; l < 4; ++l) d[size_t(l)] = f64(in[size_t(l)]);
+        const auto r = call<double>(s4, d);
+        for (int l = 0; l < 4; ++l)
+            if (fabs(d[size_t(l)]) <= 0x1p23) EXPECT_EQ(s[size_t(l)], D(r[size_t(l)])) << d[size_t(l)];
+    }
+}
+
 } // namespace
