@@ -1,4 +1,4 @@
-// Throughput of sine and cosine (ns per element) beside SLEEF's AVX forms
+// Throughput of sine and cosine, and of the paired sine-cosine (ns per element) beside SLEEF's AVX forms
 // (u10 for full precision, u35 beside the reduced classes) and glibc's
 // scalar libm, on fast-path arguments and with one large lane per vector
 // (the in-kernel large path).  Ends with a table of median ratios
@@ -32,6 +32,16 @@ inline void call_regs(const void* fn, const uint8_t* in, uint8_t* out) {
         "call *%2\n\t"
         "vmovups %%ymm0, (%1)\n\tvmovups %%ymm1, 32(%1)\n\tvmovups %%ymm2, 64(%1)\n\tvmovups %%ymm3, 96(%1)\n\tvzeroupper"
         : : "S"(in), "D"(out), "m"(fn)
+        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+
+// The same with a pointer as the first stack argument (sincos's cosval).
+inline void call_regs_ptr(const void* fn, const uint8_t* in, uint8_t* out, void* ptr) {
+    asm volatile(
+        "vmovups (%0), %%ymm0\n\tvmovups 32(%0), %%ymm1\n\tvmovups 64(%0), %%ymm2\n\tvmovups 96(%0), %%ymm3\n\t"
+        "subl $12, %%esp\n\tpushl %3\n\tcall *%2\n\taddl $16, %%esp\n\t"
+        "vmovups %%ymm0, (%1)\n\tvmovups %%ymm1, 32(%1)\n\tvmovups %%ymm2, 64(%1)\n\tvmovups %%ymm3, 96(%1)\n\tvzeroupper"
+        : : "S"(in), "D"(out), "m"(fn), "r"(ptr)
         : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
@@ -78,6 +88,62 @@ void ours(benchmark::State& st, std::string name, bool f64, int width, bool larg
     for (auto _ : st) {
         const uint8_t* p = f64 ? reinterpret_cast<const uint8_t*>(a.d) : reinterpret_cast<const uint8_t*>(a.f);
         for (int i = 0; i < kN * (f64 ? 8 : 4); i += bytes) call_regs(fn, p + i, out);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * kN);
+}
+
+void ours_ptr(benchmark::State& st, std::string name, bool f64, int width, bool large) {
+    void* fn = lib_fn(name);
+    Args a = make_args(width, large);
+    const int bytes = width * (f64 ? 8 : 4);
+    alignas(32) uint8_t out[128], cosv[128];
+    for (auto _ : st) {
+        const uint8_t* p = f64 ? reinterpret_cast<const uint8_t*>(a.d) : reinterpret_cast<const uint8_t*>(a.f);
+        for (int i = 0; i < kN * (f64 ? 8 : 4); i += bytes) call_regs_ptr(fn, p + i, out, cosv);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * kN);
+}
+
+// SLEEF's paired forms return both vectors.
+template <bool F64, int U> void sleef_pair(benchmark::State& st, bool large) {
+    Args a = make_args(F64 ? 4 : 8, large);
+    alignas(32) static float of[2 * kN];
+    alignas(32) static double od[2 * kN];
+    for (auto _ : st) {
+        if constexpr (F64) {
+            for (int i = 0; i < kN; i += 4) {
+                const auto r = U == 10 ? Sleef_sincosd4_u10avx(_mm256_load_pd(a.d + i)) : Sleef_sincosd4_u35avx(_mm256_load_pd(a.d + i));
+                _mm256_store_pd(od + i, r.x);
+                _mm256_store_pd(od + kN + i, r.y);
+            }
+        } else {
+            for (int i = 0; i < kN; i += 8) {
+                const auto r = U == 10 ? Sleef_sincosf8_u10avx(_mm256_load_ps(a.f + i)) : Sleef_sincosf8_u35avx(_mm256_load_ps(a.f + i));
+                _mm256_store_ps(of + i, r.x);
+                _mm256_store_ps(of + kN + i, r.y);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * kN);
+}
+void libm_pair(benchmark::State& st, bool f64, bool large) {
+    Args a = make_args(f64 ? 4 : 8, large);
+    static float fs[kN], fc[kN];
+    static double ds[kN], dc[kN];
+    // Through pointers, so that the compiler cannot treat the calls as builtins.
+    void (*volatile pd)(double, double*, double*) = ::sincos;
+    void (*volatile pf)(float, float*, float*) = ::sincosf;
+    for (auto _ : st) {
+        if (f64) {
+            auto* fn = pd;
+            for (int i = 0; i < kN; ++i) fn(a.d[i], &ds[i], &dc[i]);
+        } else {
+            auto* fn = pf;
+            for (int i = 0; i < kN; ++i) fn(a.f[i], &fs[i], &fc[i]);
+        }
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(int64_t(st.iterations()) * kN);
@@ -157,6 +223,26 @@ int main(int argc, char** argv) {
                 else benchmark::RegisterBenchmark(n.c_str(), sleef<false>, p.fn, large)->MinTime(0.05);
             }
         }
+    // The paired sine and cosine.
+    struct OursP { const char* name; bool f64; int width; bool ptr; };
+    const OursP pairs[] = {{"sincosf8", false, 8, true}, {"sincosregf8", false, 8, false}, {"sincosf8_native", false, 8, true},
+                           {"sincosregf8_native", false, 8, false}, {"sincos4", true, 4, true}, {"sincosreg4", true, 4, false},
+                           {"sincos4_native", true, 4, true}, {"sincosreg4_native", true, 4, false}};
+    for (const auto& o : pairs)
+        for (bool large : {false, true}) {
+            const std::string n = std::string(o.name) + (large ? "/large" : "/fast");
+            if (o.ptr) benchmark::RegisterBenchmark(n.c_str(), ours_ptr, std::string(o.name), o.f64, o.width, large)->MinTime(0.05);
+            else benchmark::RegisterBenchmark(n.c_str(), ours, std::string(o.name), o.f64, o.width, large)->MinTime(0.05);
+        }
+    for (bool large : {false, true}) {
+        const std::string sfx = large ? "/large" : "/fast";
+        benchmark::RegisterBenchmark(("Sleef_sincosf8_u10avx" + sfx).c_str(), sleef_pair<false, 10>, large)->MinTime(0.05);
+        benchmark::RegisterBenchmark(("Sleef_sincosf8_u35avx" + sfx).c_str(), sleef_pair<false, 35>, large)->MinTime(0.05);
+        benchmark::RegisterBenchmark(("Sleef_sincosd4_u10avx" + sfx).c_str(), sleef_pair<true, 10>, large)->MinTime(0.05);
+        benchmark::RegisterBenchmark(("Sleef_sincosd4_u35avx" + sfx).c_str(), sleef_pair<true, 35>, large)->MinTime(0.05);
+        benchmark::RegisterBenchmark(("sincosf" + sfx).c_str(), libm_pair, false, large)->MinTime(0.05);
+        benchmark::RegisterBenchmark(("sincos" + sfx).c_str(), libm_pair, true, large)->MinTime(0.05);
+    }
     Collect rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     auto get = [](const std::string& n) { auto it = g_median.find(n); return it == g_median.end() ? NAN : it->second; };
@@ -165,7 +251,11 @@ int main(int argc, char** argv) {
                         {"cosf8_native", "Sleef_cosf8_u35avx"}, {"sinf8", "sinf"}, {"cosf8", "cosf"},
                         {"sin4", "Sleef_sind4_u10avx"}, {"cos4", "Sleef_cosd4_u10avx"}, {"sin4_native", "Sleef_sind4_u35avx"},
                         {"cos4_native", "Sleef_cosd4_u35avx"}, {"sin4", "sin"}, {"cos4", "cos"},
-                        {"sinf16", "Sleef_sinf8_u10avx"}, {"sin8", "Sleef_sind4_u10avx"}, {"sin16", "Sleef_sind4_u10avx"}};
+                        {"sinf16", "Sleef_sinf8_u10avx"}, {"sin8", "Sleef_sind4_u10avx"}, {"sin16", "Sleef_sind4_u10avx"},
+                        {"sincosf8", "Sleef_sincosf8_u10avx"}, {"sincosregf8", "Sleef_sincosf8_u10avx"},
+                        {"sincosf8_native", "Sleef_sincosf8_u35avx"}, {"sincosregf8_native", "Sleef_sincosf8_u35avx"},
+                        {"sincosf8", "sincosf"}, {"sincos4", "Sleef_sincosd4_u10avx"}, {"sincosreg4", "Sleef_sincosd4_u10avx"},
+                        {"sincos4_native", "Sleef_sincosd4_u35avx"}, {"sincosreg4_native", "Sleef_sincosd4_u35avx"}, {"sincos4", "sincos"}};
     printf("\n| ours | ns/elem fast | peer | ns/elem | ratio fast | ours large lane | peer large lane | ratio large |\n|---|---|---|---|---|---|---|---|\n");
     for (const auto& r : rows) {
         const double a = get(std::string(r.ours) + "/fast"), b = get(std::string(r.peer) + "/fast");

@@ -351,4 +351,18 @@ TEST(SincosF64, IdentitiesAndSymmetry) {
     }
 }
 
+// A quiet NaN raises the invalid flag only in the kernels that compute in
+// 128-bit registers (their signalling bound compares); the routine's x * x
+// of a quiet NaN raises nothing.
+TEST(SincosPair, QuietNaNInvalidOnlyIn128BitKernels) {
+    for (const auto& x : exports()) {
+        if (x.stem != "sincos" && x.stem != "sincosreg") continue;
+        const bool f = x.elem == Elem::f32;
+        std::vector<Bits> lanes(size_t(storage_lanes(x.width)), f ? 0x7fc00000ull : 0x7ff8000000000000ull);
+        const auto r = call_checked(x, {pack_bits(x.elem, lanes, x.width)});
+        const bool narrow = f ? x.width <= 4 : x.width <= 2;
+        EXPECT_EQ((r.st.mxcsr_out & 1u) != 0, narrow) << x.name;
+    }
+}
+
 } // namespace
