@@ -67,6 +67,22 @@ void call16f(void* fn, const float* in, float* out) {
         : : "S"(in), "D"(out), "b"(fn)
         : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
+// sincosreg at width 16: the sines in ymm0-1, the cosines in ymm2-3.
+void call16f2(void* fn, const float* in, float* out) {
+    asm volatile(
+        "vmovups (%%esi), %%ymm0\n\tvmovups 32(%%esi), %%ymm1\n\tcall *%%ebx\n\t"
+        "vmovups %%ymm0, (%%edi)\n\tvmovups %%ymm1, 32(%%edi)\n\tvmovups %%ymm2, 64(%%edi)\n\tvmovups %%ymm3, 96(%%edi)\n\tvzeroupper"
+        : : "S"(in), "D"(out), "b"(fn)
+        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+// Width 16 with the result of one half: 0 a one-result export, 1 the
+// sincosreg sines, 2 its cosines.
+void call16(void* fn, const float* in, float* out, int half) {
+    if (half == 0) return call16f(fn, in, out);
+    alignas(32) float both[32];
+    call16f2(fn, in, both);
+    memcpy(out, both + (half == 1 ? 0 : 16), 64);
+}
 void call16d(void* fn, const double* in, double* out) {
     asm volatile(
         "vmovupd (%%esi), %%ymm0\n\tvmovupd 32(%%esi), %%ymm1\n\tvmovupd 64(%%esi), %%ymm2\n\tvmovupd 96(%%esi), %%ymm3\n\t"
@@ -98,12 +114,12 @@ struct F32Stats {
 // One block of inputs through one export: full precision (bound 4 ulp),
 // _half (8192 ulp; and as the reduced class), or the reduced class
 // (absolute bound up to 10000, full-precision bits beyond).
-void f32_block(const char* fn, bool cosine, Cls cls, const uint32_t* xs, size_t n, F32Stats& s, void* e, void* full) {
+void f32_block(const char* fn, bool cosine, Cls cls, const uint32_t* xs, size_t n, F32Stats& s, void* e, void* full, int half = 0) {
     alignas(32) float in[16], out[16], ref[16];
     for (size_t i = 0; i < n; i += 16) {
         for (int k = 0; k < 16; ++k) in[k] = f32(xs[i + size_t(k)]);
-        call16f(e, in, out);
-        if (cls != Cls::full) call16f(full, in, ref);
+        call16(e, in, out, half);
+        if (cls != Cls::full) call16(full, in, ref, half);
         for (int k = 0; k < 16; ++k) {
             const uint32_t x = xs[i + size_t(k)];
             const double xd = in[k];
@@ -145,13 +161,22 @@ struct P32 {
     const char* name;  // export without width: sinf, cosf_native, ...
     bool cosine;
     Cls cls;
+    int half = 0;      // sincosreg: 1 the sines, 2 the cosines
+    const char* label = nullptr;
 };
 const P32 kP32[] = {
     {"sinf", false, Cls::full}, {"cosf", true, Cls::full},
     {"sinf_native", false, Cls::native}, {"cosf_native", true, Cls::native},
     {"sinf_half", false, Cls::half}, {"cosf_half", true, Cls::half},
     {"sinf_rm", false, Cls::rm}, {"cosf_rm", true, Cls::rm},
+    {"sincosregf", false, Cls::full, 1, "sincosregf_sin"}, {"sincosregf", true, Cls::full, 2, "sincosregf_cos"},
+    {"sincosregf_native", false, Cls::native, 1, "sincosregf_native_sin"}, {"sincosregf_native", true, Cls::native, 2, "sincosregf_native_cos"},
 };
+const char* label_of(const P32& p) { return p.label ? p.label : p.name; }
+const char* full_of(const P32& p) {
+    if (p.half) return "sincosregf16";
+    return p.cosine ? "cosf16" : "sinf16";
+}
 std::string with_width(const char* name, int w) {
     std::string s = name;
     const size_t u = s.find('_');
@@ -174,22 +199,22 @@ TEST_P(SinCosF32Accuracy, Sample) {
         for (uint32_t d = 0; d < 2000; ++d) xs.push_back(b + d), xs.push_back(b - d);
     while (xs.size() % 16) xs.push_back(0x3f400000u);
     F32Stats s;
-    f32_block(p.name, p.cosine, p.cls, xs.data(), xs.size(), s, entry(with_width(p.name, 16)), entry(p.cosine ? "cosf16" : "sinf16"));
-    printf("%-14s max %.3f ulp at 0x%08x; max abs (|x| <= 10000) %.3g at 0x%08x; %zu inputs\n", p.name, s.ulp, s.ulp_x, s.abs, s.abs_x,
+    f32_block(p.name, p.cosine, p.cls, xs.data(), xs.size(), s, entry(with_width(p.name, 16)), entry(full_of(p)), p.half);
+    printf("%-22s max %.3f ulp at 0x%08x; max abs (|x| <= 10000) %.3g at 0x%08x; %zu inputs\n", label_of(p), s.ulp, s.ulp_x, s.abs, s.abs_x,
            xs.size());
-    EXPECT_EQ(s.over, 0u) << p.name;
+    EXPECT_EQ(s.over, 0u) << label_of(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SinCosF32Accuracy, testing::ValuesIn(kP32),
-                         [](const testing::TestParamInfo<P32>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<P32>& i) { return std::string(label_of(i.param)); });
 
 TEST(SinCosF32Exhaustive, EveryInput) {
     if (!env_on("NEPA_EXHAUSTIVE")) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1 to sweep all 2^32 inputs";
     const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");
     for (const P32& p : kP32) {
-        if (only && (std::string(",") + only + ",").find(std::string(",") + p.name + ",") == std::string::npos) continue;
+        if (only && (std::string(",") + only + ",").find(std::string(",") + label_of(p) + ",") == std::string::npos) continue;
         void* e = entry(with_width(p.name, 16));
-        void* full = entry(p.cosine ? "cosf16" : "sinf16");
+        void* full = entry(full_of(p));
         const int nt = threads();
         std::vector<F32Stats> part(static_cast<size_t>(nt));
         std::atomic<uint64_t> next{0};
@@ -199,7 +224,7 @@ TEST(SinCosF32Exhaustive, EveryInput) {
                 const uint64_t start = next.fetch_add(xs.size());
                 if (start >= (1ull << 32)) break;
                 for (size_t k = 0; k < xs.size(); ++k) xs[k] = uint32_t(start + k);
-                f32_block(p.name, p.cosine, p.cls, xs.data(), xs.size(), part[size_t(t)], e, full);
+                f32_block(p.name, p.cosine, p.cls, xs.data(), xs.size(), part[size_t(t)], e, full, p.half);
             }
         };
         std::vector<std::thread> ts;
@@ -215,10 +240,10 @@ TEST(SinCosF32Exhaustive, EveryInput) {
         {  // the worst screened input measured by MPFR
             alignas(32) float in[16], out[16];
             for (int k = 0; k < 16; ++k) in[k] = f32(all.ulp_x);
-            call16f(e, in, out);
+            call16(e, in, out, p.half);
             all.ulp = mp_err32(p.cosine, all.ulp_x, out[0]);
         }
-        printf("%-14s exhaustive: max %.3f ulp at 0x%08x; max abs (|x| <= 10000) %.4g at 0x%08x; %llu over bound of %llu\n", p.name,
+        printf("%-22s exhaustive: max %.3f ulp at 0x%08x; max abs (|x| <= 10000) %.4g at 0x%08x; %llu over bound of %llu\n", label_of(p),
                all.ulp, all.ulp_x, all.abs, all.abs_x, (unsigned long long)all.over, (unsigned long long)all.n);
         fflush(stdout);
         EXPECT_EQ(all.over, 0u) << p.name;
