@@ -295,8 +295,18 @@ struct F64Stats {
     uint64_t over = 0;
 };
 
-void f64_run(const char* name, bool cosine, bool native, const std::vector<double>& xs, F64Stats& out) {
-    void* e = entry(std::string(cosine ? "cos16" : "sin16") + (native ? "_native" : ""));
+// sincosreg at width 8: x in ymm0-1, the sines back in ymm0-1, the cosines in ymm2-3.
+void call8d2(void* fn, const double* in, double* out) {
+    asm volatile(
+        "vmovupd (%%esi), %%ymm0\n\tvmovupd 32(%%esi), %%ymm1\n\tcall *%%ebx\n\t"
+        "vmovupd %%ymm0, (%%edi)\n\tvmovupd %%ymm1, 32(%%edi)\n\tvmovupd %%ymm2, 64(%%edi)\n\tvmovupd %%ymm3, 96(%%edi)\n\tvzeroupper"
+        : : "S"(in), "D"(out), "b"(fn)
+        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+
+void f64_run(const char* name, bool cosine, bool native, const std::vector<double>& xs, F64Stats& out, int half = 0) {
+    void* e = half ? entry(std::string("sincosreg8") + (native ? "_native" : ""))
+                   : entry(std::string(cosine ? "cos16" : "sin16") + (native ? "_native" : ""));
     const int nt = threads();
     std::vector<F64Stats> part(static_cast<size_t>(nt));
     std::atomic<size_t> next{0};
@@ -307,7 +317,15 @@ void f64_run(const char* name, bool cosine, bool native, const std::vector<doubl
             const size_t i = next.fetch_add(4096);
             if (i >= xs.size()) break;
             for (size_t j = i; j < std::min(xs.size(), i + 4096); j += 16) {
-                call16d(e, &xs[j], out16);
+                if (half) {
+                    alignas(32) double b[16];
+                    for (int g = 0; g < 2; ++g) {
+                        call8d2(e, &xs[j + size_t(8 * g)], b);
+                        memcpy(out16 + 8 * g, b + (half == 1 ? 0 : 8), 64);
+                    }
+                } else {
+                    call16d(e, &xs[j], out16);
+                }
                 for (int k = 0; k < 16; ++k) {
                     const double x = xs[j + size_t(k)], got = out16[k];
                     const double ref = cosine ? ::cos(x) : ::sin(x);
@@ -345,6 +363,7 @@ void f64_run(const char* name, bool cosine, bool native, const std::vector<doubl
 struct P64 {
     const char* name;
     bool cosine, native;
+    int half = 0;  // sincosreg: 1 the sines, 2 the cosines
 };
 class SinCosF64Accuracy : public testing::TestWithParam<P64> {};
 TEST_P(SinCosF64Accuracy, RandomArguments) {
@@ -352,12 +371,14 @@ TEST_P(SinCosF64Accuracy, RandomArguments) {
     const size_t n = env_on("NEPA_LONG") ? 10000000 : 120000;
     const auto xs = f64_args(n, 77);
     F64Stats s;
-    f64_run(p.name, p.cosine, p.native, xs, s);
+    f64_run(p.name, p.cosine, p.native, xs, s, p.half);
     printf("%-12s max %.3f ulp at %.17g; max abs (fast path) %.3g at %.17g; %zu arguments\n", p.name, s.ulp, s.ulp_x, s.abs, s.abs_x,
            xs.size());
     EXPECT_EQ(s.over, 0u);
 }
-const P64 kP64[] = {{"sin", false, false}, {"cos", true, false}, {"sin_native", false, true}, {"cos_native", true, true}};
+const P64 kP64[] = {{"sin", false, false}, {"cos", true, false}, {"sin_native", false, true}, {"cos_native", true, true},
+                    {"sincosreg_sin", false, false, 1}, {"sincosreg_cos", true, false, 2},
+                    {"sincosreg_native_sin", false, true, 1}, {"sincosreg_native_cos", true, true, 2}};
 INSTANTIATE_TEST_SUITE_P(All, SinCosF64Accuracy, testing::ValuesIn(kP64),
                          [](const testing::TestParamInfo<P64>& i) { return std::string(i.param.name); });
 
