@@ -365,4 +365,66 @@ TEST(SincosPair, QuietNaNInvalidOnlyIn128BitKernels) {
     }
 }
 
+// Width 3: the fourth element through cosval and lane 3 of the results hold
+// the pad lane's values (0.75), whatever the caller left in lane 3.
+TEST(SincosPair, PadLaneValues) {
+    const struct { const char* name; uint32_t s, c; } f32s[] = {
+        {"sincosf3", 0x3f2e7fe1u, 0x3f3b4ff6u}, {"sincosregf3", 0x3f2e7fe1u, 0x3f3b4ff6u},
+        {"sincosf3_native", 0x3f2e84d0u, 0x3f3b5593u}, {"sincosf3_rm", 0x3f2e84d0u, 0x3f3b5593u}, {"sincosregf3_native", 0x3f2e84d0u, 0x3f3b5593u}};
+    for (const auto& c : f32s) {
+        std::vector<uint32_t> s, co;
+        both(find(std::string("__ocl_nepa_w5_") + c.name), {0x3f800000u, 0x40000000u, 0x7f800000u, 0x7fc00000u}, s, co);
+        EXPECT_EQ(s[3], c.s) << c.name;
+        EXPECT_EQ(co[3], c.c) << c.name;
+    }
+    for (const char* n : {"sincos3", "sincos3_native", "sincosreg3", "sincosreg3_native"}) {
+        std::vector<uint64_t> s, co;
+        both64(find(std::string("__ocl_nepa_w5_") + n), {D(1.0), D(2.0), D(3.0), 0x7ff8000000000000ull}, s, co);
+        std::vector<uint64_t> s1, c1;
+        both64(find(std::string("__ocl_nepa_w5_") + std::string(n).replace(std::string(n).find('3'), 1, "1")), {D(0.75)}, s1, c1);
+        EXPECT_EQ(s[3], s1[0]) << n;
+        EXPECT_EQ(co[3], c1[0]) << n;
+    }
+}
+
+// Flagged lanes (large, NaN, infinity) change no other lane's bits.
+TEST(SincosPair, UnflaggedLanesKeepTheirBits) {
+    for (const char* cls : {"", "_native", "_rm"}) {
+        const auto& x = find(std::string("__ocl_nepa_w5_sincosf16") + cls);
+        std::vector<uint32_t> calm(16), mixed;
+        for (int l = 0; l < 16; ++l) calm[size_t(l)] = F(0.1f + 0.37f * float(l));
+        mixed = calm;
+        mixed[3] = F(1e30f);
+        mixed[9] = 0x7fc00001u;
+        mixed[12] = 0xff800000u;
+        std::vector<uint32_t> s0, c0, s1, c1;
+        both(x, calm, s0, c0);
+        both(x, mixed, s1, c1);
+        for (int l = 0; l < 16; ++l)
+            if (l != 3 && l != 9 && l != 12) {
+                EXPECT_EQ(s0[size_t(l)], s1[size_t(l)]) << x.name << " lane " << l;
+                EXPECT_EQ(c0[size_t(l)], c1[size_t(l)]) << x.name << " lane " << l;
+            }
+    }
+    for (const char* cls : {"", "_native"}) {
+        const auto& x = find(std::string("__ocl_nepa_w5_sincosreg16") + cls);
+        std::vector<uint64_t> calm(16), mixed;
+        for (int l = 0; l < 16; ++l) calm[size_t(l)] = D(0.1 + 0.37 * l);
+        mixed = calm;
+        mixed[3] = D(1e300);
+        mixed[9] = 0x7ff8000000000001ull;
+        mixed[12] = 0xfff0000000000000ull;
+        std::vector<uint64_t> s0, c0, s1, c1;
+        both64(x, calm, s0, c0);
+        both64(x, mixed, s1, c1);
+        for (int l = 0; l < 16; ++l)
+            if (l != 3 && l != 9 && l != 12) {
+                EXPECT_EQ(s0[size_t(l)], s1[size_t(l)]) << x.name << " lane " << l;
+                EXPECT_EQ(c0[size_t(l)], c1[size_t(l)]) << x.name << " lane " << l;
+            }
+        EXPECT_EQ(c1[12], 0xfff8000000000000ull);
+        EXPECT_EQ(s1[9], 0x7ff8000000000001ull);
+    }
+}
+
 } // namespace
