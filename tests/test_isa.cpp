@@ -387,10 +387,9 @@ TEST(IsaAudit, KernelsCallOnlyTheirOwnCode) {
             if (slow) bad.push_back("slow path calls a slow path: " + in.text());
             continue;
         }
-        // (A kernel's slow path may be folded into the identical code of
-        // another class's kernel: a call to that address is its slow path.)
+        // Every export has its own code: no call into another export.
         if (target.rfind("___ocl_nepa_w5_", 0) == 0) target.erase(0, 1);  // PE
-        if (names.count(target)) continue;
+        if (names.count(target)) { bad.push_back("another export's code: " + in.text()); continue; }
         if (has(target, "@plt") || has(target, "__imp_")) bad.push_back("import: " + in.text());
         else if (!slow) bad.push_back("routine called from the fast path: " + in.text());
     }
