@@ -12,4 +12,9 @@ int rcbrtf_special(const float* x, float* r);
 int cbrt_special(const double* x, double* r);
 int rcbrt_special(const double* x, double* r);
 
+int pow_special(const double* x, const double* y, double* r);
+int powr_special(const double* x, const double* y, double* r);
+int pown_special(const double* x, const int32_t* n, double* r);
+int rootn_special(const double* x, const int32_t* n, double* r);
+
 } // namespace nepa::powroot

@@ -1,0 +1,200 @@
+// Writes the tables of the power functions (kernels and special-case
+// routines) as initializer-list macros of bit patterns:
+//
+//   pow_tables <output.h>
+//
+// Every entry is computed in 256-bit MPFR from its rule and rounded once;
+// the one entry of the exponential chord table that departs from its rule is
+// copied in as given.
+#include <mpfr.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int P = 256;
+
+uint64_t bits_of(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
+uint32_t bits_of(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
+double dbl(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
+
+struct M {
+    mpfr_t v;
+    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
+    ~M() { mpfr_clear(v); }
+    M(const M&) = delete;
+};
+
+FILE* out;
+void emit(const char* name, const char* what, const std::vector<uint64_t>& v, bool u32 = false) {
+    fprintf(out, "// %s\n#define %s \\\n", what, name);
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (u32) fprintf(out, "    0x%08xu%s\n", unsigned(v[i]), i + 1 == v.size() ? "" : ", \\");
+        else fprintf(out, "    0x%016llxull%s\n", (unsigned long long)v[i], i + 1 == v.size() ? "" : ", \\");
+    }
+    fprintf(out, "\n");
+}
+
+// x rounded to `prec` significant bits in direction rnd, as a double.
+double at_prec(const M& x, int prec, mpfr_rnd_t rnd) {
+    mpfr_t t;
+    mpfr_init2(t, prec);
+    mpfr_set(t, x.v, rnd);
+    const double d = mpfr_get_d(t, MPFR_RNDN);
+    mpfr_clear(t);
+    return d;
+}
+// x truncated toward zero to a multiple of 2^-k, as a double.
+double trunc_grid(const M& x, int k) {
+    M t;
+    mpfr_mul_2si(t.v, x.v, k, MPFR_RNDN);
+    mpfr_trunc(t.v, t.v);
+    mpfr_div_2si(t.v, t.v, k, MPFR_RNDN);
+    return mpfr_get_d(t.v, MPFR_RNDN);
+}
+// round(a/b · 2^k) / 2^k, ties to even.
+double round_ratio(const M& a, const M& b, int k) {
+    M t;
+    mpfr_div(t.v, a.v, b.v, MPFR_RNDN);
+    mpfr_mul_2si(t.v, t.v, k, MPFR_RNDN);
+    mpfr_rint(t.v, t.v, MPFR_RNDN);
+    mpfr_div_2si(t.v, t.v, k, MPFR_RNDN);
+    return mpfr_get_d(t.v, MPFR_RNDN);
+}
+
+constexpr uint64_t kR0 = 0x3ff7154740000000ull;  // log2(e) truncated to 23 significant bits
+
+// --- f64 full-precision kernels ----------------------------------------------
+// R[j] = R0/(1 + j/1024) at 23 significant bits, nearest.
+std::vector<double> recip_1025() {
+    std::vector<double> r;
+    M a, t;
+    for (int j = 0; j <= 1024; ++j) {
+        mpfr_set_d(a.v, dbl(kR0), MPFR_RNDN);
+        mpfr_mul_ui(a.v, a.v, 1024, MPFR_RNDN);
+        mpfr_div_ui(a.v, a.v, unsigned(1024 + j), MPFR_RNDN);
+        r.push_back(j == 0 ? dbl(kR0) : at_prec(a, 23, MPFR_RNDN));
+    }
+    return r;
+}
+// L[j] = log2(R0/R[j]) - (j >= 512): high truncated toward zero to 21
+// significant bits, low the nearest double to the remainder.
+std::vector<uint64_t> log2_pairs_1025(const std::vector<double>& R) {
+    std::vector<uint64_t> t;
+    M l, d;
+    for (int j = 0; j <= 1024; ++j) {
+        mpfr_set_d(l.v, dbl(kR0), MPFR_RNDN);
+        mpfr_div_d(l.v, l.v, R[size_t(j)], MPFR_RNDN);
+        mpfr_log2(l.v, l.v, MPFR_RNDN);
+        if (j >= 512) mpfr_sub_ui(l.v, l.v, 1, MPFR_RNDN);
+        const double hi = mpfr_zero_p(l.v) ? 0.0 : at_prec(l, 21, MPFR_RNDZ);
+        mpfr_sub_d(d.v, l.v, hi, MPFR_RNDN);
+        t.push_back(bits_of(hi));
+        t.push_back(bits_of(mpfr_get_d(d.v, MPFR_RNDN)));
+    }
+    return t;
+}
+// 2^(i/128): high nearest, low the remainder truncated toward zero.
+std::vector<uint64_t> exp2_pairs_128() {
+    std::vector<uint64_t> t;
+    M e, d;
+    for (int i = 0; i < 128; ++i) {
+        mpfr_set_si(e.v, i, MPFR_RNDN);
+        mpfr_div_ui(e.v, e.v, 128, MPFR_RNDN);
+        mpfr_exp2(e.v, e.v, MPFR_RNDN);
+        const double hi = mpfr_get_d(e.v, MPFR_RNDN);
+        mpfr_sub_d(d.v, e.v, hi, MPFR_RNDN);
+        t.push_back(bits_of(hi));
+        t.push_back(bits_of(mpfr_get_d(d.v, MPFR_RNDZ)));
+    }
+    return t;
+}
+
+// --- f64 routines: three stage tables ------------------------------------------
+// Reciprocals then {L hi, L lo} pairs, L hi truncated toward zero to a multiple
+// of 2^-42.  L[j] = sign · log2(num/R[j]) - off[j].
+void stage(std::vector<uint64_t>& t, const std::vector<double>& R, double num, int sign, int split) {
+    for (double r : R) t.push_back(bits_of(r));
+    M l, d;
+    for (size_t j = 0; j < R.size(); ++j) {
+        mpfr_set_d(l.v, num, MPFR_RNDN);
+        mpfr_div_d(l.v, l.v, R[j], MPFR_RNDN);
+        mpfr_log2(l.v, l.v, MPFR_RNDN);
+        if (sign < 0) mpfr_neg(l.v, l.v, MPFR_RNDN);
+        if (split >= 0 && int(j) >= split) mpfr_sub_ui(l.v, l.v, 1, MPFR_RNDN);
+        const double hi = trunc_grid(l, 42);
+        mpfr_sub_d(d.v, l.v, hi, MPFR_RNDN);
+        t.push_back(bits_of(hi));
+        t.push_back(bits_of(mpfr_get_d(d.v, MPFR_RNDN)));
+    }
+}
+std::vector<uint64_t> stage1() {
+    std::vector<double> R;
+    M a, b;
+    for (int j = 0; j <= 32; ++j) {
+        mpfr_set_ui(a.v, 1u << 20, MPFR_RNDN);
+        mpfr_set_ui(b.v, unsigned(32 + j), MPFR_RNDN);
+        R.push_back(round_ratio(a, b, 0) / 32768.0);
+    }
+    std::vector<uint64_t> t;
+    stage(t, R, 1.0, +1, 16);  // -log2(R1[j]) = log2(1/R1[j])
+    return t;
+}
+std::vector<uint64_t> stage2() {
+    std::vector<double> R;
+    M a, b;
+    for (int j = 0; j <= 32; ++j) {
+        if (j <= 14) {
+            mpfr_set_ui(a.v, 512, MPFR_RNDN);
+            mpfr_set_ui(b.v, unsigned(512 + j), MPFR_RNDN);
+            R.push_back(round_ratio(a, b, 15));
+        } else {
+            mpfr_set_ui(a.v, 1024, MPFR_RNDN);
+            mpfr_set_ui(b.v, unsigned(992 + j), MPFR_RNDN);
+            R.push_back(round_ratio(a, b, 14));
+        }
+    }
+    std::vector<uint64_t> t;
+    stage(t, R, 1.0, +1, -1);
+    return t;
+}
+std::vector<uint64_t> stage3() {
+    std::vector<double> R;
+    M a, c;
+    for (int j = 0; j <= 128; ++j) {
+        mpfr_set_d(a.v, dbl(kR0), MPFR_RNDN);
+        if (j <= 60) {
+            mpfr_set_ui(c.v, unsigned(32768 + j), MPFR_RNDN);
+            mpfr_div_ui(c.v, c.v, 32768, MPFR_RNDN);
+        } else {
+            mpfr_set_ui(c.v, unsigned(65536 - (128 - j)), MPFR_RNDN);
+            mpfr_div_ui(c.v, c.v, 65536, MPFR_RNDN);
+        }
+        R.push_back(round_ratio(a, c, 22));
+    }
+    std::vector<uint64_t> t;
+    stage(t, R, dbl(kR0), +1, -1);  // log2(R3[0]/R3[j])
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    out = fopen(argv[1], "w");
+    if (!out) return 1;
+    fprintf(out, "// Generated by generators/pow_tables.cpp; do not edit.\n#pragma once\n\n");
+    const auto R = recip_1025();
+    std::vector<uint64_t> rb;
+    for (double r : R) rb.push_back(bits_of(r));
+    emit("NEPA_POW_RECIP_1025", "R0/(1 + j/1024) at 23 significant bits", rb);
+    emit("NEPA_POW_LOG2_PAIRS_1025", "log2(R0/R[j]) - (j >= 512): high to 21 bits, low nearest", log2_pairs_1025(R));
+    emit("NEPA_POW_EXP2_PAIRS_128", "2^(i/128): high nearest, low truncated", exp2_pairs_128());
+    emit("NEPA_POW_STAGE1", "stage 1: 33 reciprocals, then 33 {L hi, L lo}", stage1());
+    emit("NEPA_POW_STAGE2", "stage 2: 33 reciprocals, then 33 {L hi, L lo}", stage2());
+    emit("NEPA_POW_STAGE3", "stage 3: 129 reciprocals, then 129 {L hi, L lo}", stage3());
+    return fclose(out) == 0 ? 0 : 1;
+}
