@@ -180,6 +180,27 @@ std::vector<uint64_t> stage3() {
     return t;
 }
 
+// --- exponential chord table ---------------------------------------------------
+// E[j] = nearest(D_j E0), D_j = 2^(j/2048) rounded to the nearest double,
+// j = 0 .. 2048; entry 1242 as given (the rule applied to D_1242 one ulp up).
+constexpr uint64_t kE0 = 0x3feffffffc27dd9eull;
+std::vector<uint64_t> chord(bool one_at_0) {
+    std::vector<uint64_t> t;
+    M e, p;
+    for (int j = 0; j <= 2048; ++j) {
+        mpfr_set_si(e.v, j, MPFR_RNDN);
+        mpfr_div_ui(e.v, e.v, 2048, MPFR_RNDN);
+        mpfr_exp2(e.v, e.v, MPFR_RNDN);
+        const double D = mpfr_get_d(e.v, MPFR_RNDN);
+        mpfr_set_d(p.v, D, MPFR_RNDN);
+        mpfr_mul_d(p.v, p.v, dbl(kE0), MPFR_RNDN);
+        t.push_back(bits_of(mpfr_get_d(p.v, MPFR_RNDN)));
+    }
+    t[1242] = 0x3ff85c2c5c967fb5ull;
+    if (one_at_0) t[0] = 0x3ff0000000000000ull;
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,5 +217,7 @@ int main(int argc, char** argv) {
     emit("NEPA_POW_STAGE1", "stage 1: 33 reciprocals, then 33 {L hi, L lo}", stage1());
     emit("NEPA_POW_STAGE2", "stage 2: 33 reciprocals, then 33 {L hi, L lo}", stage2());
     emit("NEPA_POW_STAGE3", "stage 3: 129 reciprocals, then 129 {L hi, L lo}", stage3());
+    emit("NEPA_POW_CHORD_E0", "2^(j/2048) E0, j = 0 .. 2048 (entry 0 is E0)", chord(false));
+    emit("NEPA_POW_CHORD_ONE", "2^(j/2048) E0, j = 0 .. 2048, with entry 0 exactly 1", chord(true));
     return fclose(out) == 0 ? 0 : 1;
 }
