@@ -201,6 +201,70 @@ std::vector<uint64_t> chord(bool one_at_0) {
     return t;
 }
 
+// --- f32 routines: three stage tables and the exp2 steps in single precision ----
+// Reciprocals, then {L hi, L lo} pairs: L hi truncated toward zero to a
+// multiple of 2^-17, L lo the nearest single to the remainder.
+void stage32(std::vector<uint64_t>& t, const std::vector<double>& R, double num, int split) {
+    for (double r : R) t.push_back(bits_of(float(r)));
+    M l, d;
+    for (size_t j = 0; j < R.size(); ++j) {
+        mpfr_set_d(l.v, num, MPFR_RNDN);
+        mpfr_div_d(l.v, l.v, R[j], MPFR_RNDN);
+        mpfr_log2(l.v, l.v, MPFR_RNDN);
+        if (split >= 0 && int(j) >= split) mpfr_sub_ui(l.v, l.v, 1, MPFR_RNDN);
+        const double hi = trunc_grid(l, 17);
+        mpfr_sub_d(d.v, l.v, hi, MPFR_RNDN);
+        t.push_back(bits_of(float(hi)));
+        t.push_back(bits_of(mpfr_get_flt(d.v, MPFR_RNDN)));
+    }
+}
+// round(num/c 2^k)/2^k with c = (cn/cd).
+double round_frac(double num, long cn, long cd, int k) {
+    M a, c;
+    mpfr_set_d(a.v, num, MPFR_RNDN);
+    mpfr_set_si(c.v, cn, MPFR_RNDN);
+    mpfr_div_si(c.v, c.v, cd, MPFR_RNDN);
+    return round_ratio(a, c, k);
+}
+std::vector<uint64_t> stage32_1() {
+    std::vector<double> R;
+    for (int j = 0; j <= 8; ++j) R.push_back(round_frac(1024.0, 8 + j, 1, 0) / 128);
+    std::vector<uint64_t> t;
+    stage32(t, R, 1.0, 4);
+    return t;
+}
+std::vector<uint64_t> stage32_2() {
+    std::vector<double> R;
+    for (int j = 0; j <= 8; ++j) R.push_back(j <= 2 ? round_frac(1.0, 32 + j, 32, 6) : round_frac(1.0, 64 - (8 - j), 64, 6));
+    std::vector<uint64_t> t;
+    stage32(t, R, 1.0, -1);
+    return t;
+}
+std::vector<uint64_t> stage32_3() {
+    std::vector<double> R;
+    for (int j = 0; j <= 16; ++j)
+        R.push_back(j <= 4 ? round_frac(1.44140625, 256 + j, 256, 9) : round_frac(1.44140625, 512 - (16 - j), 512, 9));
+    std::vector<uint64_t> t;
+    stage32(t, R, 1.44140625, -1);
+    return t;
+}
+// 2^(j/128): high to 23 significant bits, nearest; low the nearest single to
+// the remainder.
+std::vector<uint64_t> exp2_pairs_f32() {
+    std::vector<uint64_t> t;
+    M e, d;
+    for (int j = 0; j < 128; ++j) {
+        mpfr_set_si(e.v, j, MPFR_RNDN);
+        mpfr_div_ui(e.v, e.v, 128, MPFR_RNDN);
+        mpfr_exp2(e.v, e.v, MPFR_RNDN);
+        const double hi = at_prec(e, 23, MPFR_RNDN);
+        mpfr_sub_d(d.v, e.v, hi, MPFR_RNDN);
+        t.push_back(bits_of(float(hi)));
+        t.push_back(bits_of(mpfr_get_flt(d.v, MPFR_RNDN)));
+    }
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -219,5 +283,9 @@ int main(int argc, char** argv) {
     emit("NEPA_POW_STAGE3", "stage 3: 129 reciprocals, then 129 {L hi, L lo}", stage3());
     emit("NEPA_POW_CHORD_E0", "2^(j/2048) E0, j = 0 .. 2048 (entry 0 is E0)", chord(false));
     emit("NEPA_POW_CHORD_ONE", "2^(j/2048) E0, j = 0 .. 2048, with entry 0 exactly 1", chord(true));
+    emit("NEPA_POWF_STAGE1", "f32 stage 1: 9 reciprocals, then 9 {L hi, L lo}", stage32_1(), true);
+    emit("NEPA_POWF_STAGE2", "f32 stage 2: 9 reciprocals, then 9 {L hi, L lo}", stage32_2(), true);
+    emit("NEPA_POWF_STAGE3", "f32 stage 3: 17 reciprocals, then 17 {L hi, L lo}", stage32_3(), true);
+    emit("NEPA_POWF_EXP2_PAIRS_128", "2^(j/128) in single precision: high to 23 bits, low nearest", exp2_pairs_f32(), true);
     return fclose(out) == 0 ? 0 : 1;
 }

@@ -12,6 +12,11 @@ int rcbrtf_special(const float* x, float* r);
 int cbrt_special(const double* x, double* r);
 int rcbrt_special(const double* x, double* r);
 
+int powf_special(const float* x, const float* y, float* r);
+int powrf_special(const float* x, const float* y, float* r);
+int pownf_special(const float* x, const int32_t* n, float* r);
+int rootnf_special(const float* x, const int32_t* n, float* r);
+
 int pow_special(const double* x, const double* y, double* r);
 int powr_special(const double* x, const double* y, double* r);
 int pown_special(const double* x, const int32_t* n, double* r);

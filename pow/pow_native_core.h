@@ -57,6 +57,10 @@ template <class Blk, class R> NEPA_INLINE NativeOut<R> native64(const Blk& c, R 
     return {chord(c, t * ld<R>(c.s2048)), t};
 }
 
+// a >= b as signed 32-bit integers, per lane.
+NEPA_INLINE v::i128 ge32s(v::i128 a, v::i128 b) { return v::eq32(v::max_i32(a, b), a); }
+NEPA_INLINE v::i256 ge32s(v::i256 a, v::i256 b) { return v::eq32(v::max_i32(a, b), a); }
+
 // Lanes whose high word (sign cleared by `mag` where asked) is at least the bound.
 template <class R> NEPA_INLINE v::i128 hi_at_least(R x, const Row& mag, const Row& bound) {
     const v::i128 h = v::iand(v::hiwords(x), l128(mag));
