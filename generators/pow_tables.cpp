@@ -265,6 +265,30 @@ std::vector<uint64_t> exp2_pairs_f32() {
     return t;
 }
 
+// --- f32 double-float kernels: the 65-entry reciprocal-log table -----------------
+// {Lhi, Llo, R}: R = round(256/(1 + j/64))/256, Lhi = -ln R rounded down to a
+// multiple of 2^-14, Llo the nearest single to -ln R - Lhi.
+std::vector<uint64_t> recip_log_65() {
+    std::vector<uint64_t> t;
+    M l, d;
+    for (int j = 0; j <= 64; ++j) {
+        const double R = round_frac(1.0, 64 + j, 64, 8);
+        mpfr_set_d(l.v, R, MPFR_RNDN);
+        mpfr_log(l.v, l.v, MPFR_RNDN);
+        mpfr_neg(l.v, l.v, MPFR_RNDN);
+        M h;
+        mpfr_mul_2si(h.v, l.v, 14, MPFR_RNDN);
+        mpfr_floor(h.v, h.v);
+        mpfr_div_2si(h.v, h.v, 14, MPFR_RNDN);
+        const double hi = mpfr_get_d(h.v, MPFR_RNDN) + 0.0;  // j = 0: +0
+        mpfr_sub_d(d.v, l.v, hi, MPFR_RNDN);
+        t.push_back(bits_of(float(hi)));
+        t.push_back(bits_of(mpfr_get_flt(d.v, MPFR_RNDN) + 0.0f));
+        t.push_back(bits_of(float(R)));
+    }
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -287,5 +311,6 @@ int main(int argc, char** argv) {
     emit("NEPA_POWF_STAGE2", "f32 stage 2: 9 reciprocals, then 9 {L hi, L lo}", stage32_2(), true);
     emit("NEPA_POWF_STAGE3", "f32 stage 3: 17 reciprocals, then 17 {L hi, L lo}", stage32_3(), true);
     emit("NEPA_POWF_EXP2_PAIRS_128", "2^(j/128) in single precision: high to 23 bits, low nearest", exp2_pairs_f32(), true);
+    emit("NEPA_POWF_RECIP_LOG_65", "65 entries {Lhi, Llo, R}: -ln R in two parts, R = 1/(1 + j/64) to 1/256", recip_log_65(), true);
     return fclose(out) == 0 ? 0 : 1;
 }
