@@ -192,4 +192,78 @@ TEST(PowF32, RootnFull) {
     });
 }
 
+TEST(PowF32, PowAndPowrReducedClasses) {
+    const std::vector<Known2> both = {
+        {b(1), b(12345.5f), b(1)}, {b(1), b(-3e38f), b(1)}, {b(7), b(0), b(1)}, {b(7), b(-0.0f), b(1)}, {b(2), b(126), 0x7e800000},
+        {b(2), b(-126), 0x00800000}, {b(3), b(2), 0x411001ce}, {b(FLT_MAX), b(0.5), 0x5f7fffff}, {b(0.5), b(kInf), 0},
+    };
+    for (Cls c : {Cls::native, Cls::rm}) {
+        expect_known2("pow", true, c, both);
+        expect_known2("pow", true, c, {{b(-2), b(2), b(4)}, {b(1), b(kInf), b(1)}, {b(0), b(0), b(1)}, {b(-8), b(1.0f / 3), kDefNaN}});
+    }
+    for (Cls c : {Cls::native, Cls::half}) {
+        expect_known2("powr", true, c, both);
+        expect_known2("powr", true, c, {{b(-2), b(2), kDefNaN}, {b(1), b(kInf), kDefNaN}, {b(0), b(0), kDefNaN}});
+    }
+}
+
+TEST(PowF32, PownAndRootnNative) {
+    const uint64_t e0 = 0x3f7ffb0d;
+    expect_known2("pown", true, Cls::native, {
+        {b(3), n32(0), e0}, {b(-3), n32(0), e0}, {b(1), n32(5), e0}, {b(-1), n32(3), e0 | 0x80000000}, {b(-1), n32(4), e0},
+        {b(2), n32(3), b(7.99939585f)}, {b(-2), n32(3), b(-7.99939585f)}, {b(0), n32(-1), b(kInf)}, {0x7fc00000, n32(0), b(1)},
+        {b(2), n32(127), 0x7f000000}, {b(-2), n32(-126), 0x00800000}, {b(-2), n32(-125), 0x80fffb0d},
+    });
+    expect_known2("rootn", true, Cls::native, {
+        {b(1), n32(3), e0}, {b(-1), n32(3), e0 | 0x80000000}, {b(1), n32(0), kDefNaN}, {0x7fc00000, n32(0), kDefNaN},
+        {b(-8), n32(2), kDefNaN}, {b(-0.0f), n32(-3), b(-kInf)}, {b(kInf), n32(2), b(kInf)}, {0x00400000, n32(2), 0x1fb504f3},
+    });
+    // A negative x with odd n stays on the fast path: the negated root.
+    const auto r = eval_all("rootn", true, Cls::native, {b(-8), b(8)}, {n32(3), n32(3)});
+    EXPECT_EQ(r[0], r[1] | 0x80000000);
+    EXPECT_NEAR(f32(uint32_t(r[1])), 2.0f, 2.0f * 2e-4f);
+}
+
+// Samples held to the bound that the steps give: the cubic's 1.494e-4 and
+// the logarithm's 7.19e-7 times |y|, with the roundings of ln x, t and the
+// reduction.
+TEST(PowF32, ReducedClassesWithinTheStepsBound) {
+    std::mt19937 rng(13);
+    auto uni = [&](double lo, double hi) { return lo + (hi - lo) * double(rng()) * 0x1p-32; };
+    struct C {
+        const char* stem;
+        Cls cls;
+    };
+    for (C c : {C{"pow", Cls::native}, C{"pow", Cls::rm}, C{"powr", Cls::native}, C{"powr", Cls::half}, C{"pown", Cls::native},
+                C{"rootn", Cls::native}}) {
+        const bool intn = c.stem[3] == 'n';
+        std::vector<uint64_t> X, Y;
+        for (int i = 0; i < 4000; ++i) {
+            const float x = i % 4 == 0 ? float(1 + uni(-0.01, 0.01)) : float(ldexp(uni(1, 2), int(rng() % 250) - 125));
+            X.push_back(b(intn && i % 2 ? -x : x));
+            if (intn) Y.push_back(n32(int32_t(rng() % 80) - 40));
+            else Y.push_back(b(float(uni(-1, 1) * (i % 3 ? 8 : 87 / std::max(fabs(log(double(x))), 1e-3)))));
+        }
+        const auto got = eval_width(c.stem, true, c.cls, 8, X, Y);
+        double worst = 0;
+        for (size_t i = 0; i < X.size(); ++i) {
+            const double x = f32(uint32_t(X[i]));
+            const int32_t n = int32_t(Y[i]);
+            double y = intn ? double(n) : double(f32(uint32_t(Y[i])));
+            if (c.stem[0] == 'r') {
+                if (n == 0 || (x < 0 && n % 2 == 0)) continue;
+                y = double(1.0f / float(n));
+            }
+            const double L = log(fabs(x)), t = y * L;
+            if (fabs(t) > 87.29) continue;  // the routine's lanes
+            const double want = (x < 0 && n % 2 ? -1 : 1) * exp(t);
+            const double rel = fabs(double(f32(uint32_t(got[i]))) / want - 1);
+            const double bound = 1.494e-4 + fabs(y) * (7.2e-7 + fabs(L) * 0x1p-22) + fabs(t) * 0x1p-21 + 0x1p-22;
+            EXPECT_LE(rel, bound) << c.stem << "(" << x << ", " << y << ")";
+            worst = std::max(worst, rel / bound);
+        }
+        printf("%s%s: worst error %.3f of the bound\n", c.stem, c.cls == Cls::half ? "_half" : c.cls == Cls::rm ? "_rm" : "_native", worst);
+    }
+}
+
 } // namespace
