@@ -6,7 +6,14 @@
 #include <math.h>
 #include <mpfr.h>
 
+#include <stdlib.h>
+
+#include <atomic>
+#include <mutex>
 #include <random>
+#include <thread>
+
+#include "tools/abi/batch.h"
 
 #include "cbrt_tables.h"
 #include "pow/pow.h"
@@ -270,6 +277,73 @@ TEST(CbrtRoutines, StatusesAndNormalArguments) {
     EXPECT_LE(worst64c, 0.51);
     EXPECT_LE(worst64r, 0.51);
     printf("routines, max ulp: f32 %.4f, f64 cbrt %.4f, f64 rcbrt %.4f\n", worst32, worst64c, worst64r);
+}
+
+// Every one of the 2^32 f32 inputs of cbrtf16 and rcbrtf16, full precision
+// (0.52 ulp) and native (354.84 and 889.67 ulp): a double reference screens
+// each result (glibc's cbrt, within about 2^-29 f32 ulp), MPFR decides the
+// ones near the bound.  NEPA_EXHAUSTIVE=1 (NEPA_THREADS=n,
+// NEPA_EXHAUSTIVE_ONLY=cbrtf16_native,... to pick exports).
+TEST(CbrtF32, Exhaustive) {
+    if (!getenv("NEPA_EXHAUSTIVE")) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1";
+    const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");
+    const int threads = getenv("NEPA_THREADS") ? atoi(getenv("NEPA_THREADS")) : 4;
+    struct E {
+        const char* name;
+        bool recip;
+        double bound;
+    };
+    for (const E e : {E{"cbrtf16", false, 0.52}, E{"rcbrtf16", true, 0.52}, E{"cbrtf16_native", false, 354.84},
+                      E{"rcbrtf16_native", true, 889.67}}) {
+        if (only && ("," + std::string(only) + ",").find("," + std::string(e.name) + ",") == std::string::npos) continue;
+        const nepa::abi::Export& x = find(std::string("__ocl_nepa_w5_") + e.name);
+        std::atomic<uint64_t> next{0};
+        std::mutex mu;
+        double worst = 0;
+        uint32_t worst_x = 0;
+        uint64_t over_half = 0;
+        auto work = [&] {
+            constexpr uint64_t kChunk = 1u << 20;
+            std::vector<uint32_t> in(kChunk);
+            mpfr_t t;
+            mpfr_init2(t, 100);
+            double w = 0;
+            uint32_t wx = 0;
+            uint64_t oh = 0;
+            for (;;) {
+                const uint64_t base = next.fetch_add(kChunk);
+                if (base >= (1ull << 32)) break;
+                for (uint64_t i = 0; i < kChunk; ++i) in[i] = uint32_t(base + i);
+                const auto r = nepa::abi::call_batch(x, {reinterpret_cast<const uint8_t*>(in.data())}, kChunk / 16);
+                const float* got = reinterpret_cast<const float*>(r.outs[0].data());
+                for (uint64_t i = 0; i < kChunk; ++i) {
+                    const float xv = f32(in[i]);
+                    if (!isfinite(xv) || xv == 0) continue;
+                    const double c = cbrt(double(xv));
+                    const double ref = e.recip ? 1.0 / c : c;
+                    double err = acc::ulp_error_vs(got[i], ref);
+                    if (err > 0.5) ++oh;
+                    if (err > std::min(w, e.bound) - 1e-3) {
+                        mpfr_set_flt(t, xv, MPFR_RNDN);
+                        mpfr_cbrt(t, t, MPFR_RNDN);
+                        if (e.recip) mpfr_ui_div(t, 1, t, MPFR_RNDN);
+                        err = acc::ulp_error(got[i], t);
+                    }
+                    if (err > w) w = err, wx = in[i];
+                }
+            }
+            mpfr_clear(t);
+            std::lock_guard<std::mutex> g(mu);
+            if (w > worst) worst = w, worst_x = wx;
+            over_half += oh;
+        };
+        std::vector<std::thread> ts;
+        for (int i = 0; i < threads; ++i) ts.emplace_back(work);
+        for (auto& th : ts) th.join();
+        printf("%s: all 2^32 inputs, max %.4f ulp at 0x%08x, %llu results beyond 0.5 ulp\n", e.name, worst, worst_x,
+               (unsigned long long)over_half);
+        EXPECT_LE(worst, e.bound) << e.name;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "pow/pow.h"
 #include "pow_tables.h"
 #include "tests/pow_eval.h"
+#include "tools/abi/batch.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
@@ -197,15 +198,16 @@ TEST(PowF64Routines, Statuses) {
 }
 
 // A sample against MPFR: every binade band of x, y near the range bounds,
-// x near 1, negative x with integer y, large |n|.
+// x near 1, negative x with integer y, large |n|.  NEPA_LONG=1: 10 million
+// lanes per function (cbrt and rcbrt included).
 TEST(PowF64, SampleAgainstMpfr) {
+    const int count = getenv("NEPA_LONG") ? 10000000 : 20000;
     std::mt19937_64 rng(3);
     mpfr_t t, a, e;
     mpfr_inits2(200, t, a, e, (mpfr_ptr)0);
     auto uni = [&](double lo, double hi) { return lo + (hi - lo) * double(rng() >> 11) * 0x1p-53; };
-    double worst[4] = {0, 0, 0, 0};
     std::vector<uint64_t> X, Y, Nn;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const double x = i % 4 == 0 ? 1 + uni(-1e-6, 1e-6) : ldexp(uni(1, 2), int(rng() % 2046) - 1022);
         const double lg = fabs(log2(x));
         const double y = i % 3 == 0 ? uni(-1, 1) * 1020 / std::max(lg, 1e-9) : uni(-1, 1) * ldexp(1, int(rng() % 20) - 10);
@@ -213,12 +215,21 @@ TEST(PowF64, SampleAgainstMpfr) {
         Y.push_back(b(y));
         Nn.push_back(n32(int32_t(i % 5 == 0 ? rng() : rng() % 200) - (i % 5 == 0 ? 0 : 100)));
     }
-    const char* stems[] = {"pow", "powr", "pown", "rootn"};
-    for (int s = 0; s < 4; ++s) {
-        const bool intn = s >= 2;
+    const char* stems[] = {"pow", "powr", "pown", "rootn", "cbrt", "rcbrt"};
+    double worst[6] = {};
+    for (int s = 0; s < 6; ++s) {
+        const bool intn = s == 2 || s == 3, one = s >= 4;
         std::vector<uint64_t> xs = X;
-        if (intn) for (size_t i = 0; i < xs.size(); i += 2) xs[i] ^= 0x8000000000000000ull;
-        const auto got = eval_width(stems[s], false, F, s % 2 ? 8 : 4, xs, intn ? Nn : Y);
+        if (intn || one) for (size_t i = 0; i < xs.size(); i += 2) xs[i] ^= 0x8000000000000000ull;
+        std::vector<uint64_t> got(xs.size());
+        {
+            const nepa::abi::Export& e = find(pow_export(stems[s], false, 8, F));
+            std::vector<int32_t> nn(Nn.begin(), Nn.end());
+            std::vector<const uint8_t*> args = {reinterpret_cast<const uint8_t*>(xs.data())};
+            if (!one) args.push_back(intn ? reinterpret_cast<const uint8_t*>(nn.data()) : reinterpret_cast<const uint8_t*>(Y.data()));
+            const auto r = nepa::abi::call_batch(e, args, xs.size() / 8);
+            memcpy(got.data(), r.outs[0].data(), xs.size() / 8 * 64);
+        }
         for (size_t i = 0; i < xs.size(); ++i) {
             const double x = f64(xs[i]);
             const int32_t n = int32_t(Nn[i]);
@@ -228,14 +239,19 @@ TEST(PowF64, SampleAgainstMpfr) {
                 mpfr_pow(t, a, e, MPFR_RNDN);
             }
             else if (s == 2) mpfr_pow_si(t, a, n, MPFR_RNDN);
-            else {
+            else if (s == 4) mpfr_cbrt(t, a, MPFR_RNDN);
+            else if (s == 5) {
+                if (x == 0) continue;
+                mpfr_cbrt(t, a, MPFR_RNDN);
+                mpfr_ui_div(t, 1, t, MPFR_RNDN);
+            } else {
                 if (n == 0 || (x < 0 && n % 2 == 0)) continue;
                 mpfr_rootn_si(t, a, n, MPFR_RNDN);
             }
             worst[s] = std::max(worst[s], acc::ulp_error(f64(got[i]), t));
         }
-        printf("%s: max %.3f ulp\n", stems[s], worst[s]);
-        EXPECT_LE(worst[s], 16) << stems[s];
+        printf("%s: %zu lanes, max %.3f ulp\n", stems[s], xs.size(), worst[s]);
+        EXPECT_LE(worst[s], s == 4 ? 2 : s == 5 ? 0.56 : 16) << stems[s];
     }
     mpfr_clears(t, a, e, (mpfr_ptr)0);
 }
