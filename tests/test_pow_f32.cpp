@@ -143,6 +143,9 @@ TEST(PowF32Routines, GeneralMethodAgainstMpfr) {
     for (double w : worst) EXPECT_LE(w, 2.0);
 }
 
+// Exact bits only where the rounded reciprocal R is the same for any
+// approximation within 1.5 2^-12: powers of two (R = 1024), t = 0, and
+// x = 10 (1024/1.25 = 819.2, within 0.31 of 819 at either end of the bound).
 TEST(PowF32, PowFull) {
     expect_known2("pow", true, F, {
         {b(3), b(0), b(1)}, {b(3), b(-0.0f), b(1)}, {b(1), b(12345.5f), b(1)}, {b(1), b(-3e38f), b(1)},
