@@ -284,6 +284,19 @@ TEST(CbrtRoutines, StatusesAndNormalArguments) {
 // each result (glibc's cbrt, within about 2^-29 f32 ulp), MPFR decides the
 // ones near the bound.  NEPA_EXHAUSTIVE=1 (NEPA_THREADS=n,
 // NEPA_EXHAUSTIVE_ONLY=cbrtf16_native,... to pick exports).
+// |got - v| in ulps of the f32 binade of v (v normal or subnormal, finite).
+double ulp_vs_double(float got, double v) {
+    const double a = fabs(v);
+    const float r = float(a);
+    double ulp = 0x1p-149;
+    if (r >= 0x1p-126f) {
+        int e;
+        frexp(double(r), &e);
+        ulp = ldexp(1.0, e - 24);
+    }
+    return fabs(double(got) - v) / ulp;
+}
+
 TEST(CbrtF32, Exhaustive) {
     if (!getenv("NEPA_EXHAUSTIVE")) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1";
     const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");
@@ -321,7 +334,7 @@ TEST(CbrtF32, Exhaustive) {
                     if (!isfinite(xv) || xv == 0) continue;
                     const double c = cbrt(double(xv));
                     const double ref = e.recip ? 1.0 / c : c;
-                    double err = acc::ulp_error_vs(got[i], ref);
+                    double err = ulp_vs_double(got[i], ref);
                     if (err > 0.5) ++oh;
                     if (err > std::min(w, e.bound) - 1e-3) {
                         mpfr_set_flt(t, xv, MPFR_RNDN);
