@@ -49,6 +49,9 @@ NEPA_EXPORTS_EXPLOG_F64(OCL_NEPA_W5_DECLARE)
 /* Powers and roots */
 NEPA_EXPORTS_POW(OCL_NEPA_W5_DECLARE)
 
+/* Hyperbolic functions */
+NEPA_EXPORTS_HYPERBOLIC(OCL_NEPA_W5_DECLARE)
+
 #undef OCL_NEPA_W5_DECLARE
 
 #ifdef __cplusplus
