@@ -554,13 +554,22 @@ std::vector<Ref> make_table() {
     add("powr", powr, 16, 16, {}, 0.5, 8);
     add("pown", pown, 16, 16, {}, 0.5, 8);
     add("rootn", rootn, 16, 16, {}, 0.5, 1000);
-    add("cbrt", un<mpfr_cbrt>, 2, 2, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
-    add("rcbrt", rcbrt, kNone, kNone, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+    // rcbrt has no OpenCL C bound: the library's own, from its steps (f32:
+    // 0.52 ulp; f64: the final rounding, the series remainder and the
+    // rounding of u and of the correction term, below 0.56 ulp).  The native
+    // cube roots: their stated maxima (f64: relative 2.4e-9 and 1.1e-10, as
+    // ulps at the bottom of a binade, times 2^53).
+    {
+        Ref* c = add("cbrt", un<mpfr_cbrt>, 2, 2, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+        c->native32 = 354.85, c->native64 = 2.4e-9 * 0x1p53;
+        Ref* r = add("rcbrt", rcbrt, 0.52, 0.56, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+        r->native32 = 889.68, r->native64 = 1.1e-10 * 0x1p53;
+    }
     // Inverse trigonometric.
     // (native: the relative errors of their steps on normal results, with a
     // margin of 5 %; f64 asinpi and acospi reach 1.01e-9 near |x| = 0.5 on this
     // machine and 1.24e-9 with the reciprocal square root at the end of its bound)
-    auto native = [](Ref* r, double b32, double b64) { r->native32 = b32 * 1.05, r->native64 = b64 * 1.05; };
+    auto native = [](Ref* r, double b32, double b64) { r->nrel32 = b32 * 1.05, r->nrel64 = b64 * 1.05; };
     native(add("asin", un<mpfr_asin>, 4, 4, unit_edges(), -1, 1), 6.1e-5, 1.3e-9);
     native(add("acos", un<mpfr_acos>, 4, 4, unit_edges(), -1, 1), 3.2e-5, 6.5e-10);
     native(add("atan", un<mpfr_atan>, 5, 5, unit_edges(), -100, 100), 2.3e-4, 2.4e-9);
@@ -655,12 +664,16 @@ const Ref* find_ref(const std::string& stem) {
 
 Bound bound_of(const Ref& r, Elem T, Cls c) {
     Bound b;
-    if (c == Cls::native && (T == Elem::f64 ? r.native64 : r.native32) > 0) {
+    if (c == Cls::native && (T == Elem::f64 ? r.nrel64 : r.nrel32) > 0) {
         b.kind = Bound::relative;
-        b.rel = T == Elem::f64 ? r.native64 : r.native32;
+        b.rel = T == Elem::f64 ? r.nrel64 : r.nrel32;
         return b;
     }
-    if (c == Cls::native || c == Cls::rm) return b;
+    if (c == Cls::native || c == Cls::rm) {
+        const double n = T == Elem::f64 ? r.native64 : r.native32;
+        if (n != kNoBound) b.kind = Bound::within, b.ulps = n;
+        return b;
+    }
     if (c == Cls::half) { b.kind = Bound::within; b.ulps = 8192; return b; }
     const double v = T == Elem::f64 ? r.full64 : r.full32;
     if (v == kNone) return b;
