@@ -8,5 +8,7 @@ namespace nepa::tanpi {
 
 int sinpif_special(const float* x, float* r);
 int cospif_special(const float* x, float* r);
+int tanpif_special(const float* x, float* r);
+int tanpi_special(const double* x, double* r);
 
 } // namespace nepa::tanpi
