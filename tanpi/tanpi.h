@@ -10,5 +10,7 @@ int sinpif_special(const float* x, float* r);
 int cospif_special(const float* x, float* r);
 int tanpif_special(const float* x, float* r);
 int tanpi_special(const double* x, double* r);
+int tanf_special(const float* x, float* r);
+int tan_special(const double* x, double* r);
 
 } // namespace nepa::tanpi
