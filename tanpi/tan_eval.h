@@ -43,19 +43,21 @@ NEPA_INLINE void transpose4(__m128& a, __m128& b, __m128& c, __m128& d) {
     d = _mm_movehl_ps(t3, t1);
 }
 
-// Fields 0 to 9 of four f32 entries.
+// Fields 0 to 9 of four f32 entries, straight-line: three loads an entry
+// (fields 0-3, 4-7, 8-9) and two transposes.
 NEPA_INLINE void fetch4(const float* t, int i0, int i1, int i2, int i3, __m128 (&o)[10]) {
-    const float* p[4] = {t + 10 * i0, t + 10 * i1, t + 10 * i2, t + 10 * i3};
-    __m128 a[4], b[4], c[4];
-    for (int k = 0; k < 4; ++k) {
-        a[k] = _mm_loadu_ps(p[k]);
-        b[k] = _mm_loadu_ps(p[k] + 4);
-        c[k] = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p[k] + 8)));
-    }
-    transpose4(a[0], a[1], a[2], a[3]);
-    transpose4(b[0], b[1], b[2], b[3]);
-    const __m128 u = _mm_unpacklo_ps(c[0], c[1]), w = _mm_unpacklo_ps(c[2], c[3]);
-    for (int k = 0; k < 4; ++k) o[k] = a[k], o[4 + k] = b[k];
+    const float *p0 = t + 10 * i0, *p1 = t + 10 * i1, *p2 = t + 10 * i2, *p3 = t + 10 * i3;
+    __m128 a0 = _mm_loadu_ps(p0), a1 = _mm_loadu_ps(p1), a2 = _mm_loadu_ps(p2), a3 = _mm_loadu_ps(p3);
+    __m128 b0 = _mm_loadu_ps(p0 + 4), b1 = _mm_loadu_ps(p1 + 4), b2 = _mm_loadu_ps(p2 + 4), b3 = _mm_loadu_ps(p3 + 4);
+    const __m128 c0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p0 + 8)));
+    const __m128 c1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p1 + 8)));
+    const __m128 c2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p2 + 8)));
+    const __m128 c3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p3 + 8)));
+    transpose4(a0, a1, a2, a3);
+    transpose4(b0, b1, b2, b3);
+    const __m128 u = _mm_unpacklo_ps(c0, c1), w = _mm_unpacklo_ps(c2, c3);
+    o[0] = a0, o[1] = a1, o[2] = a2, o[3] = a3;
+    o[4] = b0, o[5] = b1, o[6] = b2, o[7] = b3;
     o[8] = _mm_movelh_ps(u, w);
     o[9] = _mm_movehl_ps(w, u);
 }
@@ -83,7 +85,7 @@ NEPA_INLINE Fields<v::f32x8, 10> fetch(const float* t, v::i256 idx) {
     const v::i128 a = v::lo(idx), b = v::hi(idx);
     detail::fetch4(t, _mm_cvtsi128_si32(a), _mm_extract_epi32(a, 1), _mm_extract_epi32(a, 2), _mm_extract_epi32(a, 3), l);
     detail::fetch4(t, _mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1), _mm_extract_epi32(b, 2), _mm_extract_epi32(b, 3), h);
-    for (int k = 0; k < 10; ++k) r.f[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(l[k]), h[k], 1);
+    each<10>([&](auto k) NEPA_LAMBDA { r.f[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(l[k]), h[k], 1); });
     return r;
 }
 // f64: indices in the low words of the 64-bit lanes.
@@ -91,11 +93,12 @@ NEPA_INLINE Fields<v::f64x2, 13> fetch(const double* t, v::i128 idx) {
     Fields<v::f64x2, 13> r;
     const double* p0 = t + 13 * _mm_cvtsi128_si32(idx);
     const double* p1 = t + 13 * _mm_extract_epi32(idx, 2);
-    for (int k = 0; k < 12; k += 2) {
+    each<6>([&](auto j) NEPA_LAMBDA {
+        constexpr int k = 2 * decltype(j)::value;
         const __m128d a = _mm_loadu_pd(p0 + k), b = _mm_loadu_pd(p1 + k);
         r.f[k] = _mm_unpacklo_pd(a, b);
         r.f[k + 1] = _mm_unpackhi_pd(a, b);
-    }
+    });
     r.f[12] = _mm_loadh_pd(_mm_load_sd(p0 + 12), p1 + 12);
     return r;
 }
@@ -104,12 +107,13 @@ NEPA_INLINE Fields<v::f64x4, 13> fetch(const double* t, v::i256 idx) {
     const v::i128 a = v::lo(idx), b = v::hi(idx);
     const double* p[4] = {t + 13 * _mm_cvtsi128_si32(a), t + 13 * _mm_extract_epi32(a, 2),
                           t + 13 * _mm_cvtsi128_si32(b), t + 13 * _mm_extract_epi32(b, 2)};
-    for (int k = 0; k < 12; k += 4) {
+    each<3>([&](auto j) NEPA_LAMBDA {
+        constexpr int k = 4 * decltype(j)::value;
         __m256d q0 = _mm256_loadu_pd(p[0] + k), q1 = _mm256_loadu_pd(p[1] + k);
         __m256d q2 = _mm256_loadu_pd(p[2] + k), q3 = _mm256_loadu_pd(p[3] + k);
         detail::transpose4d(q0, q1, q2, q3);
         r.f[k] = q0, r.f[k + 1] = q1, r.f[k + 2] = q2, r.f[k + 3] = q3;
-    }
+    });
     const __m128d l = _mm_loadh_pd(_mm_load_sd(p[0] + 12), p[1] + 12);
     const __m128d h = _mm_loadh_pd(_mm_load_sd(p[2] + 12), p[3] + 12);
     r.f[12] = _mm256_insertf128_pd(_mm256_castpd128_pd256(l), h, 1);
