@@ -23,7 +23,6 @@ bool nan_sent_beside_fired_lane(const abi::Export& x, uint64_t base, uint64_t go
     return (base & 0x7fffffffu) > 0x7f800000u && got == 0x7fffffffu;
 }
 
-
 struct Rng {
     uint64_t s;
     uint64_t next() {
