@@ -80,38 +80,61 @@ struct Bound {
     double ulps = 0, rel = 0, abs = 0;
 };
 
-// Max error of the width-16 export over n arguments, failing on the bound.
+// Max error of the width-16 export over n arguments, failing on the bound;
+// chunks of arguments spread over NEPA_THREADS threads (default 1).
 template <class T> double sweep(const char* stem, Fn f, const char* cls, Bound b, long n, uint64_t seed) {
     const std::string name = std::string("__ocl_nepa_w5_") + stem + (sizeof(T) == 4 ? "f" : "") + "16" + cls;
-    std::mt19937_64 g(seed);
-    mpfr_t a, r;
-    mpfr_inits2(200, a, r, (mpfr_ptr)0);
+    const nepa::abi::Export& x = find(name);
+    constexpr long kChunk = 1 << 14;
+    const char* th = getenv("NEPA_THREADS");
+    const int nt = std::max(1, th && *th ? atoi(th) : 1);
+    std::atomic<long> next{0};
+    std::mutex mu;
     double worst = 0;
     long bad = 0;
-    for (long i = 0; i < n; i += 16) {
-        std::vector<T> xs(16);
-        for (auto& x : xs) x = argument<T>(f, g);
-        const auto got = call<T>(name, xs);
-        for (int k = 0; k < 16; ++k) {
-            mpfr_set_d(a, double(xs[size_t(k)]), MPFR_RNDN);
-            mpfr_of(f)(r, a, MPFR_RNDN);
-            const T y = got[size_t(k)];
-            double e;
-            bool over;
-            if (b.ulps > 0) {
-                e = acc::ulp_error(y, r);
-                over = e > b.ulps;
-            } else {
-                const double want = mpfr_get_d(r, MPFR_RNDN);
-                if (mpfr_inf_p(r)) e = double(y) == want ? 0 : INFINITY;  // the poles of tanpi
-                else e = b.abs > 0 ? std::fabs(double(y) - want) : (want == 0 ? std::fabs(double(y)) : std::fabs((double(y) - want) / want));
-                over = !(e <= (b.abs > 0 ? b.abs : b.rel));
+    auto work = [&] {
+        mpfr_t a, r;
+        mpfr_inits2(200, a, r, (mpfr_ptr)0);
+        std::vector<T> xs(kChunk);
+        double w = 0;
+        for (;;) {
+            const long c = next.fetch_add(1);
+            if (c * kChunk >= n) break;
+            std::mt19937_64 g(seed * 0x9e3779b97f4a7c15ull + uint64_t(c));
+            for (auto& v : xs) v = argument<T>(f, g);
+            const std::vector<const uint8_t*> args = {reinterpret_cast<const uint8_t*>(xs.data())};
+            const auto res = nepa::abi::call_batch(x, args, kChunk / 16);
+            const T* got = reinterpret_cast<const T*>(res.outs[0].data());
+            for (long k = 0; k < kChunk; ++k) {
+                mpfr_set_d(a, double(xs[size_t(k)]), MPFR_RNDN);
+                mpfr_of(f)(r, a, MPFR_RNDN);
+                const T y = got[k];
+                double e;
+                bool over;
+                if (b.ulps > 0) {
+                    e = acc::ulp_error(y, r);
+                    over = e > b.ulps;
+                } else {
+                    const double want = mpfr_get_d(r, MPFR_RNDN);
+                    if (mpfr_inf_p(r)) e = double(y) == want ? 0 : INFINITY;  // the poles of tanpi
+                    else e = b.abs > 0 ? std::fabs(double(y) - want) : (want == 0 ? std::fabs(double(y)) : std::fabs((double(y) - want) / want));
+                    over = !(e <= (b.abs > 0 ? b.abs : b.rel));
+                }
+                w = std::max(w, e);
+                if (over) {
+                    std::lock_guard<std::mutex> l(mu);
+                    if (++bad <= 5) ADD_FAILURE() << name << "(" << std::hexfloat << xs[size_t(k)] << ") = " << y << ", error " << std::defaultfloat << e;
+                }
             }
-            worst = std::max(worst, e);
-            if (over && ++bad <= 5) ADD_FAILURE() << name << "(" << std::hexfloat << xs[size_t(k)] << ") = " << y << ", error " << std::defaultfloat << e;
         }
-    }
-    mpfr_clears(a, r, (mpfr_ptr)0);
+        mpfr_clears(a, r, (mpfr_ptr)0);
+        mpfr_free_cache();
+        std::lock_guard<std::mutex> l(mu);
+        worst = std::max(worst, w);
+    };
+    std::vector<std::thread> ts;
+    for (int t = 0; t < nt; ++t) ts.emplace_back(work);
+    for (auto& t : ts) t.join();
     EXPECT_EQ(bad, 0) << name;
     return worst;
 }
