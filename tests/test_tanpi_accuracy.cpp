@@ -186,14 +186,14 @@ TEST(TanpiAccuracy, F32Exports) {
 }
 
 // ---------------------------------------------------------------------------
-// The exhaustive f32 sweep.  References in long double (64-bit significand):
-// tanl with its own argument reduction; the pi-scaled functions after an
-// exact reduction of x to [-1/2, 1/2] periods, so that sinl and tanl see
-// pi r with r exact.  Errors in ulps of the correctly rounded f32 result
+// The exhaustive f32 sweep.  References: glibc's double tan (with its own
+// exact argument reduction, well within 2^-52 relative); the pi-scaled
+// functions in long double (64-bit significand) after an exact reduction of
+// x to [-1/2, 1/2] periods, so that sinl and tanl see pi r with r exact.  Errors in ulps of the correctly rounded f32 result
 // (subnormal results in ulps of the smallest subnormal).
 long double ref32(Fn f, float xf) {
     const long double x = xf, pi = 3.14159265358979323846264338327950288L;
-    if (f == Fn::tan) return tanl(x);
+    if (f == Fn::tan) return tan(double(xf));  // glibc's (its own exact reduction; well within 2^-52)
     if (f == Fn::tanpi) {
         const long double r = remainderl(x, 1.0L);
         if (r == 0.5L || r == -0.5L)  // a pole: +inf after an even integer, -inf after an odd one
@@ -228,9 +228,8 @@ double ulp32(float got, long double ref) {
 
 struct Exhaustive {
     const char* label;
-    const char* name;
     Fn f;
-    double bound;
+    std::vector<std::pair<const char*, double>> xs;  // exports sharing the reference, with their bounds
 };
 
 TEST(TanpiAccuracy, F32Exhaustive) {
@@ -240,54 +239,64 @@ TEST(TanpiAccuracy, F32Exhaustive) {
     const char* th = getenv("NEPA_THREADS");
     const int nt = th && *th ? atoi(th) : int(std::thread::hardware_concurrency());
     const Exhaustive es[] = {
-        {"tanf", "__ocl_nepa_w5_tanf16", Fn::tan, 5},        {"tanf_half", "__ocl_nepa_w5_tanf16_half", Fn::tan, 8192},
-        {"tanpif", "__ocl_nepa_w5_tanpif16", Fn::tanpi, 6},  {"sinpif", "__ocl_nepa_w5_sinpif16", Fn::sinpi, 4},
-        {"cospif", "__ocl_nepa_w5_cospif16", Fn::cospi, 4},
+        {"tanpif", Fn::tanpi, {{"__ocl_nepa_w5_tanpif16", 6}}},
+        {"sinpif", Fn::sinpi, {{"__ocl_nepa_w5_sinpif16", 4}}},
+        {"cospif", Fn::cospi, {{"__ocl_nepa_w5_cospif16", 4}}},
+        {"tanf", Fn::tan, {{"__ocl_nepa_w5_tanf16", 5}, {"__ocl_nepa_w5_tanf16_half", 8192}}},
     };
     for (const Exhaustive& ex : es) {
         if (only && *only) {
             const std::string list = std::string(",") + only + ",";
             if (list.find(std::string(",") + ex.label + ",") == std::string::npos) continue;
         }
-        const nepa::abi::Export& x = find(ex.name);
+        const size_t nx = ex.xs.size();
+        std::vector<const nepa::abi::Export*> xp;
+        for (const auto& e : ex.xs) xp.push_back(&find(e.first));
         constexpr uint64_t kChunk = 1 << 16;
         std::atomic<uint64_t> next{0};
         std::mutex mu;
-        double worst = 0;
-        uint32_t worst_at = 0;
-        uint64_t over = 0, over1 = 0;
+        std::vector<double> worst(nx, 0);
+        std::vector<uint32_t> worst_at(nx, 0);
+        std::vector<uint64_t> over(nx, 0), over1(nx, 0);
         auto work = [&] {
             std::vector<uint32_t> in(kChunk);
-            double w = 0;
-            uint32_t wa = 0;
-            uint64_t ov = 0, ov1 = 0;
+            std::vector<double> w(nx, 0);
+            std::vector<uint32_t> wa(nx, 0);
+            std::vector<uint64_t> ov(nx, 0), ov1(nx, 0);
             for (;;) {
                 const uint64_t c = next.fetch_add(1);
                 if (c >= (1ull << 32) / kChunk) break;
                 for (uint64_t i = 0; i < kChunk; ++i) in[size_t(i)] = uint32_t(c * kChunk + i);
                 const std::vector<const uint8_t*> args = {reinterpret_cast<const uint8_t*>(in.data())};
-                const auto r = nepa::abi::call_batch(x, args, kChunk / 16);
-                const float* out = reinterpret_cast<const float*>(r.outs[0].data());
+                std::vector<nepa::abi::BatchResult> rs;
+                for (const auto* x : xp) rs.push_back(nepa::abi::call_batch(*x, args, kChunk / 16));
                 for (uint64_t i = 0; i < kChunk; ++i) {
-                    const float xf = f32(in[size_t(i)]);
-                    const double e = ulp32(out[i], ref32(ex.f, xf));
-                    if (e > w || std::isnan(e)) w = std::isnan(e) ? INFINITY : e, wa = in[size_t(i)];
-                    ov += e > ex.bound;
-                    ov1 += e > 1;
+                    const long double ref = ref32(ex.f, f32(in[size_t(i)]));
+                    for (size_t j = 0; j < nx; ++j) {
+                        const float got = reinterpret_cast<const float*>(rs[j].outs[0].data())[i];
+                        const double e = ulp32(got, ref);
+                        if (e > w[j] || std::isnan(e)) w[j] = std::isnan(e) ? INFINITY : e, wa[j] = in[size_t(i)];
+                        ov[j] += e > ex.xs[j].second;
+                        ov1[j] += e > 1;
+                    }
                 }
             }
             std::lock_guard<std::mutex> l(mu);
-            if (w > worst) worst = w, worst_at = wa;
-            over += ov;
-            over1 += ov1;
+            for (size_t j = 0; j < nx; ++j) {
+                if (w[j] > worst[j]) worst[j] = w[j], worst_at[j] = wa[j];
+                over[j] += ov[j];
+                over1[j] += ov1[j];
+            }
         };
         std::vector<std::thread> ts;
         for (int t = 0; t < std::max(1, nt); ++t) ts.emplace_back(work);
         for (auto& t : ts) t.join();
-        printf("%s: max %.4g ulp at %a (0x%08x), %llu over 1 ulp, %llu over the bound %g\n", ex.label, worst,
-               double(f32(worst_at)), worst_at, (unsigned long long)over1, (unsigned long long)over, ex.bound);
+        for (size_t j = 0; j < nx; ++j) {
+            printf("%s: max %.4g ulp at %a (0x%08x), %llu over 1 ulp, %llu over the bound %g\n", ex.xs[j].first, worst[j],
+                   double(f32(worst_at[j])), worst_at[j], (unsigned long long)over1[j], (unsigned long long)over[j], ex.xs[j].second);
+            EXPECT_EQ(over[j], 0u) << ex.xs[j].first << " worst at 0x" << std::hex << worst_at[j];
+        }
         fflush(stdout);
-        EXPECT_EQ(over, 0u) << ex.label << " worst at 0x" << std::hex << worst_at;
     }
 }
 
