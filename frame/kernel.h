@@ -412,7 +412,11 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
 // ---------------------------------------------------------------------------
 // Export definitions.  One export-list entry (stem, f-suffix, element type,
 // class suffix, class, shape) defines the six widths of its combination.
+#if defined(_WIN32)
+#define NEPA_API  // the DLL exports the list through its module-definition file
+#else
 #define NEPA_API __attribute__((visibility("default")))
+#endif
 
 #define NEPA_KERNEL_W(name, stem, T, C, SHAPE, W)                                         \
     extern "C" NEPA_API ::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::Ret \

@@ -37,9 +37,12 @@ std::string library_path() {
     return env && *env ? env : NEPA_LIB_PATH;
 }
 
+// The routines' object files of the build (NEPA_ROUTINE_OBJECTS, '|'
+// separated, names those of another build, such as the DLL's).
 std::vector<std::string> routine_objects() {
     std::vector<std::string> v;
-    std::stringstream s(NEPA_ROUTINE_OBJECTS);
+    const char* env = getenv("NEPA_ROUTINE_OBJECTS");
+    std::stringstream s(env && *env ? env : NEPA_ROUTINE_OBJECTS);
     std::string p;
     while (std::getline(s, p, '|'))
         if (!p.empty()) v.push_back(p);
@@ -71,12 +74,15 @@ std::vector<Insn> disassemble(const std::string& path) {
                                                    "notrack", "bnd", "{vex}", "{vex3}", "{evex}", "{disp32}"};
     std::vector<Insn> v;
     std::string function;
+    bool pe = false;  // PE symbols carry an extra leading underscore: functions are named without it
     char line[4096];
     while (fgets(line, sizeof line, p)) {
         std::string s(line);
         if (!s.empty() && s.back() == '\n') s.pop_back();
+        if (s.find("file format pe") != std::string::npos) pe = true;
         if (s.size() > 2 && s.back() == ':' && s.find('<') != std::string::npos) {  // "0000b3f0 <name>:"
             function = s.substr(s.find('<') + 1, s.rfind('>') - s.find('<') - 1);
+            if (pe && !function.empty() && function[0] == '_') function.erase(0, 1);
             continue;
         }
         std::vector<std::string> f;
@@ -97,6 +103,12 @@ std::vector<Insn> disassemble(const std::string& path) {
         in.mnemonic = prefixes.count(word) ? "" : word;
         std::getline(is, in.operands);
         in.operands = trim(in.operands);
+        // The DLL's stack probe is the platform's (frame/probe.h); the audit
+        // knows it by the library's name for it.
+        if (pe) {
+            const size_t at = in.operands.find("<___chkstk>");
+            if (at != std::string::npos) in.operands.replace(at, 11, "<nepa_stack_probe>");
+        }
         v.push_back(in);
     }
     const int rc = pclose(p);
@@ -162,6 +174,13 @@ bool beyond_sse2(const Insn& in) {
         "pminuw", "pmuldq", "pmulld", "ptest", "roundps", "roundpd", "roundss", "roundsd", "pcmpestri",
         "pcmpestrm", "pcmpistri", "pcmpistrm", "pcmpgtq", "crc32", "crc32b", "crc32w", "crc32l"};
     return s.count(in.mnemonic) || starts(in.mnemonic, "pmovsx") || starts(in.mnemonic, "pmovzx");
+}
+
+// The audit reads files and never loads the library (which may be the DLL,
+// NEPA_LIB): the export list here is unbound.
+const std::vector<abi::Export>& exports() {
+    static const std::vector<abi::Export> xs = abi::export_list();
+    return xs;
 }
 
 const std::vector<Insn>& library_code() {
@@ -268,6 +287,68 @@ TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
             bad.push_back(in.text());
     }
     report(bad, "routine calls with dirty upper halves");
+}
+
+// A call of the stack probe (in the DLL the platform's, read under the same name).
+bool calls_stack_probe(const Insn& in) { return in.mnemonic == "call" && has(in.operands, "<nepa_stack_probe>"); }
+
+// Kernels call nothing but their slow path, their special-case routine and,
+// in the three kernels with frames larger than a page (f64 width-16 sin,
+// sincos and sincosreg, full precision, or their slow paths), the stack
+// probe: nothing imported, nothing through a pointer; a fast path calls no
+// routine, a slow path no slow path.
+TEST(IsaAudit, KernelsCallOnlyTheirOwnCode) {
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    // The three kernels and the mark of their slow paths' mangled names.
+    const std::map<std::string, std::string> big = {{"__ocl_nepa_w5_sin16", "fam3sinIdLNS_3ClsE0E"},
+                                                    {"__ocl_nepa_w5_sincos16", "fam6sincosIdLNS_3ClsE0E"},
+                                                    {"__ocl_nepa_w5_sincosreg16", "fam9sincosregIdLNS_3ClsE0E"}};
+    auto big_kernel_of = [&](const std::string& f) -> std::string {
+        if (big.count(f)) return f;
+        for (const auto& [k, mark] : big)
+            if (has(f, mark.c_str()) && has(f, "ELi16EE4slowEPKh")) return k;
+        return "";
+    };
+    std::vector<std::string> bad;
+    std::set<std::string> probing;  // the big kernels that call the probe (themselves or in their slow path)
+    int calls = 0;
+    for (const Insn& in : library_code()) {
+        const std::string& f = in.function;
+        const bool slow = has(f, "4slowEPKh");
+        if (!names.count(f) && !slow) continue;
+        const std::string& m = in.mnemonic;
+        if (m != "call" && m != "jmp") continue;
+        const std::string& o = in.operands;
+        const size_t lt = o.find('<');
+        std::string target = lt == std::string::npos ? "" : o.substr(lt + 1, o.find_first_of("+>", lt) - lt - 1);
+        if (m == "jmp" && (target == f || target == "_" + f)) continue;  // a jump within the function
+        ++calls;
+        if (calls_stack_probe(in)) {
+            const std::string k = big_kernel_of(f);
+            if (k.empty()) bad.push_back("stack probe: " + in.text());
+            else probing.insert(k);
+            continue;
+        }
+        if (o.find('*') != std::string::npos || target.empty()) { bad.push_back("indirect: " + in.text()); continue; }
+        if (has(target, "get_pc_thunk")) continue;
+        // A probe the compiler inserts for a large frame (the PE toolchain's
+        // ___chkstk_ms leaves esp alone, unlike the probe the kernels call).
+        if (has(target, "chkstk") || has(target, "alloca")) { bad.push_back("compiler's stack probe: " + in.text()); continue; }
+        if (has(target, "4slowEPKh")) {
+            if (slow) bad.push_back("slow path calls a slow path: " + in.text());
+            continue;
+        }
+        // Every export has its own code: no call into another export.
+        if (target.rfind("___ocl_nepa_w5_", 0) == 0) target.erase(0, 1);  // PE
+        if (names.count(target)) { bad.push_back("another export's code: " + in.text()); continue; }
+        if (has(target, "@plt") || has(target, "__imp_")) bad.push_back("import: " + in.text());
+        else if (!slow) bad.push_back("routine called from the fast path: " + in.text());
+    }
+    EXPECT_GT(calls, 0) << "no calls found";
+    for (const auto& [k, mark] : big)
+        if (names.count(k)) EXPECT_TRUE(probing.count(k)) << k << " never calls the stack probe";
+    report(bad, "calls that kernels may not make");
 }
 
 TEST(IsaAudit, RoutinesAreLegacySse2AndX87) {
