@@ -283,10 +283,58 @@ TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
         if (!names.count(fn) && !slow_path) continue;
         if (has(in.operands, "%ymm")) dirty = true;
         if (in.mnemonic == "vzeroupper") dirty = false;
-        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && !has(in.operands, "4slowEPKh") && dirty)
+        // The stack probe keeps the vector registers (the arguments are still
+        // in ymm0-3 when it runs): no VZEROUPPER before it.
+        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && !has(in.operands, "4slowEPKh") &&
+            !has(in.operands, "nepa_stack_probe") && dirty)
             bad.push_back(in.text());
     }
     report(bad, "routine calls with dirty upper halves");
+}
+
+// Sine and cosine: the stack probe is called by the kernels whose slow path
+// has a frame above one page and by no other code of the library.
+TEST(IsaAudit, StackProbeOnlyInTheLargeFrames) {
+    const std::set<std::string> allowed = {"__ocl_nepa_w5_sin16", "__ocl_nepa_w5_sincos16", "__ocl_nepa_w5_sincosreg16"};
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    std::set<std::string> callers;
+    for (const Insn& in : library_code())
+        if (in.mnemonic == "call" && has(in.operands, "nepa_stack_probe")) callers.insert(in.function);
+    std::vector<std::string> bad;
+    for (const auto& c : callers)
+        if (!allowed.count(c)) bad.push_back(c);
+    report(bad, "functions that call the stack probe");
+    for (const auto& n : allowed)
+        if (names.count(n)) EXPECT_TRUE(callers.count(n)) << n << " does not probe";
+}
+
+// Sine and cosine, and the paired sine-cosine: the f32 kernels of widths 3
+// and 4 compute in 128-bit registers too, slow paths included (no 256-bit
+// register, no VZEROUPPER).
+TEST(IsaAudit, SineCosineF32Widths3And4Use128BitRegisters) {
+    std::map<std::string, bool> wide;  // function: uses ymm or vzeroupper
+    for (const Insn& in : library_code()) wide[in.function] |= has(in.operands, "%ymm") || in.mnemonic == "vzeroupper";
+    int seen = 0;
+    std::vector<std::string> bad;
+    for (const auto& [fn, w] : wide) {
+        // The export itself, or its slow path (mangled: fam::sin or fam::cos
+        // of float, width 3 or 4).
+        bool ours = false;
+        for (const char* stem : {"sinf", "cosf", "sincosf", "sincosregf"})
+            for (const char* wd : {"3", "4"})
+                for (const char* cls : {"", "_native", "_half", "_rm"})
+                    ours |= fn == std::string("__ocl_nepa_w5_") + stem + wd + cls;
+        const bool slow = has(fn, "4slowEPKh") &&
+                          (has(fn, "fam3sinIfL") || has(fn, "fam3cosIfL") || has(fn, "fam6sincosIfL") || has(fn, "fam9sincosregIfL")) &&
+                          (has(fn, "ELi3EE4slow") || has(fn, "ELi4EE4slow"));
+        if (!ours && !slow) continue;
+        ++seen;
+        if (w) bad.push_back(fn);
+    }
+    if (std::any_of(exports().begin(), exports().end(), [](const auto& x) { return x.name == "__ocl_nepa_w5_sinf4"; }))
+        EXPECT_GE(seen, 32) << "sine and cosine kernels or slow paths not found";
+    report(bad, "f32 sine/cosine functions of width 3 or 4 that use 256-bit registers");
 }
 
 // A call of the stack probe (in the DLL the platform's, read under the same name).

@@ -57,6 +57,8 @@ struct Bound {
     std::string text() const;
 };
 
+constexpr double kNoBound = -2;
+
 struct Ref {
     std::string stem;
     void (*eval)(Ctx&);         // fills c.w[0] and c.w[1] from c.a
@@ -65,6 +67,7 @@ struct Ref {
     double lo = -100, hi = 100; // benchmark range of the floating-point arguments on the fast path
     double ilo = -20, ihi = 20; // benchmark range of integer arguments
     double half_lim = 0;        // _half: bound applies for |x| <= half_lim (0: everywhere)
+    double native32 = kNoBound, native64 = kNoBound;  // _native (and _rm) bound in ulps, where one is set
 };
 constexpr double kCR = -1, kNone = -2;
 
