@@ -32,6 +32,19 @@ struct Report {
 const abi::Junk kJunk[] = {abi::Junk::quiet_nan, abi::Junk::signalling_nan, abi::Junk::infinity,
                            abi::Junk::huge, abi::Junk::subnormal, abi::Junk::random};
 
+// Differences from width 1 that a family's rule allows: f32 sinpi and cospi
+// send a NaN lane to their routine (0x7fffffff) when another lane of the same
+// vector lies above 2^22 or is infinite.
+bool allowed_difference(const Combo& cb, const std::vector<const Args*>& lanes, int own, const Args& a, Bits got) {
+    if ((cb.stem == "sinpi" || cb.stem == "cospi") && cb.elem == Elem::f32) {
+        const bool nan = (a.at(0) & 0x7fffffffu) > 0x7f800000u;
+        bool fired = false;
+        for (int l = 0; l < own; ++l) fired |= (lanes[size_t(l)]->at(0) & 0x7fffffffu) > 0x4a800000u;
+        return nan && fired && got == 0x7fffffffu;
+    }
+    return false;
+}
+
 class Widths : public testing::TestWithParam<Combo> {};
 
 TEST_P(Widths, EveryWidthMatchesWidthOneLaneByLane) {
@@ -105,7 +118,7 @@ TEST_P(Widths, EveryWidthMatchesWidthOneLaneByLane) {
                 for (int l = 0; l < own; ++l) {
                     const size_t c = (b + size_t(l)) % n;
                     const Bits got = out.v[size_t(k)].at(size_t(l));
-                    if (got != ref[c][size_t(k)])
+                    if (got != ref[c][size_t(k)] && !allowed_difference(cb, v, own, cs[c], got))
                         rep.mismatch(x, l, k, cs[c], ie, out_elem(d, k), ref[c][size_t(k)], got, "width 1");
                 }
                 if (x.width == 3) {

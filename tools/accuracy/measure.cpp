@@ -15,6 +15,14 @@ namespace nepa::acc {
 
 namespace {
 
+// f32 sinpi and cospi send a NaN lane to their routine (0x7fffffff) when
+// another lane of its vector fires their period test, so their wider
+// exports may give that NaN where width 1 propagates the argument's.
+bool nan_sent_beside_fired_lane(const abi::Export& x, uint64_t base, uint64_t got) {
+    if ((x.stem != "sinpi" && x.stem != "cospi") || x.sig.out[0] != Elem::f32) return false;
+    return (base & 0x7fffffffu) > 0x7f800000u && got == 0x7fffffffu;
+}
+
 struct Rng {
     uint64_t s;
     uint64_t next() {
@@ -386,7 +394,7 @@ void run_chunk(const std::vector<const abi::Export*>& xs, const Ref& ref, const 
                     snprintf(b, sizeof b, "%.17g %.6g\n", to_d(d.in[0], in[l][0]), err);
                     *plot += b;
                 }
-            } else if (got[0] != base_bits[0] || got[1] != base_bits[1]) {
+            } else if ((got[0] != base_bits[0] || got[1] != base_bits[1]) && !nan_sent_beside_fired_lane(x, base_bits[0], got[0])) {
                 if (a.first_diff_at < 0) a.first_diff_at = at, s.first_diff = in[l];
                 ++s.width_diff;
             }

@@ -1,0 +1,138 @@
+// f32 sinpi and cospi, full precision and native.
+//
+// Whole periods leave the argument exactly: |x| rounded to the nearest
+// integer n (sinpi) or |x| + 1/2 rounded (cospi) with the shifter 1.5 * 2^23,
+// the fraction f = |x| - n (or |x| - (n - 1/2)) is exact, is multiplied by pi
+// once, and one odd polynomial in y = pi f gives sin(pi f), its sign taken
+// from the parity of n (the shifter sum's lowest bit) and, in sinpi, from x.
+// Integers and half-integers so give exact zeros and exact +-1.
+//
+// Above 2^22 the shifter no longer rounds to integers: when some lane of the
+// vector lies above it (or is infinite) the kernel first takes every lane
+// modulo 512 exactly (the shifter 1.5 * 2^32 below 2^31, where it rounds to
+// multiples of 512; +0 at and above 2^31, where every float is an even
+// integer), which changes no finite lane's result.  The lane mask is formed
+// only then: the lanes whose exponent field is all ones, sent to the
+// function's routine for the quiet NaN 0x7fffffff.  A NaN lane in a vector
+// without such a lane comes back as the quiet NaN the arithmetic propagates.
+//
+// Every step is one f32 operation rounded to nearest even, in the order
+// written, nothing fused.  Relational compares use the signalling predicates
+// on 128-bit registers and the quiet ones on 256-bit registers.
+#include "tanpi/tanpi.h"
+
+#include "frame/frame.h"
+
+namespace nepa::fam {
+
+namespace pitrig_f32 {
+
+using v::bits;
+using v::from_bits;
+
+template <class R> NEPA_INLINE R f(const Row& r) { return ld<R>(r); }
+
+template <class R> NEPA_INLINE R lt(R a, R b) {
+    if constexpr (v::is256<R>) return v::cmp<_CMP_LT_OQ>(a, b);
+    else return v::cmp<_CMP_LT_OS>(a, b);
+}
+template <class R> NEPA_INLINE R gt(R a, R b) {
+    if constexpr (v::is256<R>) return v::cmp<_CMP_GT_OQ>(a, b);
+    else return v::cmp<_CMP_GT_OS>(a, b);
+}
+
+// One block per function and class; sinpi has no use for the half.
+template <bool Cos, Cls C> struct block {
+    Row mag = row32(0x7fffffff);
+    Row half = row32(0x3f000000);
+    Row bound = row32(0x4a800000);     // 2^22
+    Row expmask = row32(0x7f800000);
+    Row pi = row32(0x40490fdb);        // pi rounded
+    Row c3 = row32(C == Cls::full ? 0xbe2aaaa6 : 0xbe29f1be);
+    Row c5 = row32(C == Cls::full ? 0x3c088769 : 0x3bf831a5);
+    Row c7 = row32(0xb94fb7eb);        // full precision only
+    Row c9 = row32(0x362ede96);        // full precision only
+    Row S = row32(0x4b400000);         // 1.5 * 2^23
+    Row two31 = row32(0x4f000000);     // 2^31
+    Row S32 = row32(0x4fc00000);       // 1.5 * 2^32: rounds below 2^31 to multiples of 512
+};
+template <bool Cos, Cls C> inline constexpr block<Cos, C> blk{};
+
+template <bool Cos, Cls C> struct path {
+    static constexpr const block<Cos, C>& c = blk<Cos, C>;
+
+    // sin(pi f) for the nearest integer n of a (or of a + 1/2), with the
+    // parity of n on y and, in sinpi, the sign bit sx of x on the result.
+    template <class R> NEPA_INLINE static R eval(R a, R sx) {
+        R vs, fr;
+        if constexpr (Cos) {
+            const R t = a + f<R>(c.half);
+            vs = t + f<R>(c.S);
+            const R n = vs - f<R>(c.S);
+            const R m = n - f<R>(c.half);
+            fr = a - m;
+        } else {
+            vs = a + f<R>(c.S);
+            const R n = vs - f<R>(c.S);
+            fr = a - n;
+        }
+        const R par = from_bits<R>(v::shl32<31>(bits(vs)));
+        const R y = fr * f<R>(c.pi);
+        const R z = y * y;
+        const R s = v::bxor(y, par);
+        R p;
+        if constexpr (C == Cls::full) {
+            p = z * f<R>(c.c9);
+            p = p + f<R>(c.c7);
+            p = z * p;
+            p = p + f<R>(c.c5);
+            p = z * p;
+            p = p + f<R>(c.c3);
+        } else {
+            p = z * f<R>(c.c5);
+            p = p + f<R>(c.c3);
+        }
+        const R q = z * p;
+        const R u = q * s;
+        const R r = s + u;
+        if constexpr (Cos) return r;
+        else return v::bxor(r, sx);
+    }
+
+    template <class R> NEPA_INLINE static R fast(R x) {
+        const R a = v::band(x, f<R>(c.mag));
+        return eval(a, v::andn(f<R>(c.mag), x));
+    }
+
+    // The period test: the mask is not empty exactly when some lane lies
+    // above 2^22 or is infinite (never for a NaN).
+    template <class R> NEPA_INLINE static R flags(R x) { return gt(v::band(x, f<R>(c.mag)), f<R>(c.bound)); }
+
+    // The test fired: every lane again, reduced modulo 512; the infinities
+    // and NaNs remain for the routine.
+    template <class F, class R> NEPA_INLINE static F settle(F, R& r, R x) {
+        R a = v::band(x, f<R>(c.mag));
+        const R sp = v::band(lt(a, f<R>(c.two31)), f<R>(c.S32));
+        const R em = f<R>(c.expmask);
+        const R special = v::cmp<_CMP_EQ_OQ>(v::band(a, em), em);
+        a = a - ((sp + a) - sp);
+        r = eval(a, v::andn(f<R>(c.mag), x));
+        return special;
+    }
+
+    static constexpr auto routine = Cos ? &tanpi::cospif_special : &tanpi::sinpif_special;
+};
+
+} // namespace pitrig_f32
+
+template <class T, Cls C> struct sinpi;
+template <> struct sinpi<float, Cls::full> : pitrig_f32::path<false, Cls::full> {};
+template <> struct sinpi<float, Cls::native> : pitrig_f32::path<false, Cls::native> {};
+
+template <class T, Cls C> struct cospi;
+template <> struct cospi<float, Cls::full> : pitrig_f32::path<true, Cls::full> {};
+template <> struct cospi<float, Cls::native> : pitrig_f32::path<true, Cls::native> {};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_SINPI_F32(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,11 @@
+// f32 tan, full precision: the kernels of the fast path in tanpi/tan_paths.h.
+#include "tanpi/tan_paths.h"
+
+namespace nepa::fam {
+
+template <class T, Cls C> struct tan;
+template <> struct tan<float, Cls::full> : tan_f32::path<Cls::full> {};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_TAN_F32(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,13 @@
+// f64 tan, full precision and native: the kernels of the fast path in
+// tanpi/tan_paths.h.
+#include "tanpi/tan_paths.h"
+
+namespace nepa::fam {
+
+template <class T, Cls C> struct tan;
+template <> struct tan<double, Cls::full> : tan_f64::path<Cls::full> {};
+template <> struct tan<double, Cls::native> : tan_f64::path<Cls::native> {};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_TAN_F64(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,13 @@
+// f32 tanpi, full precision and native: the kernels of the fast paths in
+// tanpi/tanpi_paths.h.
+#include "tanpi/tanpi_paths.h"
+
+namespace nepa::fam {
+
+template <class T, Cls C> struct tanpi;
+template <> struct tanpi<float, Cls::full> : tanpi_f32::path<Cls::full> {};
+template <> struct tanpi<float, Cls::native> : tanpi_f32::path<Cls::native> {};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_TANPI_F32(NEPA_DEFINE_KERNELS)
