@@ -280,6 +280,7 @@ void merge(Acc& into, const Acc& a) {
     ExportStats& d = into.s;
     const ExportStats& s = a.s;
     d.n += s.n;
+    if (!(s.max_rel <= d.max_rel)) d.max_rel = s.max_rel;
     for (int i = 0; i < 4; ++i) d.over[i] += s.over[i];
     if (s.worst_at >= 0 && (s.max_ulp > d.max_ulp || (s.max_ulp == d.max_ulp && (d.worst_at < 0 || s.worst_at < d.worst_at)))) {
         d.max_ulp = s.max_ulp;
@@ -343,6 +344,14 @@ void run_chunk(const std::vector<const abi::Export*>& xs, const Ref& ref, const 
                 compare(ctx.w[k], slot[k], got[k], s.bound.kind == Bound::cr, ek, bk);
                 if (ek > err || isnan(ek)) err = isnan(ek) ? INFINITY : ek;
                 bad |= bk;
+            }
+            if (s.bound.rel && err > 1 && ctx.w[0].kind == Want::real && is_fp(slot[0].e)) {
+                // relative error of the first result, against the exact value
+                const long double ex = mpfr_get_ld(ctx.w[0].v, MPFR_RNDN);
+                const long double g = slot[0].e == Elem::f32 ? (long double)__builtin_bit_cast(float, uint32_t(got[0]))
+                                                             : (long double)__builtin_bit_cast(double, got[0]);
+                const double rel = ex == 0 ? INFINITY : double(fabsl((g - ex) / ex));
+                if (!(rel <= s.max_rel)) s.max_rel = isnan(rel) ? INFINITY : rel;
             }
             const int64_t at = base + int64_t(l);
             ++s.n;
@@ -447,7 +456,9 @@ ComboResult measure(const std::vector<const abi::Export*>& xs, const Options& o)
         switch (bound.kind) {
         case Bound::none: s.pass = true; break;
         case Bound::cr: s.pass = s.bits_bad == 0 && !(s.max_ulp > 0.5); break;
-        case Bound::within: s.pass = s.bits_bad == 0 && !(s.max_ulp > bound.ulps); break;
+        case Bound::within:
+            s.pass = s.bits_bad == 0 && (bound.rel ? !(s.max_rel > bound.ulps) : !(s.max_ulp > bound.ulps));
+            break;
         }
         r.xs.push_back(s);
     }

@@ -544,8 +544,13 @@ std::vector<Ref> make_table() {
     add("acosh", un<mpfr_acosh>, 4, 4, log_edges(), 1, 1000);
     add("atanh", un<mpfr_atanh>, 5, 5, unit_edges(), -0.99, 0.99);
     // Error and gamma functions.
-    add("erf", un<mpfr_erf>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10}, -5, 5);
-    add("erfc", un<mpfr_erfc>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10, 10.05, 26.5, 27.2}, -5, 10);
+    {
+        // _native: erf to its dropped terms (relative), erfc f32 410 ulp and f64 1e-9 relative.
+        Ref* r = add("erf", un<mpfr_erf>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10, 0.00390625, 3.91796875, 5.91796875}, -5, 5);
+        r->native32 = 0x1p-15, r->native64 = 0x1p-33, r->native32_rel = r->native64_rel = true;
+        r = add("erfc", un<mpfr_erfc>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10, 10.05, 26.5, 27.2}, -5, 10);
+        r->native32 = 410, r->native64 = 1e-9, r->native64_rel = true;
+    }
     add("tgamma", un<mpfr_gamma>, 16, 16, {0.5, 1, 2, 3, 10, 35.04, 171.62, -0.5, -1.5, -170.5}, 0.5, 30);
     add("lgamma", un<my_lgamma>, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
     add("lgammar", lgammar, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
@@ -600,7 +605,7 @@ std::string Bound::text() const {
     switch (kind) {
     case none: return "-";
     case cr: return "cr";
-    default: snprintf(b, sizeof b, "%g", ulps); return b;
+    default: snprintf(b, sizeof b, rel ? "rel %g" : "%g", ulps); return b;
     }
 }
 
@@ -621,7 +626,15 @@ const Ref* find_ref(const std::string& stem) {
 
 Bound bound_of(const Ref& r, Elem T, Cls c) {
     Bound b;
-    if (c == Cls::native || c == Cls::rm) return b;
+    if (c == Cls::native) {
+        const double v = T == Elem::f64 ? r.native64 : r.native32;
+        if (v == kNone) return b;
+        b.kind = Bound::within;
+        b.ulps = v;
+        b.rel = T == Elem::f64 ? r.native64_rel : r.native32_rel;
+        return b;
+    }
+    if (c == Cls::rm) return b;
     if (c == Cls::half) { b.kind = Bound::within; b.ulps = 8192; return b; }
     const double v = T == Elem::f64 ? r.full64 : r.full32;
     if (v == kNone) return b;

@@ -54,6 +54,7 @@ struct Bound {
     enum Kind : uint8_t { none, within, cr };
     Kind kind = none;
     double ulps = 0;  // for cr: 0.5
+    bool rel = false; // ulps holds a relative error bound instead (results within 1 ulp always pass)
     std::string text() const;
 };
 
@@ -65,6 +66,11 @@ struct Ref {
     double lo = -100, hi = 100; // benchmark range of the floating-point arguments on the fast path
     double ilo = -20, ihi = 20; // benchmark range of integer arguments
     double half_lim = 0;        // _half: bound applies for |x| <= half_lim (0: everywhere)
+    // _native bounds where the functions state them (error and gamma
+    // functions): ulps, or a relative error where the *_rel flag is set;
+    // -2 (kNone) for none.
+    double native32 = -2, native64 = -2;
+    bool native32_rel = false, native64_rel = false;
 };
 constexpr double kCR = -1, kNone = -2;
 

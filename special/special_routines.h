@@ -1,0 +1,14 @@
+// Special-case routines of the error and gamma functions (scalar, legacy
+// SSE2 and x87; compiled apart from the kernels).  Each takes pointers to one
+// lane's argument and result slot (and lgammar's sign slot), writes the
+// result and returns a status.
+#pragma once
+
+#include <stdint.h>
+
+namespace nepa::special {
+
+int erfcf_special(const float* x, float* r);
+int erfc_special(const double* x, double* r);
+
+} // namespace nepa::special
