@@ -107,6 +107,37 @@ std::vector<uint64_t> pow2_trunc26() {
     return v;
 }
 
+// f32 log-gamma's logarithm: RCP[i], the multiple of 2^-11 nearest to
+// 1/(1 + (i + 0.5)/256), as f32 bits; and {lo, hi} with hi the nearest double
+// to -ln RCP[i] with the low 32 bits of its pattern cleared, lo the nearest
+// double to the remainder.
+std::vector<uint64_t> lgf_rcp() {
+    std::vector<uint64_t> v;
+    for (int i = 0; i < 256; ++i) {
+        // round(2^20 / (513 + 2i)): no ties occur
+        const long q = (2L * (1L << 20) + (513 + 2 * i)) / (2 * (513 + 2 * i));
+        v.push_back(bits_of(float(double(q) / 2048.0)));
+    }
+    return v;
+}
+std::vector<uint64_t> lgf_log(const std::vector<uint64_t>& rcp) {
+    std::vector<uint64_t> v;
+    for (int i = 0; i < 256; ++i) {
+        float r;
+        const uint32_t b = uint32_t(rcp[size_t(i)]);
+        memcpy(&r, &b, 4);
+        M x, rem;
+        mpfr_set_flt(x.v, r, MPFR_RNDN);
+        mpfr_log(x.v, x.v, MPFR_RNDN);
+        mpfr_neg(x.v, x.v, MPFR_RNDN);
+        const double hi = dbl(bits_of(mpfr_get_d(x.v, MPFR_RNDN)) & 0xffffffff00000000ull);
+        mpfr_sub_d(rem.v, x.v, hi, MPFR_RNDN);
+        v.push_back(bits_of(mpfr_get_d(rem.v, MPFR_RNDN)));
+        v.push_back(bits_of(hi));
+    }
+    return v;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +159,8 @@ int main(int argc, char** argv) {
     emit("NEPA_ERFC_ROWS_F64_NATIVE", "erfc f64 native: 1744 entries 2^128 {erfc(j/64), ...}, last {0, 0}",
          erfc_rows(1744, 6, 128, false), false);
     emit("NEPA_POW2_TRUNC26_64", "2^(j/64), j = 0..63: {high part of 26 bits, nearest low part}", pow2_trunc26(), false);
+    const auto rcp = lgf_rcp();
+    emit("NEPA_LGAMMAF_RCP", "f32 log-gamma logarithm: RCP[i] = round(2^20/(513 + 2i))/2048", rcp, true);
+    emit("NEPA_LGAMMAF_LOG", "f32 log-gamma logarithm: {lo, hi} of -ln RCP[i], hi with 32 low bits clear", lgf_log(rcp), false);
     return fclose(out) == 0 ? 0 : 1;
 }

@@ -10,5 +10,8 @@ namespace nepa::special {
 
 int erfcf_special(const float* x, float* r);
 int erfc_special(const double* x, double* r);
+int tgammaf_special(const float* x, float* r);
+int lgammaf_special(const float* x, float* r);
+int lgammarf_special(const float* x, float* r, int32_t* sign);
 
 } // namespace nepa::special

@@ -552,8 +552,9 @@ std::vector<Ref> make_table() {
         r->native32 = 410, r->native64 = 1e-9, r->native64_rel = true;
     }
     add("tgamma", un<mpfr_gamma>, 16, 16, {0.5, 1, 2, 3, 10, 35.04, 171.62, -0.5, -1.5, -170.5}, 0.5, 30);
-    add("lgamma", un<my_lgamma>, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
-    add("lgammar", lgammar, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
+    // lgamma and lgammar have no OpenCL bound: held to 1 ulp (sign exact).
+    add("lgamma", un<my_lgamma>, 1, 1, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
+    add("lgammar", lgammar, 1, 1, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
 
     // Conversions.
     static const char* const modes[] = {"rte", "rtn", "rtp", "rtz"};
