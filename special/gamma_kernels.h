@@ -15,6 +15,9 @@ template <> struct routines<float> {
     static constexpr auto lgamma = &special::lgammaf_special;
     static constexpr auto lgammar = &special::lgammarf_special;
 };
+template <> struct routines<double> {
+    static constexpr auto tgamma = &special::tgamma_special;
+};
 // The sign lanes that go with a unit of element T: one i32 per lane.
 template <class T, class R> using sign_t = std::conditional_t<sizeof(T) == 4, v::bits_of<R>, v::i128>;
 } // namespace gamma_detail

@@ -13,5 +13,6 @@ int erfc_special(const double* x, double* r);
 int tgammaf_special(const float* x, float* r);
 int lgammaf_special(const float* x, float* r);
 int lgammarf_special(const float* x, float* r, int32_t* sign);
+int tgamma_special(const double* x, double* r);
 
 } // namespace nepa::special
