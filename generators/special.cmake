@@ -9,3 +9,10 @@ add_executable(nepa_fit_tgamma_f64 ${CMAKE_CURRENT_LIST_DIR}/fit_tgamma_f64.cpp)
 target_compile_options(nepa_fit_tgamma_f64 PRIVATE -mfpmath=sse -msse2)
 target_link_libraries(nepa_fit_tgamma_f64 PRIVATE ${NEPA_MPFR_LIB} ${NEPA_GMP_LIB})
 set_target_properties(nepa_fit_tgamma_f64 PROPERTIES EXCLUDE_FROM_ALL ON)
+
+# The fit of f64 lgamma's binade rows and root windows: run by hand, its
+# output committed as special/lgamma_f64_rows.inc.
+add_executable(nepa_fit_lgamma_f64 ${CMAKE_CURRENT_LIST_DIR}/fit_lgamma_f64.cpp)
+target_compile_options(nepa_fit_lgamma_f64 PRIVATE -mfpmath=sse -msse2)
+target_link_libraries(nepa_fit_lgamma_f64 PRIVATE ${NEPA_MPFR_LIB} ${NEPA_GMP_LIB})
+set_target_properties(nepa_fit_lgamma_f64 PROPERTIES EXCLUDE_FROM_ALL ON)

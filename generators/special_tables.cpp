@@ -138,6 +138,33 @@ std::vector<uint64_t> lgf_log(const std::vector<uint64_t>& rcp) {
     return v;
 }
 
+// f64 log-gamma's logarithm: {T_hi, T_lo} of -ln R[j] for the same R: T_hi
+// the nearest multiple of 2^-48 that has at most 40 significant bits (so
+// that the high parts of the table path add up exactly), T_lo the nearest
+// double to the remainder.
+std::vector<uint64_t> lg64_log(const std::vector<uint64_t>& rcp) {
+    std::vector<uint64_t> v;
+    for (int i = 0; i < 256; ++i) {
+        float r;
+        const uint32_t b = uint32_t(rcp[size_t(i)]);
+        memcpy(&r, &b, 4);
+        M x, g, rem;
+        mpfr_set_flt(x.v, r, MPFR_RNDN);
+        mpfr_log(x.v, x.v, MPFR_RNDN);
+        mpfr_neg(x.v, x.v, MPFR_RNDN);
+        const long e = mpfr_get_exp(x.v) - 1;  // 2^e <= x < 2^(e+1)
+        const long q = e - 39 > -48 ? e - 39 : -48;
+        mpfr_mul_2si(g.v, x.v, -q, MPFR_RNDN);
+        mpfr_rint(g.v, g.v, MPFR_RNDN);
+        mpfr_mul_2si(g.v, g.v, q, MPFR_RNDN);
+        const double hi = mpfr_get_d(g.v, MPFR_RNDN);  // exact
+        mpfr_sub_d(rem.v, x.v, hi, MPFR_RNDN);
+        v.push_back(bits_of(hi));
+        v.push_back(bits_of(mpfr_get_d(rem.v, MPFR_RNDN)));
+    }
+    return v;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +189,6 @@ int main(int argc, char** argv) {
     const auto rcp = lgf_rcp();
     emit("NEPA_LGAMMAF_RCP", "f32 log-gamma logarithm: RCP[i] = round(2^20/(513 + 2i))/2048", rcp, true);
     emit("NEPA_LGAMMAF_LOG", "f32 log-gamma logarithm: {lo, hi} of -ln RCP[i], hi with 32 low bits clear", lgf_log(rcp), false);
+    emit("NEPA_LGAMMA_F64_LOG", "f64 log-gamma logarithm: {T_hi, T_lo} of -ln R[j], T_hi on 2^-48 with <= 40 bits", lg64_log(rcp), false);
     return fclose(out) == 0 ? 0 : 1;
 }

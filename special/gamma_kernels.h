@@ -17,6 +17,8 @@ template <> struct routines<float> {
 };
 template <> struct routines<double> {
     static constexpr auto tgamma = &special::tgamma_special;
+    static constexpr auto lgamma = &special::lgamma_special;
+    static constexpr auto lgammar = &special::lgammar_special;
 };
 // The sign lanes that go with a unit of element T: one i32 per lane.
 template <class T, class R> using sign_t = std::conditional_t<sizeof(T) == 4, v::bits_of<R>, v::i128>;

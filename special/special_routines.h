@@ -14,5 +14,7 @@ int tgammaf_special(const float* x, float* r);
 int lgammaf_special(const float* x, float* r);
 int lgammarf_special(const float* x, float* r, int32_t* sign);
 int tgamma_special(const double* x, double* r);
+int lgamma_special(const double* x, double* r);
+int lgammar_special(const double* x, double* r, int32_t* sign);
 
 } // namespace nepa::special

@@ -170,3 +170,224 @@ TEST(TgammaF64, ExtendedConstantsMatchTheirDecimals) {
 }
 
 } // namespace
+
+// ===========================================================================
+// lgamma and lgammar
+namespace {
+
+using LG = special::LgammaF64<0>;
+
+std::pair<double, int32_t> lgr1(double x, uint16_t fcw = 0x037f) {
+    nepa::abi::CallOptions o;
+    o.fcw = fcw;
+    const auto r = call_checked(find("__ocl_nepa_w5_lgammar1"), {pack(std::vector<double>{x}, 1)}, o);
+    int32_t s;
+    memcpy(&s, r.ptr_out.data(), 4);
+    return {unpack<double>(r.outs.at(0))[0], s};
+}
+
+TEST(LgammaF64, StatedValuesSignsAndStatuses) {
+    struct V { double x, r; int32_t sign; int st; };
+    const double inf = INFINITY;
+    const V vs[] = {
+        {1, 0, 1, ok}, {2, 0, 1, ok}, {0.5, 0.5723649429247001, 1, ok}, {0.75, 0.20328095143129538, 1, ok},
+        {3, 0.6931471805599453, 1, ok}, {4, 1.791759469228055, 1, ok}, {1.4616321449683622, -0.12148629053584961, 1, ok},
+        {D(0x7f5754d9278b51a7ull), 1.7976931348623157e+308, 1, ok}, {D(0x7f5754d9278b51a8ull), inf, 1, overflow},
+        {512, 2679.822147001309, 1, ok}, {511.99999999999994, 2679.8221470013086, 1, ok},
+        {0.0, inf, 1, pole}, {-0.0, inf, -1, pole}, {-1, inf, 1, pole}, {-2, inf, 1, pole}, {-1e300, inf, 1, pole},
+        {inf, inf, 1, ok}, {-inf, inf, 1, ok},
+        {5e-324, 744.4400719213812, 1, ok}, {-5e-324, 744.4400719213812, -1, ok}, {-1e-300, 690.7755278982137, -1, ok},
+        {-0.5, 1.2655121234846454, -1, ok}, {-1.5, 0.860047015376481, 1, ok}, {-2.5, -0.056243716497674054, -1, ok},
+        {-2.7476826467274127, 1.733509244024501e-16, -1, ok}, {-2.4570247382208006, 5.619192358950097e-17, -1, ok},
+        {-2.7476826467274122, -6.767913369021244e-16, -1, ok}, {-14.999999999999236, 0.0011552549109141656, -1, ok},
+        {-15.5, -28.133024629191414, 1, ok}, {-17.5, -33.798585891027415, 1, ok}, {-512.5, -2688.0356359984057, -1, ok},
+        {-4503599627370495.5, -1.5782258434492883e+17, 1, ok},
+    };
+    for (const V& v : vs) {
+        double x = v.x, r = 0, r2 = 0;
+        int32_t s = 7;
+        EXPECT_EQ(special::lgamma_special(&x, &r), v.st) << v.x;
+        EXPECT_EQ(special::lgammar_special(&x, &r2, &s), v.st) << v.x;
+        EXPECT_EQ(d(r), d(v.r)) << v.x;
+        EXPECT_EQ(d(r2), d(v.r)) << v.x;
+        EXPECT_EQ(s, v.sign) << v.x;
+        const auto k = lgr1(v.x);
+        EXPECT_EQ(d(k.first), d(v.r)) << v.x;
+        EXPECT_EQ(k.second, v.sign) << v.x;
+    }
+    double x = NAN, r;
+    int32_t s;
+    EXPECT_EQ(special::lgammar_special(&x, &r, &s), ok);
+    EXPECT_TRUE(isnan(r));
+    EXPECT_EQ(s, 1);
+    run_table("lgamma", Elem::f64, {C{{0x7ff4000000000001ull}, 0x7ffc000000000001ull}, C{{d(-3.0)}, d(INFINITY)},
+                                    C{{d(0.75)}, d(0.20328095143129538)}});
+    uint32_t f = call_checked(find("__ocl_nepa_w5_lgamma1"), {pack(std::vector<double>{0.0}, 1)}).st.mxcsr_out;
+    EXPECT_TRUE(f & 4);
+    f = call_checked(find("__ocl_nepa_w5_lgamma1"), {pack(std::vector<double>{1e306}, 1)}).st.mxcsr_out;
+    EXPECT_TRUE(f & 8);
+}
+
+// Arguments across the paths, denser at every root window and its edges,
+// near the negative integers, from -15 to -17 and at the overflow bound.
+std::vector<double> lgamma_sample() {
+    const auto& c = LG::K;
+    std::vector<double> v;
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 13; ++k) {
+            const double lo = c.win[t][k][0], cc = c.win[t][k][1], hi = c.win[t][k][2];
+            for (double e : {lo, hi, cc}) {
+                double y = e;
+                for (int i = 0; i < 4; ++i) y = nextafter(y, -INFINITY), v.push_back(y);
+                y = e;
+                for (int i = 0; i < 4; ++i) y = nextafter(y, INFINITY), v.push_back(y);
+            }
+            for (int i = 0; i < 120; ++i) v.push_back(lo + (hi - lo) * u(g));
+            for (int i = 0; i < 30; ++i) v.push_back(lo - (hi - lo) * u(g));
+            for (int i = 0; i < 30; ++i) v.push_back(hi + (hi - lo) * u(g));
+        }
+    for (int n = 1; n <= 30; ++n)
+        for (double e : {1e-3, 1e-7, 1e-12}) v.push_back(-n - e), v.push_back(-n + e);
+    for (int i = 0; i < 1500; ++i) v.push_back(-15 - 2 * u(g));
+    for (int i = 0; i < 2000; ++i) v.push_back(-20 + 40 * u(g));
+    for (int i = 0; i < 500; ++i) v.push_back(-600 * u(g)), v.push_back(600 * u(g));
+    for (int i = 0; i < 500; ++i) v.push_back(ldexp(u(g) + 0.5, int(u(g) * 2000) - 1000));
+    for (int i = 0; i < 100; ++i) v.push_back(D(0x7f5754d9278b51a7ull - uint64_t(u(g) * 1e6)));
+    return v;
+}
+
+TEST(LgammaF64, AccuracyAndSignAgainstMpfr) {
+    mpfr_t x, y;
+    mpfr_inits2(160, x, y, (mpfr_ptr)0);
+    double worst = 0, worst_at = 0;
+    for (double a : lgamma_sample()) {
+        double in = a, r, r2;
+        int32_t s;
+        special::lgamma_special(&in, &r);
+        special::lgammar_special(&in, &r2, &s);
+        ASSERT_EQ(d(r), d(r2)) << a;
+        if (a < 0 && a == floor(a)) continue;
+        int sg;
+        mpfr_set_d(x, a, MPFR_RNDN);
+        mpfr_lgamma(y, &sg, x, MPFR_RNDN);
+        ASSERT_EQ(s, sg < 0 ? -1 : 1) << a;
+        const double e = acc::ulp_error(r, y);
+        if (e > worst) worst = e, worst_at = a;
+    }
+    mpfr_clears(x, y, (mpfr_ptr)0);
+    printf("lgamma f64: max %.3f ulp at %.17g\n", worst, worst_at);
+    EXPECT_LE(worst, 1.0) << "at " << worst_at;
+}
+
+TEST(LgammaF64, PrecisionControlDoesNotMatter) {
+    const auto v = lgamma_sample();
+    for (size_t i = 0; i < v.size(); i += 17) {
+        const auto a = lgr1(v[i], 0x037f), b = lgr1(v[i], 0x027f), c = lgr1(v[i], 0x007f);
+        EXPECT_EQ(d(a.first), d(b.first)) << v[i];
+        EXPECT_EQ(d(a.first), d(c.first)) << v[i];
+        EXPECT_EQ(a.second, c.second);
+    }
+}
+
+// The fitted binade rows against MPFR (relative, on [0, 1)), and the root
+// windows at doubles across each window (relative to ln|Gamma| there).
+TEST(LgammaF64, FittedRowsAgainstMpfr) {
+    const auto& c = LG::K;
+    mpfr_t t, p, q, u, z, g;
+    mpfr_inits2(200, t, p, q, u, z, g, (mpfr_ptr)0);
+    for (int k = 0; k < 7; ++k) {
+        double worst = 0;
+        for (int i = 0; i < 300; ++i) {
+            mpfr_set_d(t, i / 300.0, MPFR_RNDN);
+            mpfr_set_ld(p, c.Bc[k], MPFR_RNDN);
+            for (int m = 0; m < 11; ++m) {
+                mpfr_sqr(q, t, MPFR_RNDN);
+                mpfr_set_ld(u, c.Ba[k][m], MPFR_RNDN);
+                mpfr_mul(u, u, t, MPFR_RNDN);
+                mpfr_add(q, q, u, MPFR_RNDN);
+                mpfr_set_ld(u, c.Bb[k][m], MPFR_RNDN);
+                mpfr_add(q, q, u, MPFR_RNDN);
+                mpfr_mul(p, p, q, MPFR_RNDN);
+            }
+            mpfr_add_ui(z, t, 1, MPFR_RNDN);
+            mpfr_mul_2si(z, z, k + 2, MPFR_RNDN);
+            mpfr_lngamma(g, z, MPFR_RNDN);
+            mpfr_sub(p, p, g, MPFR_RNDN);
+            mpfr_div(p, p, g, MPFR_RNDN);
+            worst = std::max(worst, fabs(mpfr_get_d(p, MPFR_RNDN)));
+        }
+        EXPECT_LE(worst, 0x1p-58) << "binade row " << k;
+    }
+    for (int tb = 0; tb < 2; ++tb)
+        for (int k = 0; k < 13; ++k) {
+            double worst = 0;
+            const double lo = c.win[tb][k][0], cc = c.win[tb][k][1], hi = c.win[tb][k][2];
+            for (int i = 1; i < 400; ++i) {
+                const double x = lo + (hi - lo) * i / 400.0;
+                if (x == cc || !(lo < x && x < hi)) continue;
+                mpfr_set_d(t, x, MPFR_RNDN);
+                mpfr_sub_d(t, t, cc, MPFR_RNDN);
+                mpfr_set_ld(p, c.wp[tb][k][16], MPFR_RNDN);
+                for (int m = 15; m >= 0; --m) {
+                    mpfr_mul(p, p, t, MPFR_RNDN);
+                    mpfr_set_ld(u, c.wp[tb][k][m], MPFR_RNDN);
+                    mpfr_add(p, p, u, MPFR_RNDN);
+                }
+                int sg;
+                mpfr_set_d(z, x, MPFR_RNDN);
+                mpfr_lgamma(g, &sg, z, MPFR_RNDN);
+                mpfr_sub(p, p, g, MPFR_RNDN);
+                mpfr_div(p, p, g, MPFR_RNDN);
+                worst = std::max(worst, fabs(mpfr_get_d(p, MPFR_RNDN)));
+            }
+            // Taylor row 0 of table A is what it is; the fitted rows hold 2^-54 at doubles
+            EXPECT_LE(worst, k == 0 ? 0x1p-50 : 0x1p-54) << (tb ? "B" : "A") << k;
+        }
+    mpfr_clears(t, p, q, u, z, g, (mpfr_ptr)0);
+}
+
+TEST(LgammaF64, LogarithmAndTables) {
+    EXPECT_EQ(LG::log(1.0L), 0.0L);
+    EXPECT_EQ(LG::log((long double)INFINITY), (long double)INFINITY);
+    EXPECT_EQ(LG::log(0.0L), -(long double)INFINITY);
+    EXPECT_EQ(LG::log(-0.0L), -(long double)INFINITY);
+    EXPECT_TRUE(isnan(LG::log(-1.0L)));
+    EXPECT_TRUE(isnan(LG::log(-(long double)INFINITY)));
+    mpfr_t a, b;
+    mpfr_inits2(128, a, b, (mpfr_ptr)0);
+    for (long double z : {0.96875L, nextafterl(0.96875L, 0), 1.000030517578125L, nextafterl(1.000030517578125L, 0),
+                          0.9999847412109375L, 1.062530517578125L, 0x1p10L, 0x1p-700L, 3.0L, 1e-4940L, 1.5L, 0.99L, 1.01L,
+                          1.0000001L, 0.9999999L}) {
+        mpfr_set_ld(a, z, MPFR_RNDN);
+        mpfr_log(b, a, MPFR_RNDN);
+        mpfr_set_ld(a, LG::log(z), MPFR_RNDN);
+        mpfr_sub(a, a, b, MPFR_RNDN);
+        mpfr_div(a, a, b, MPFR_RNDN);
+        EXPECT_LE(fabs(mpfr_get_d(a, MPFR_RNDN)), 0x1p-63) << (double)z;
+    }
+    // T_hi on 2^-48 with at most 40 significant bits, T_hi + T_lo within 2^-90 of -ln R
+    const auto& c = LG::K;
+    for (int j = 0; j < 256; ++j) {
+        const double hi = D(c.T[2 * j]), lo = D(c.T[2 * j + 1]);
+        EXPECT_EQ(hi, ldexp(nearbyint(ldexp(hi, 48)), -48)) << j;
+        EXPECT_EQ(D(c.T[2 * j]) , D(c.T[2 * j] & ~((1ull << 12) - 1))) << j;  // 40 bits
+        mpfr_set_flt(a, f32_of(c.R[j]), MPFR_RNDN);
+        mpfr_log(a, a, MPFR_RNDN);
+        mpfr_neg(a, a, MPFR_RNDN);
+        mpfr_set_d(b, hi, MPFR_RNDN);
+        mpfr_add_d(b, b, lo, MPFR_RNDN);
+        mpfr_sub(b, b, a, MPFR_RNDN);
+        mpfr_div(b, b, a, MPFR_RNDN);
+        EXPECT_LE(fabs(mpfr_get_d(b, MPFR_RNDN)), 0x1p-90) << j;
+    }
+    mpfr_clears(a, b, (mpfr_ptr)0);
+    EXPECT_EQ(c.R[0], 0x3f7f8000u);
+    EXPECT_EQ(c.R[255], 0x3f002000u);
+    EXPECT_NE(&special::LgammaF64<0>::K, &special::LgammaF64<1>::K);
+    EXPECT_EQ(c.C, 0.918938533204672741803L);
+    EXPECT_LE(fabsl(c.ln2_hi + c.ln2_lo - 0.6931471805599453094172L), 1e-19L);
+}
+
+} // namespace
