@@ -86,8 +86,14 @@ struct TgammaConsts {
 constexpr TgammaConsts TG{};
 
 // floor(a) for 0 < a < 2^23 in f32: a rounded to nearest by the shifter,
-// less one where that went up.
+// less one where that went up.  The shifter rounds exactly only below 2^22;
+// from 2^22 on a is an integer or a half-integer, and the floor clears the
+// half bit (the lowest significand bit).
 NEPA_R float floor_f32(float a, float& n) {
+    if (a >= 4194304.0f) {
+        n = f32_of(bits(a) & ~1u);
+        return n;
+    }
     n = (opaquef(12582912.0f) + a) - 12582912.0f;
     return n > a ? n - 1.0f : n;
 }

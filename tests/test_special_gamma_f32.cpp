@@ -68,6 +68,9 @@ TEST(TgammaF32, ExactAndSpecialValues) {
         C{{0x420c2910}, 0x7f800000}, C{{0x7f7fffff}, 0x7f800000}, C{{0x7f800000}, 0x7f800000},
         C{{0xff800000}, dn}, C{{s(-1)}, dn}, C{{s(-2)}, dn}, C{{s(-35)}, dn}, C{{s(-8388608)}, dn}, C{{0xff7fffff}, dn},
         C{{qn}, qn}, C{{0x7fa00001}, 0x7fe00001}, C{{0xff812345}, 0xffc12345},
+        // negative integers from 2^22 on, where the shifter cannot round
+        C{{0xcafe1a6a}, dn}, C{{s(-4194305.0f)}, dn}, C{{s(-4194304.0f)}, dn}, C{{s(-8388607.0f)}, dn},
+        C{{s(-4194304.5f)}, s(-0.0f)}, C{{s(-4194305.5f)}, s(0.0f)},
         C{{s(-43.5f)}, s(0.0f)}, C{{s(-44.5f)}, s(-0.0f)}, C{{s(-42.5f)}, s(-0.0f)}, C{{s(-40.5f)}, s(-0.0f)},
         C{{s(-40.001708984375f)}, 0x80000001},
     });
