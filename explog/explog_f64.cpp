@@ -48,14 +48,18 @@ template <class R> NEPA_INLINE R gather1(const void* t, v::i128 off) {
 template <class R> NEPA_INLINE Pair<R, R> gather2(const void* t, v::i128 off) {
     const __m128d e0 = ld16(at(t, _mm_cvtsi128_si32(off))), e1 = ld16(at(t, _mm_extract_epi32(off, 1)));
     if constexpr (v::is256<R>) {
-        const __m128d e2 = ld16(at(t, _mm_extract_epi32(off, 2))), e3 = ld16(at(t, _mm_extract_epi32(off, 3)));
-        const __m256d h = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e0, e1)), _mm_unpacklo_pd(e2, e3), 1);
-        const __m256d l = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpackhi_pd(e0, e1)), _mm_unpackhi_pd(e2, e3), 1);
-        return {h, l};
+        // Entries 0|2 and 1|3 in the halves of two registers (the upper
+        // halves inserted straight from the table), then one in-lane unpack
+        // each for the first and the second words.
+        const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), ld16(at(t, _mm_extract_epi32(off, 2))), 1);
+        const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), ld16(at(t, _mm_extract_epi32(off, 3))), 1);
+        return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
     } else {
         return {_mm_unpacklo_pd(e0, e1), _mm_unpackhi_pd(e0, e1)};
     }
 }
+
+template <class R> NEPA_INLINE R tl_combine(R p, const Pair<R, R>& tl) { return tl.a + (p * tl.a + tl.b); }
 
 // High-word test: lanes whose high 32 bits, sign cleared, exceed `bound`.
 template <class R> NEPA_INLINE v::i128 hi_above(R x, const Row& mag, const Row& bound) {
@@ -272,8 +276,7 @@ template <Cls C> struct exp<double, C> {
             q = q * r + ld<R>(c.c2);
             const R p = q * (r * r) + r;
             const B<R> sb = bt(s);
-            const auto tl = gather2<R>(c.T, v::shl32<4>(v::lowords(v::iand(sb, bl<R>(c.idx)))));
-            const R y = tl.a + (p * tl.a + tl.b);
+            const R y = tl_combine(p, gather2<R>(c.T, v::shl32<4>(v::lowords(v::iand(sb, bl<R>(c.idx))))));
             const B<R> e = v::shl64<46>(v::iandn(bl<R>(c.idx), sb));
             return fb<R>(v::add64(bt(y), e));
         } else {

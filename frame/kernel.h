@@ -319,10 +319,15 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     template <class Rg> NEPA_INLINE static Ret body(const unsigned char* sp, const Rg& regs) {
         std::tuple<detail::Units<I, L, K>...> args = take_all(regs, sp, std::index_sequence_for<I...>{});
         if constexpr (requires { Fam::routine; }) {
+            // The lane mask first: a flagged vector leaves at once with its
+            // argument registers untouched, and the arguments need not stay
+            // live across the fast path for the slow path's sake.
+            if (__builtin_expect(mask_of(args, std::index_sequence_for<I...>{}) != 0, 0)) {
+                if constexpr (in_regs > 0) abi::pass_on<in_regs>(regs);
+                return slow(sp);
+            }
             Results res = fast_only(args, std::index_sequence_for<I...>{});
-            if (__builtin_expect(mask_of(args, std::index_sequence_for<I...>{}) == 0, 1)) return finish(sp, res);
-            if constexpr (in_regs > 0) abi::pass_on<in_regs>(regs);
-            return slow(sp);
+            return finish(sp, res);
         } else {
             return compute(sp, args, std::index_sequence_for<I...>{});
         }

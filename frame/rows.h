@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
 #include "frame/simd.h"
 
 namespace nepa {
@@ -36,6 +38,13 @@ template <class T> constexpr Row row(T x) {
 }
 
 // The leading sizeof(R) bytes of a row as a register.
-template <class R> NEPA_INLINE R ld(const Row& r) { return v::load<R>(r.w); }
+template <class R> NEPA_INLINE R ld(const Row& r) {
+    // A 256-bit integer row is only ever used as two 128-bit halves (AVX has
+    // no 256-bit integer arithmetic): built from two 128-bit loads of the
+    // same 16 bytes, its halves fold into the instructions as memory operands
+    // instead of a 256-bit load and an extract.
+    if constexpr (std::is_same_v<R, v::i256>) return v::join(v::load<v::i128>(r.w), v::load<v::i128>(r.w));
+    else return v::load<R>(r.w);
+}
 
 } // namespace nepa

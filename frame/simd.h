@@ -359,12 +359,25 @@ NEPA_INLINE void gather_pairs(const void* table, i128 off, f32x4& hi, f32x4& lo)
     hi = _mm_movelh_ps(a, c);
     lo = _mm_movehl_ps(c, a);
 }
+// Eight lanes: entries i and i+4 meet in one register (a plain load below, a
+// broadcast load blended into the upper half: loads and blends, no shuffle),
+// and two rounds of in-lane unpacks sort out the high and the low parts.
 NEPA_INLINE void gather_pairs(const void* table, i256 off, f32x8& hi, f32x8& lo) {
-    f32x4 h0, l0, h1, l1;
-    gather_pairs(table, v::lo(off), h0, l0);
-    gather_pairs(table, v::hi(off), h1, l1);
-    hi = _mm256_insertf128_ps(_mm256_castps128_ps256(h0), h1, 1);
-    lo = _mm256_insertf128_ps(_mm256_castps128_ps256(l0), l1, 1);
+    const unsigned char* b = static_cast<const unsigned char*>(table);
+    const i128 ol = v::lo(off), oh = v::hi(off);
+    const auto pair = [&](int l, int h) __attribute__((always_inline)) {
+        const __m256 a = _mm256_castps128_ps256(gather_detail::load_pair(b, l));
+        const __m256 c = _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(b + h)));
+        return _mm256_blend_ps(a, c, 0xf0);
+    };
+    const __m256 e0 = pair(_mm_cvtsi128_si32(ol), _mm_cvtsi128_si32(oh));        // h0 l0 . . | h4 l4 . .
+    const __m256 e1 = pair(_mm_extract_epi32(ol, 1), _mm_extract_epi32(oh, 1));  // h1 l1 . . | h5 l5 . .
+    const __m256 e2 = pair(_mm_extract_epi32(ol, 2), _mm_extract_epi32(oh, 2));
+    const __m256 e3 = pair(_mm_extract_epi32(ol, 3), _mm_extract_epi32(oh, 3));
+    const __m256 a = _mm256_unpacklo_ps(e0, e1);  // h0 h1 l0 l1 | h4 h5 l4 l5
+    const __m256 c = _mm256_unpacklo_ps(e2, e3);  // h2 h3 l2 l3 | h6 h7 l6 l7
+    hi = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(c)));
+    lo = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(a), _mm256_castps_pd(c)));
 }
 NEPA_INLINE i128 gather_words(const void* table, i128 off) {
     const unsigned char* b = static_cast<const unsigned char*>(table);

@@ -1,0 +1,158 @@
+// The single-precision large-argument reduction and its breakpoint
+// reconstruction, written once for f32x4 and f32x8 and applied by every f32
+// kernel that reduces arguments of any size (sine, cosine, the paired
+// sine-cosine, the tangent), each with its own copies of the tables.
+//
+// The 24-bit significand m of x is multiplied by 96 bits of 1/2pi aligned to
+// the exponent of x (reduction-bit table: 256 entries of three u32 words,
+// most significant first, entry e = floor(2^(e-54)/2pi) mod 2^96) with 16-bit
+// limbs, so that every product fits 32 bits; the product's fraction of a turn
+// is rounded to 1/256 turn (breakpoint index k) and the rest, in three exact
+// pieces, is turned into radians r + rlo.  The sign of x enters the
+// reduction: -x gives the index (256 - k) mod 256 and the negated remainder.
+//
+// reduce():  steps up to r, rlo (every lane, every bit pattern; lanes of
+//            exponent 255 give meaningless values);
+// small():   |x| <= 2^-20 takes r = x, rlo = +0, and NaN lanes r = rlo = +0;
+// entry():   entry k of a 256-entry breakpoint table {Cl, Sh, Sl, Ch};
+// rebuild(): sin(B_k + r + rlo) from the entry and the reconstruction's four
+//            coefficients (cosine: the quarter-turned table).
+// Every floating-point step is one f32 operation, rounded to nearest, in the
+// grouping written.
+#pragma once
+
+#include <stdint.h>
+
+#include "sincos/trig_common.h"
+
+namespace nepa::trig::f32 {
+
+namespace detail {
+
+// The 12-byte entry e of the reduction-bit table, word by word.
+NEPA_INLINE void words(const uint32_t* t, v::i128 e, v::i128& w0, v::i128& w1, v::i128& w2) {
+    const v::i128 off = _mm_add_epi32(_mm_slli_epi32(e, 3), _mm_slli_epi32(e, 2));
+    w0 = v::gather_words(t, off);
+    w1 = v::gather_words(t + 1, off);
+    w2 = v::gather_words(t + 2, off);
+}
+NEPA_INLINE void words(const uint32_t* t, v::i256 e, v::i256& w0, v::i256& w1, v::i256& w2) {
+    v::i128 a0, a1, a2, b0, b1, b2;
+    words(t, v::lo(e), a0, a1, a2);
+    words(t, v::hi(e), b0, b1, b2);
+    w0 = v::join(a0, b0);
+    w1 = v::join(a1, b1);
+    w2 = v::join(a2, b2);
+}
+
+NEPA_INLINE Entry<v::f32x4> entry4(const uint32_t* t, v::i128 k) {
+    const v::i128 off = _mm_slli_epi32(k, 4);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(t);
+    __m128 e0 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_cvtsi128_si32(off)));
+    __m128 e1 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_extract_epi32(off, 1)));
+    __m128 e2 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_extract_epi32(off, 2)));
+    __m128 e3 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_extract_epi32(off, 3)));
+    _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
+    return {e0, e3, e1, e2};  // fields stored Cl, Sh, Sl, Ch
+}
+
+} // namespace detail
+
+template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, B<R> k) {
+    if constexpr (sizeof(R) == 16) {
+        return detail::entry4(table, k);
+    } else {
+        const Entry<v::f32x4> a = detail::entry4(table, v::lo(k)), b = detail::entry4(table, v::hi(k));
+        auto j = [](__m128 l, __m128 h) NEPA_LAMBDA { return _mm256_insertf128_ps(_mm256_castps128_ps256(l), h, 1); };
+        return {j(a.cl, b.cl), j(a.ch, b.ch), j(a.sh, b.sh), j(a.sl, b.sl)};
+    }
+}
+
+template <class R> NEPA_INLINE Reduced<R> reduce(R x, const uint32_t* table) {
+    using I = B<R>;
+    const I xb = v::bits(x);
+    // Exponent, significand with its leading bit, sign.
+    const I e = v::shr32<23>(v::iand(xb, i32s<I>(0x7f800000u)));
+    const I m = v::ior(v::iand(xb, i32s<I>(0x7fffffu)), i32s<I>(0x800000u));
+    const I sgn = v::iand(xb, i32s<I>(0x80000000u));
+    I W0, W1, W2;
+    detail::words(table, e, W0, W1, W2);
+    const I lo16 = i32s<I>(0xffffu);
+    const I w0 = v::shr32<16>(W0), w1 = v::iand(W0, lo16);
+    const I w2 = v::shr32<16>(W1), w3 = v::iand(W1, lo16);
+    const I w4 = v::shr32<16>(W2), w5 = v::iand(W2, lo16);
+    const I mh = v::shr32<16>(m), ml = v::iand(m, lo16);
+    auto mul = [](I a, I b) NEPA_LAMBDA { return v::mullo32(a, b); };
+    auto h16 = [](I a) NEPA_LAMBDA { return v::shr32<16>(a); };
+    auto l16 = [&](I a) NEPA_LAMBDA { return v::iand(a, lo16); };
+    // Column sums from the lowest kept column up.
+    const I p_l3 = mul(ml, w3), p_l2 = mul(ml, w2), p_l1 = mul(ml, w1);
+    const I S5 = v::add32(v::add32(mul(mh, w4), h16(mul(ml, w4))), v::add32(l16(p_l3), h16(mul(mh, w5))));
+    const I S4 = v::add32(v::add32(h16(S5), mul(mh, w3)), v::add32(h16(p_l3), l16(p_l2)));
+    const I S3 = v::add32(v::add32(h16(S4), mul(mh, w2)), v::add32(h16(p_l2), l16(p_l1)));
+    const I S2 = v::add32(v::add32(h16(S3), mul(mh, w1)), v::add32(h16(p_l1), l16(mul(ml, w0))));
+    const I F1 = v::add32(v::shl32<16>(S2), l16(S3));
+    const I F2 = v::add32(v::shl32<16>(S4), l16(S5));
+    // +-(1 + the first 23 bits of the turn), rounded to 1/256 turn.
+    const R K = v::splat32<R>(0x47400000u);
+    const R A = v::from_bits<R>(v::ior(v::shr32<9>(F1), v::ixor(sgn, i32s<I>(0x3f800000u))));
+    const R T = A + K;
+    const I k = v::iand(v::bits(T), i32s<I>(0xffu));
+    const R t0 = A - (T - K);
+    // Turn bits 24 to 46 and 47 to 64, spliced into +-2^-23 and +-2^-46.
+    const I g1 = v::ixor(sgn, i32s<I>(0x34000000u));
+    const I g2 = v::ixor(sgn, i32s<I>(0x28800000u));
+    const I f1 = v::ior(v::ior(v::shl32<14>(v::iand(F1, i32s<I>(0x1ffu))), v::shr32<18>(F2)), g1);
+    const I f2 = v::ior(v::shl32<5>(v::iand(F2, i32s<I>(0x3ffffu))), g2);
+    const R t1 = v::from_bits<R>(f1) - v::from_bits<R>(g1);
+    const R t2 = v::from_bits<R>(f2) - v::from_bits<R>(g2);
+    // The remainder in turns, then in radians.
+    const R s = t0 + t1;
+    const R d = t1 + (t0 - s);
+    const R lo = d + t2;
+    const R sh = v::band(s, v::splat32<R>(0xfffff000u));
+    const R sl = s - sh;
+    const R hi2pi = v::splat32<R>(0x40c91000u), lo2pi = v::splat32<R>(0xb795777au);
+    const R p1 = hi2pi * sh, p2 = lo2pi * sh, p3 = hi2pi * sl, p4 = lo2pi * sl;
+    const R p5 = v::splat32<R>(0x40c90fdbu) * lo;
+    const R u = p3 + p2, vv = p5 + p4, w = u + vv;
+    const R r = p1 + w;
+    const R rlo = (p1 - r) + w;
+    return {k, r, rlo};
+}
+
+// Tiny and NaN lanes: r = x, rlo = +0 where |x| <= 2^-20; r = rlo = +0 where
+// x is NaN (both ordered compares false); k stays.
+template <class R> NEPA_INLINE void small(Reduced<R>& q, R x) {
+    const R ax = v::band(x, v::splat32<R>(0x7fffffffu));
+    const R tiny = v::splat32<R>(0x35800000u);
+    const R le = cmp_rel<_CMP_LE_OQ>(ax, tiny);
+    const R gt = cmp_rel<_CMP_GT_OQ>(ax, tiny);
+    q.r = v::bor(v::band(gt, q.r), v::band(le, x));
+    q.rlo = v::band(gt, q.rlo);
+}
+
+// sin(B_k + r + rlo) from entry k: Sh + r (Ch + Cl) with the rounding errors
+// of its two sums, the odd and even corrections of sin r and cos r, and rlo
+// through the derivative cos(B + r).
+template <class R> NEPA_INLINE R rebuild(const Reduced<R>& q, const Entry<R>& t, R S1, R S2, R C1, R C2) {
+    const R r = q.r;
+    const R r2 = r * r;
+    const R a = r * t.ch;
+    const R h = t.sh + a;
+    const R e1 = (t.sh - h) + a;
+    const R c = t.cl * r;
+    const R H = c + h;
+    const R e2 = (h - H) + c;
+    const R e = e2 + e1;
+    const R ps = ((S2 * r2 + S1) * r2) * r;
+    const R pc = (C2 * r2 + C1) * r2;
+    const R C = t.cl + t.ch;
+    const R D = C - r * t.sh;
+    const R q3 = q.rlo * D + t.sl;
+    const R q4 = ps * D + e;
+    const R q5 = pc * t.sh + q3;
+    return H + (q5 + q4);
+}
+
+} // namespace nepa::trig::f32
