@@ -146,6 +146,18 @@ NEPA_R ld poly15(const ld (&p)[16], ld f) {
     return r;
 }
 
+// floor(a) for 0 <= a < 2^52: a rounded to an integer by the shifter, less
+// one where that went up.  The shifter rounds exactly only below 2^51; from
+// 2^51 on a is an integer or a half-integer, and the floor clears the half
+// bit (the lowest significand bit).
+NEPA_R double floor_abs(double a) {
+    if (a >= 0x1p51) return fb(bits(a) & ~1ull);
+    const double S52 = fb(0x4338000000000000ull);
+    double n = (opaque(a) + S52) - S52;
+    if (n > a) n = n - 1.0;
+    return n;
+}
+
 // n odd, for an integral double 0 <= n < 2^52.
 NEPA_R bool odd_int(double n) {
     const double S52 = fb(0x4338000000000000ull);
@@ -184,8 +196,7 @@ NEPA_R int tgamma_body(const double* px, double* pr) {
             putd(pr, z / z);
             return domain;
         }
-        n = (opaque(a) + S52) - S52;
-        if (n > a) n = n - 1.0;
+        n = floor_abs(a);
         if (a == n) {
             const double z = opaque(0.0);
             putd(pr, z / z);
@@ -212,8 +223,7 @@ NEPA_R int tgamma_body(const double* px, double* pr) {
         for (int i = 9; i >= 1; --i) p = p * w + c.d[i];
         s = p * (w * T) + T;
     }
-    n = (opaque(a) + S52) - S52;
-    if (n > a) n = n - 1.0;
+    n = floor_abs(a);
     const int ni = _mm_cvttsd_si32(_mm_set_sd(n));  // SSE2; n <= 185 here
     const bool e = (ni & 1) == 0;
     ld res;
@@ -613,12 +623,12 @@ template <int Copy> struct LgammaF64 {
             }
         } else {
             const double a = fb(ab);
-            if ((ab >> 52) >= 0x433 || (opaque(a) + S52) - S52 == a) {
+            // a pole where x is an integer (every a >= 2^52 is one)
+            if ((ab >> 52) >= 0x433 || floor_abs(a) == a) {
                 putd(pr, 1.0 / opaque(0.0));
                 return pole;
             }
-            double n = (opaque(a) + S52) - S52;
-            if (n > a) n = n - 1.0;  // floor(a); ceil(x) = -n
+            const double n = floor_abs(a);  // ceil(x) = -n
             const double cm = -n - 0x1p52;
             sign = (bits(cm) & 1) ? 1 : -1;
             const ld A_ = a;

@@ -50,6 +50,8 @@ TEST(TgammaF64, StatedValues) {
         C{{d(-0.5)}, d(-3.544907701811032)}, C{{d(-1.5)}, d(2.363271801207355)}, C{{d(-2.5)}, d(-0.9453087204829419)},
         C{{d(-170.5)}, d(-3.3127395215386074e-308)}, C{{d(-180.3)}, d(-0.0)}, C{{d(-185.5)}, d(0.0)},
         C{{d(-10000000000.5)}, d(-0.0)},
+        // negative integers from 2^51 on, where the shifter cannot round
+        C{{0xc32db6c6bac1309aull}, dn}, C{{d(-0x1p51 - 1)}, dn}, C{{d(-0x1p52 + 1)}, dn}, C{{d(-0x1p51 - 0.5)}, d(-0.0)},
     });
     const double t = call1(-176.5);  // row 11, scaled by K: a subnormal result
     EXPECT_LT(t, 0);
@@ -202,6 +204,8 @@ TEST(LgammaF64, StatedValuesSignsAndStatuses) {
         {-2.7476826467274122, -6.767913369021244e-16, -1, ok}, {-14.999999999999236, 0.0011552549109141656, -1, ok},
         {-15.5, -28.133024629191414, 1, ok}, {-17.5, -33.798585891027415, 1, ok}, {-512.5, -2688.0356359984057, -1, ok},
         {-4503599627370495.5, -1.5782258434492883e+17, 1, ok},
+        // negative integers from 2^51 on, where the shifter cannot round
+        {D(0xc320d37c279bac1eull), inf, 1, pole}, {-0x1p51 - 1, inf, 1, pole}, {-0x1p52 + 1, inf, 1, pole},
     };
     for (const V& v : vs) {
         double x = v.x, r = 0, r2 = 0;
