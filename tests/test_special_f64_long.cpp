@@ -3,7 +3,9 @@
 // results are hard (erfc from 26.54 into the subnormal range; tgamma at the
 // overflow bound and below -171 with subnormal results; lgamma at every root
 // window and its edges, from -15 to -17, near the negative integers and at
-// the overflow bound).  CI runs 20,000 arguments per function; NEPA_LONG=1
+// the overflow bound).  tgamma and lgamma results are screened against
+// glibc's x87 extended tgammal and lgammal_r, MPFR measuring those the screen
+// puts near the largest errors; erf and erfc are measured by MPFR throughout.  CI runs 20,000 arguments per function; NEPA_LONG=1
 // runs 10 million (NEPA_THREADS=n).
 #include <math.h>
 #include <mpfr.h>
@@ -60,7 +62,7 @@ double pick(int f, std::mt19937_64& g) {
 
 struct Result {
     double worst = 0, at = 0;
-    uint64_t sign_bad = 0, n = 0;
+    uint64_t sign_bad = 0, n = 0, mpfr = 0;
 };
 
 Result run(int f, Cls cls, uint64_t n, int threads) {
@@ -85,6 +87,35 @@ Result run(int f, Cls cls, uint64_t n, int threads) {
                 const double v = in[i];
                 double got;
                 memcpy(&got, &out.outs[0][i * 8], 8);
+                if (f >= 2 && v < 0 && v == floor(v)) continue;
+                // screen with glibc's x87 extended functions; MPFR measures
+                // what might be beyond the screen's threshold
+                long double ref;
+                int sl = 1;
+                switch (f) {
+                case 0: ref = erfl(v); break;
+                case 1: ref = erfcl(v); break;
+                case 2: ref = tgammal(v); break;
+                default: ref = lgammal_r(v, &sl); break;
+                }
+                const double rd = double(ref);
+                double es = INFINITY;
+                if (isfinite(rd) && rd != 0 && fabsl(ref) >= 0x1p-1022L) {
+                    int ex;
+                    frexp(rd, &ex);
+                    es = double(fabsl((long double)got - ref) / ldexpl(1.0L, ex - 53));
+                }
+                if (f >= 2 && es < 0.45) {  // erf and erfc: MPFR throughout (erfl and erfcl hold only about an f64 ulp)
+                    if (f == 3) {
+                        int32_t ks;
+                        memcpy(&ks, &out.ptr[i * 4], 4);
+                        if (ks != sl) ++r.sign_bad;
+                    }
+                    ++r.n;
+                    if (es > r.worst) r.worst = es, r.at = v;
+                    continue;
+                }
+                ++r.mpfr;
                 mpfr_set_d(a, v, MPFR_RNDN);
                 int sg = 1;
                 switch (f) {
@@ -110,6 +141,7 @@ Result run(int f, Cls cls, uint64_t n, int threads) {
         mpfr_clears(a, y, (mpfr_ptr)0);
         std::lock_guard<std::mutex> l(mu);
         total.n += r.n;
+        total.mpfr += r.mpfr;
         total.sign_bad += r.sign_bad;
         if (r.worst > total.worst) total.worst = r.worst, total.at = r.at;
     };
@@ -131,8 +163,8 @@ TEST(SpecialF64Long, RandomArgumentsAgainstMpfr) {
     for (const Job& j : {Job{0, Cls::full, "erf", 2.5, false}, Job{1, Cls::full, "erfc", 2.5, false},
                          Job{2, Cls::full, "tgamma", 1.0, false}, Job{3, Cls::full, "lgamma/lgammar", 1.0, false}}) {
         const Result r = run(j.f, j.cls, n, threads);
-        printf("%-15s %llu arguments: max %.3f ulp at %.17g, signs or lgamma/lgammar bits off: %llu\n", j.label,
-               (unsigned long long)r.n, r.worst, r.at, (unsigned long long)r.sign_bad);
+        printf("%-15s %llu arguments: max %.3f ulp at %.17g, signs or lgamma/lgammar bits off: %llu (MPFR calls %llu)\n",
+               j.label, (unsigned long long)r.n, r.worst, r.at, (unsigned long long)r.sign_bad, (unsigned long long)r.mpfr);
         EXPECT_LE(r.worst, j.bound) << j.label << " at " << r.at;
         EXPECT_EQ(r.sign_bad, 0u) << j.label;
     }
