@@ -289,3 +289,33 @@ TEST(GammaF32, PatternSampleAgainstMpfr) {
 }
 
 } // namespace
+
+namespace {
+
+// Width 3: the pad lane (0.75) goes to the routines too; lgammar stores 16
+// bytes through the pointer, the fourth the sign at 0.75.
+TEST(GammaF32, PadLaneAtWidth3) {
+    using nepa::test::call_checked;
+    using nepa::test::find;
+    using nepa::test::pack;
+    using nepa::test::unpack;
+    const std::vector<float> x = {-2.5f, 3.0f, NAN, -7.0f};  // lane 3 is replaced by 0.75
+    const auto t = unpack<float>(call_checked(find("__ocl_nepa_w5_tgammaf3"), {pack(x, 3)}).outs.at(0));
+    EXPECT_EQ(nepa::test::bits_of(t[3]), nepa::test::bits_of(1.2254167f));
+    const auto r = call_checked(find("__ocl_nepa_w5_lgammarf3"), {pack(x, 3)});
+    const auto l = unpack<float>(r.outs.at(0));
+    EXPECT_EQ(nepa::test::bits_of(l[3]), nepa::test::bits_of(0.20328096f));
+    ASSERT_EQ(r.ptr_out.size(), 16u);
+    int32_t s[4];
+    memcpy(s, r.ptr_out.data(), 16);
+    EXPECT_EQ(s[0], -1);
+    EXPECT_EQ(s[1], 1);
+    EXPECT_EQ(s[2], 1);
+    EXPECT_EQ(s[3], 1);
+    for (int w : {1, 2, 4, 8, 16}) {
+        const auto rr = call_checked(find("__ocl_nepa_w5_lgammarf" + std::to_string(w)), {pack(std::vector<float>(16, -0.5f), w)});
+        EXPECT_EQ(rr.ptr_out.size(), size_t(4 * w)) << w;
+    }
+}
+
+} // namespace

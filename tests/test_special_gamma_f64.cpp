@@ -395,3 +395,25 @@ TEST(LgammaF64, LogarithmAndTables) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GammaF64, PadLaneAtWidth3) {
+    const std::vector<double> x = {-2.5, 3.0, NAN, -7.0};  // lane 3 is replaced by 0.75
+    const auto t = unpack<double>(call_checked(find("__ocl_nepa_w5_tgamma3"), {pack(x, 3)}).outs.at(0));
+    EXPECT_EQ(d(t[3]), d(1.2254167024651776));
+    const auto r = call_checked(find("__ocl_nepa_w5_lgammar3"), {pack(x, 3)});
+    const auto l = unpack<double>(r.outs.at(0));
+    EXPECT_EQ(d(l[3]), d(0.20328095143129538));
+    ASSERT_EQ(r.ptr_out.size(), 16u);
+    int32_t s[4];
+    memcpy(s, r.ptr_out.data(), 16);
+    EXPECT_EQ(s[0], -1);
+    EXPECT_EQ(s[3], 1);
+    for (int w : {1, 2, 4, 8, 16}) {
+        const auto rr = call_checked(find("__ocl_nepa_w5_lgammar" + std::to_string(w)), {pack(std::vector<double>(16, -0.5), w)});
+        EXPECT_EQ(rr.ptr_out.size(), size_t(4 * w)) << w;
+    }
+}
+
+} // namespace
