@@ -2,7 +2,7 @@
 // tgammaf, lgammaf and lgammarf (the sign included), at width 16.  Each
 // result is screened against a double reference (glibc's erf and erfc, this
 // library's own f64 tgamma and lgamma routines, within about half an f64 ulp)
-// and measured against MPFR wherever the screen puts it near 1 ulp or beyond.
+// and measured against MPFR wherever the screen puts it near its bound.
 // CI runs every 65521st input; NEPA_EXHAUSTIVE=1 runs all 2^32
 // (NEPA_THREADS=n, NEPA_EXHAUSTIVE_ONLY=erff,lgammaf to choose).
 #include <math.h>
@@ -96,8 +96,9 @@ Stats sweep(int f, uint64_t stride, int threads) {
                 double e = fabs(double(got) - ref) / ulp32(ref);
                 if (isinf(ref) || isinf(got)) e = got == ref ? 0 : INFINITY;
                 // The double references are within about 1e-8 ulp of f32:
-                // MPFR confirms only what could be near a whole ulp.
-                if (e > 0.99) {
+                // MPFR confirms only what could be near a bound (1 ulp for
+                // lgamma, 16 for the others).
+                if (e > (f >= 3 ? 0.99 : 15.9)) {
                     int ms = 1;
                     e = exact_err(f, a, got, &ms);
                     ++s.mpfr_calls;
