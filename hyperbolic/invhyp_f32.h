@@ -1,0 +1,127 @@
+// The two inline operations of the f32 asinh, acosh and atanh kernels: a
+// square root seeded by the reciprocal-square-root approximation, and
+// ln(1 + u) for u in high and low parts.  Every kernel runs them on its own
+// constant block; all arithmetic is f32, rounded to nearest, in the order
+// written.
+//
+// sqrt_core: the radicand's high part y_hi has at most 8 significant bits
+// and the seed r is truncated to 8 bits, so y_hi r, y_hi r^2 and 1 - y_hi r^2
+// are exact; the defect e = 1 - (y_hi + y_lo) r^2 is corrected by 1 or 3
+// terms of the binomial series of (1 - e)^(-1/2).  Any approximation within
+// 1.5 * 2^-12 keeps |e| below about 2^-6.
+//
+// log1p_core: 1 + u as v + lo by an exact two-sum, then the reduction of v
+// to m 2^k with m in [2/3, 4/3) on its bit pattern, f = (m - 1) + lo 2^-k and
+// ln(1 + f) = f + f^2 p(f).  On large lanes ln(w) + 31 ln 2 replaces it.
+#pragma once
+
+#include "frame/frame.h"
+
+namespace nepa::fam::ihf32 {
+
+template <class R> using I = v::bits_of<R>;
+template <class R> NEPA_INLINE R f(const Row& r) { return ld<R>(r); }
+template <class R> NEPA_INLINE I<R> ii(const Row& r) { return ld<I<R>>(r); }
+template <class R> NEPA_INLINE R mask(R a, const Row& m) { return v::band(a, f<R>(m)); }
+
+// Rows of the cores, by name, in any block that has them.
+template <int Terms, class Bk, class R> NEPA_INLINE R sqrt_correction(const Bk& c, R e) {
+    if constexpr (Terms == 3) {
+        R t = e * f<R>(c.b3);
+        t = t + f<R>(c.b2);
+        t = t * e;
+        t = t + f<R>(c.half);
+        return e * t;
+    } else {
+        return e * f<R>(c.half);
+    }
+}
+
+template <class R> struct Seeded { R A, B, corr; };
+template <int Terms, class Bk, class R> NEPA_INLINE Seeded<R> sqrt_seeded(const Bk& c, R y_hi, R y_lo) {
+    const R r = mask(v::seed(y_hi), c.trunc8);
+    const R A = y_hi * r;
+    const R B = r * y_lo;
+    const R e = (f<R>(c.one) - r * A) - r * B;
+    const R cc = sqrt_correction<Terms>(c, e);
+    const R S = A + B;
+    return {A, B, S * cc};
+}
+// sqrt(y_hi + y_lo).
+template <int Terms, class Bk, class R> NEPA_INLINE R sqrt_plain(const Bk& c, R y_hi, R y_lo) {
+    const Seeded<R> s = sqrt_seeded<Terms>(c, y_hi, y_lo);
+    return (s.A + s.B) + s.corr;
+}
+// sqrt(y_hi + y_lo) - 1 as hi + lo.
+template <class R> struct Two { R hi, lo; };
+template <int Terms, class Bk, class R> NEPA_INLINE Two<R> sqrt_minus_one(const Bk& c, R y_hi, R y_lo) {
+    const Seeded<R> s = sqrt_seeded<Terms>(c, y_hi, y_lo);
+    const R q = s.B + s.corr;
+    const R A1 = s.A - f<R>(c.one);
+    const R Dhi = A1 + q;
+    return {Dhi, q + (A1 - Dhi)};
+}
+
+// ln(1 + u_hi + u_lo) (u_lo only where HasLo); with Big, ln(w) + 31 ln 2 on
+// the lanes where `small` is clear.
+template <bool Full, bool Big, bool HasLo, class Bk, class R>
+NEPA_INLINE R log1p_core(const Bk& c, R u_hi, R u_lo, R small, R w) {
+    const R one = f<R>(c.one);
+    const R m1 = v::max(one, u_hi), m2 = v::min(one, u_hi);
+    const R vv = m1 + m2;
+    const R E = m2 + (m1 - vv);
+    R lo = E;
+    if constexpr (HasLo) lo = E + u_lo;
+    R hi = vv;
+    if constexpr (Big) {
+        hi = v::sel(small, w, vv);
+        lo = v::band(lo, small);
+    }
+    const I<R> t = v::sub32(v::bits(hi), ii<R>(c.twothirds));
+    const I<R> k = v::sar32<23>(t);
+    const R m = v::from_bits<R>(v::add32(v::iand(t, ii<R>(c.frac)), ii<R>(c.twothirds)));
+    const R P = v::from_bits<R>(v::sub32(ii<R>(c.one), v::shl32<23>(k)));
+    R K = v::i32_to_f32(k);
+    if constexpr (Big) K = v::sel(small, K + f<R>(c.inc31), K);
+    const R fr = (m - one) + lo * P;
+    R p;
+    if constexpr (Full) {
+        p = fr * f<R>(c.c9) + f<R>(c.c8);
+        p = p * fr + f<R>(c.c7);
+        p = p * fr + f<R>(c.c6);
+        p = p * fr + f<R>(c.c5);
+        p = p * fr + f<R>(c.c4);
+        p = p * fr + f<R>(c.c3);
+        p = p * fr + f<R>(c.c2);
+    } else {
+        p = fr * f<R>(c.c5) + f<R>(c.c4);
+        p = p * fr + f<R>(c.c3);
+        p = p * fr + f<R>(c.c2);
+    }
+    R g = fr * p;
+    g = fr * g;
+    const R l1 = fr + g;
+    return K * f<R>(c.ln2) + l1;
+}
+
+// The polynomial rows of each class.
+struct poly_full {
+    Row c2 = row32(0xbf000000), c3 = row32(0x3eaaaa94), c4 = row32(0xbe80058e), c5 = row32(0x3e4ce190);
+    Row c6 = row32(0xbe28ad37), c7 = row32(0x3e0fcb12), c8 = row32(0xbe1ad9e3), c9 = row32(0x3e0d84ed);
+};
+struct poly_native {
+    Row c2 = row32(0xbf000000), c3 = row32(0x3eaa7160), c4 = row32(0xbe88e8fe), c5 = row32(0x3e612933);
+};
+// The rows of the logarithm core.
+struct log_rows {
+    Row one = row32(0x3f800000), twothirds = row32(0x3f2aaaab), frac = row32(0x007fffff), ln2 = row32(0x3f317218);
+};
+// The rows of the large-argument path and of the square root.
+struct big_rows {
+    Row big = row32(0x4e800000), scale = row32(0x30800000), inc31 = row32(0x41f80000);
+};
+struct sqrt_rows {
+    Row trunc8 = row32(0xffff0000), half = row32(0x3f000000), b2 = row32(0x3ec00000), b3 = row32(0x3ea00000);
+};
+
+} // namespace nepa::fam::ihf32

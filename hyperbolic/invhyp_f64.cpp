@@ -1,0 +1,162 @@
+// asinh, acosh and atanh, f64, full precision and native.
+//
+//   asinh x = sign(x) ln(1 + u), u = a + (sqrt(1 + x^2) - 1), a = |x|
+//   acosh x = ln(1 + u),         u = (x - 1) + sqrt((x - 1)(x + 1))
+//   atanh x = sign(x) ln(1 + u) / 2, u = 2a / (1 - a)
+//
+// The square root and the logarithm are the inline cores of invhyp_f64.h,
+// each kernel on its own block and its own copy of the rounded-reciprocal
+// log table.  asinh takes x^2/2 - x^4/8 + x^6/16 up to a = 2^-9 and, like
+// acosh, ln(2a) from 2^30 up; atanh forms u from the reciprocal
+// approximation of 1 - a with a fifth-order correction and returns x itself
+// below 2^-970.  The native classes use the short logarithm (1 + u whole,
+// two polynomial terms) and, in acosh, a two-term square-root correction.
+//
+// Flagged lanes, all settled by the function's special-case routine: asinh
+// the infinities and NaN; acosh x <= 1, +infinity and NaN; atanh |x| >= 1
+// and NaN.
+#include "hyperbolic/invhyp_f64.h"
+#include "hyperbolic/hyperbolic.h"
+
+#include "rrlog_e_f64_acosh.h"
+#include "rrlog_e_f64_acosh_native.h"
+#include "rrlog_e_f64_asinh.h"
+#include "rrlog_e_f64_asinh_native.h"
+#include "rrlog_e_f64_atanh.h"
+#include "rrlog_e_f64_atanh_native.h"
+
+namespace nepa::fam {
+
+namespace ihf64 {
+
+constexpr bool full(Cls c) { return c == Cls::full; }
+
+// ---------------------------------------------------------------------------
+// asinh
+template <Cls C> struct asinh_block : sqrt_rows, log_rows, big_rows {
+    Row maxd = row64(0x7fefffffffffffff), split27 = row64(0xfffffffff8000000), series = row64(0x3f60000000000000);
+    Row sign = row64(0x8000000000000000);
+    alignas(64) uint64_t T[513] = {NEPA_RRLOG_E_ASINH};
+};
+template <> struct asinh_block<Cls::native> : sqrt_rows, log_rows, big_rows {
+    Row maxd = row64(0x7fefffffffffffff), split27 = row64(0xfffffffff8000000), series = row64(0x3f60000000000000);
+    Row sign = row64(0x8000000000000000);
+    alignas(64) uint64_t T[513] = {NEPA_RRLOG_E_ASINH_NATIVE};
+};
+template <Cls C> inline constexpr asinh_block<C> asinh_blk{};
+
+template <Cls Cl> struct asinh_path {
+    static constexpr const asinh_block<Cl>& c = asinh_blk<Cl>;
+    template <class R> NEPA_INLINE static R fast(R x) {
+        const R one = fd<R>(c.one), half = fd<R>(c.b1);
+        const R a = mask(x, c.mag);
+        const R small = cmp<_CMP_LT_OQ>(a, fd<R>(c.big));
+        const R xh = mask(x, c.split27);
+        const R xl = x - xh;
+        const R x2h = xh * xh;
+        const R cc = (x + xh) * xl;
+        const R s = x2h + one;
+        const R s_low = ((one - s) + x2h) + cc;
+        const R x2 = x2h + cc;
+        const R D = minus_one(c, sqrt_core<5, true>(c, s, s_low));
+        const R t = half * x2;
+        const R t2 = t * t;
+        const R t3 = t * t2;
+        const R Ds = t + (t3 - t2) * half;
+        const R u = a + v::sel(cmp<_CMP_LE_OQ>(a, fd<R>(c.series)), D, Ds);
+        const R l = log1p_core<full(Cl), true, false>(c, c.T, u, small, a * fd<R>(c.scale));
+        return v::bxor(mask(x, c.sign), l);
+    }
+    template <class R> NEPA_INLINE static R flags(R x) { return cmp<_CMP_NLE_UQ>(mask(x, c.mag), fd<R>(c.maxd)); }
+    static constexpr auto routine = &hyperbolic::asinh_special;
+};
+
+// ---------------------------------------------------------------------------
+// acosh
+template <Cls C> struct acosh_block : sqrt_rows, log_rows, big_rows {
+    Row maxd = row64(0x7fefffffffffffff);
+    alignas(64) uint64_t T[513] = {NEPA_RRLOG_E_ACOSH};
+};
+template <> struct acosh_block<Cls::native> : sqrt_rows, log_rows, big_rows {
+    Row maxd = row64(0x7fefffffffffffff);
+    alignas(64) uint64_t T[513] = {NEPA_RRLOG_E_ACOSH_NATIVE};
+};
+template <Cls C> inline constexpr acosh_block<C> acosh_blk{};
+
+template <Cls Cl> struct acosh_path {
+    static constexpr const acosh_block<Cl>& c = acosh_blk<Cl>;
+    template <int I> static constexpr double pad() { return 2.0; }
+    template <class R> NEPA_INLINE static R fast(R x) {
+        const R one = fd<R>(c.one);
+        const R d = x - one;
+        const R q = x + one;
+        const R t = d * q;
+        const R W = plain(sqrt_core<full(Cl) ? 4 : 2, false>(c, t, t));
+        const R u = d + W;
+        const R small = cmp<_CMP_LT_OQ>(x, fd<R>(c.big));
+        return log1p_core<full(Cl), true, full(Cl)>(c, c.T, u, small, x * fd<R>(c.scale));
+    }
+    template <class R> NEPA_INLINE static R flags(R x) {
+        return v::bor(cmp<_CMP_NGT_UQ>(x, fd<R>(c.one)), cmp<_CMP_NLE_UQ>(x, fd<R>(c.maxd)));
+    }
+    static constexpr auto routine = &hyperbolic::acosh_special;
+};
+
+// ---------------------------------------------------------------------------
+// atanh
+template <Cls C> struct atanh_block : log_rows {
+    Row half = row64(0x3fe0000000000000), sign = row64(0x8000000000000000), trunc12 = row64(0xfffffe0000000000);
+    Row split41 = row64(0xfffffffffffff000), tiny = row64(0x0350000000000000);
+    alignas(64) uint64_t T[513] = {NEPA_RRLOG_E_ATANH};
+};
+template <> struct atanh_block<Cls::native> : log_rows {
+    Row half = row64(0x3fe0000000000000), sign = row64(0x8000000000000000), trunc12 = row64(0xfffffe0000000000);
+    Row split41 = row64(0xfffffffffffff000), tiny = row64(0x0350000000000000);
+    alignas(64) uint64_t T[513] = {NEPA_RRLOG_E_ATANH_NATIVE};
+};
+template <Cls C> inline constexpr atanh_block<C> atanh_blk{};
+
+template <Cls Cl> struct atanh_path {
+    static constexpr const atanh_block<Cl>& c = atanh_blk<Cl>;
+    template <class R> NEPA_INLINE static R fast(R x) {
+        const R one = fd<R>(c.one);
+        const R a = mask(x, c.mag);
+        const R sx = mask(x, c.sign);
+        const R tiny = cmp<_CMP_LT_OQ>(a, fd<R>(c.tiny));
+        const R D = one - a;
+        const R e = (one - D) - a;
+        const R D_hi = mask(D, c.split41);
+        const R D_lo = (D - D_hi) + e;
+        const R N = a + a;
+        const R N_hi = mask(N, c.split41);
+        const R N_lo = N - N_hi;
+        const R Rr = mask(v::widen(v::rcp(v::narrow(D_hi)), R{}), c.trunc12);
+        const R eps = (one - Rr * D_hi) - Rr * D_lo;
+        const R Q_hi = Rr * N_hi, Q_lo = Rr * N_lo;
+        const R e2 = eps * eps;
+        const R e3 = eps * e2;
+        const R S = eps + (eps + e3) * (eps + e2);
+        const R q = Q_hi + (S * Q_hi + (S * Q_lo + Q_lo));
+        const R L = log1p_core<full(Cl), false, false>(c, c.T, q, q, q);
+        const R h = v::bor(fd<R>(c.half), sx);
+        return v::sel(tiny, h * L, x);
+    }
+    template <class R> NEPA_INLINE static R flags(R x) { return cmp<_CMP_NLT_UQ>(mask(x, c.mag), fd<R>(c.one)); }
+    static constexpr auto routine = &hyperbolic::atanh_special;
+};
+
+} // namespace ihf64
+
+template <class T, Cls C> struct asinh;
+template <> struct asinh<double, Cls::full> : ihf64::asinh_path<Cls::full> {};
+template <> struct asinh<double, Cls::native> : ihf64::asinh_path<Cls::native> {};
+template <class T, Cls C> struct acosh;
+template <> struct acosh<double, Cls::full> : ihf64::acosh_path<Cls::full> {};
+template <> struct acosh<double, Cls::native> : ihf64::acosh_path<Cls::native> {};
+template <class T, Cls C> struct atanh;
+template <> struct atanh<double, Cls::full> : ihf64::atanh_path<Cls::full> {};
+template <> struct atanh<double, Cls::native> : ihf64::atanh_path<Cls::native> {};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_INVHYP_F64(NEPA_DEFINE_KERNELS)

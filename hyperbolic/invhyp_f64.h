@@ -1,0 +1,141 @@
+// The two inline operations of the f64 asinh, acosh and atanh kernels: a
+// square root seeded by the single-precision reciprocal-square-root
+// approximation, and ln(1 + u) through the rounded-reciprocal log table.
+// Every kernel runs them on its own constant block (rows and its own copy of
+// the table); all arithmetic is f64, rounded to nearest, in the order
+// written.  Compares use the signalling predicates on 128-bit registers and
+// the quiet ones on 256-bit registers.
+//
+// sqrt_core: s_hi (29 significant bits) times the seed y truncated to 12 bits
+// and S_hi y are exact; the defect e = 1 - (s_hi + s_lo) y^2 is corrected by
+// n terms of the binomial series of (1 - e)^(-1/2).
+//
+// log1p_core: 1 + u as v_hi + v_lo (v_hi cut to 43 bits at full precision
+// unless u < 2^-31), the significand scaled into [2^-10, 2^-9), its
+// reciprocal approximation rounded to an integer R in [512, 1024], and
+// ln(1 + u) = ln((hi + lo) F) + T[R - 512] + k ln 2 with (hi + lo) F = 1 + r,
+// F = 2^(1013 - E) R exact.  On large lanes ln(w) + 31 ln 2 replaces it.
+#pragma once
+
+#include "hyperbolic/hyp_f64.h"
+
+namespace nepa::fam::ihf64 {
+
+using namespace hyp64;
+
+template <class R> NEPA_INLINE R mask(R a, const Row& m) { return v::band(a, fd<R>(m)); }
+
+// Predicates: signalling on 128 bits, quiet on 256.
+template <int P> constexpr int sig_form() {
+    return P == _CMP_LT_OQ ? _CMP_LT_OS : P == _CMP_LE_OQ ? _CMP_LE_OS : P == _CMP_GT_OQ ? _CMP_GT_OS
+         : P == _CMP_NLE_UQ ? _CMP_NLE_US : P == _CMP_NLT_UQ ? _CMP_NLT_US : P == _CMP_NGT_UQ ? _CMP_NGT_US : P;
+}
+template <int P, class R> NEPA_INLINE R cmp(R a, R b) {
+    if constexpr (v::is256<R>) return v::cmp<P>(a, b);
+    else return v::cmp<sig_form<P>()>(a, b);
+}
+
+// The rows of the square-root core.
+struct sqrt_rows {
+    Row split29 = row64(0xffffffffff000000), trunc12 = row64(0xfffffe0000000000);
+    Row b1 = row64(0x3fe0000000000000), b2 = row64(0x3fd8000000000000), b3 = row64(0x3fd4000000000000);
+    Row b4 = row64(0x3fd1800000000000), b5 = row64(0x3fcf800000000000);
+};
+// The rows of the logarithm core (c4 and c5 read at full precision only).
+struct log_rows {
+    Row one = row64(0x3ff0000000000000), mag = row64(0x7fffffffffffffff), tiny31 = row64(0x3e00000000000000);
+    Row trunc43 = row64(0xfffffffffffffc00), frac = row64(0x000fffffffffffff), e10 = row64(0x3f50000000000000);
+    Row emask = row64(0x7ff0000000000000), p1013 = row64(0x7f40000000000000), sw = row64(0x4086a00000000000);
+    Row b1023 = row64(0x408ff80000000000), b1022 = row64(0x408ff00000000000), ln2 = row64(0x3fe62e42fefa39ef);
+    Row c2 = row64(0xbfdffffffffff81f), c3 = row64(0x3fd55555555543c5);
+    Row c4 = row64(0xbfd0000148058ee1), c5 = row64(0x3fc9999cacdb4d0a);
+};
+struct big_rows {
+    Row big = row64(0x41d0000000000000), scale = row64(0x3e10000000000000), inc31 = row64(0x403f000000000000);
+};
+
+template <class R> struct Root { R S_hi, S_lo, p; };
+template <int N, bool HasLow, class Bk, class R> NEPA_INLINE Root<R> sqrt_core(const Bk& c, R s, R s_low) {
+    const R s_hi = mask(s, c.split29);
+    R s_lo = s - s_hi;
+    if constexpr (HasLow) s_lo = s_lo + s_low;
+    const R y = mask(v::widen(v::seed(v::narrow(s_hi)), R{}), c.trunc12);
+    const R S_hi = s_hi * y, S_lo = s_lo * y;
+    const R e = (fd<R>(c.one) - S_hi * y) - S_lo * y;
+    R t;
+    if constexpr (N == 5) {
+        t = fd<R>(c.b5) * e;
+        t = t + fd<R>(c.b4); t = t * e;
+        t = t + fd<R>(c.b3); t = t * e;
+        t = t + fd<R>(c.b2); t = t * e;
+        t = t + fd<R>(c.b1);
+    } else if constexpr (N == 4) {
+        t = fd<R>(c.b4) * e;
+        t = t + fd<R>(c.b3); t = t * e;
+        t = t + fd<R>(c.b2); t = t * e;
+        t = t + fd<R>(c.b1);
+    } else {
+        t = fd<R>(c.b2) * e;
+        t = t + fd<R>(c.b1);
+    }
+    return {S_hi, S_lo, t * e};
+}
+// sqrt(s + s_low) - 1.
+template <class Bk, class R> NEPA_INLINE R minus_one(const Bk& c, Root<R> q) {
+    const R S = q.S_hi + q.S_lo;
+    return (q.p * S + q.S_lo) + (q.S_hi - fd<R>(c.one));
+}
+// sqrt(s + s_low).
+template <class R> NEPA_INLINE R plain(Root<R> q) {
+    const R S = q.S_hi + q.S_lo;
+    return S + S * q.p;
+}
+
+// ln(1 + u); with Big, ln(w) + 31 ln 2 on the lanes where `small` is clear.
+template <bool Full, bool Big, bool Err, class Bk, class R>
+NEPA_INLINE R log1p_core(const Bk& c, const uint64_t* T, R u, R small, R w) {
+    const R one = fd<R>(c.one);
+    const R m1 = v::max(one, u), m2 = v::min(one, u);
+    const R vv = m1 + m2;
+    R v_hi = vv;
+    if constexpr (Full) v_hi = v::band(vv, v::bor(fd<R>(c.trunc43), cmp<_CMP_LT_OQ>(mask(u, c.mag), fd<R>(c.tiny31))));
+    const R v_lo = m2 + (m1 - v_hi);
+    R hi = v_hi, lo = v_lo;
+    if constexpr (Big) {
+        hi = v::sel(small, w, v_hi);
+        lo = v::band(v_lo, small);
+    }
+    const R m = v::bor(mask(hi, c.frac), fd<R>(c.e10));
+    const R Rr = v::round<_MM_FROUND_TO_NEAREST_INT>(v::widen(v::rcp(v::narrow(m)), R{}));
+    const R E = v::i32_to_fp(v::shr32<20>(v::hiwords(hi)), R{});
+    const R G = v::from_bits<R>(v::sub64(bl<R>(c.p1013), v::bits(mask(hi, c.emask))));
+    const R F = G * Rr;
+    const R r_hi = hi * F - one;
+    const R r_lo = lo * F;
+    const R r = r_hi + r_lo;
+    R Ei = E;
+    if constexpr (Big) Ei = E + v::andn(small, fd<R>(c.inc31));
+    const R B = v::bor(v::band(cmp<_CMP_GT_OQ>(Rr, fd<R>(c.sw)), fd<R>(c.b1023)), fd<R>(c.b1022));
+    const R k = Ei - B;
+    const v::i128 off = v::sub32(v::shr32<8>(v::hiwords(Rr)), _mm_set1_epi32(0x408000));
+    const R Tv = gather1<R>(T, off);
+    const R r2 = r * r;
+    if constexpr (Full) {
+        const R A = fd<R>(c.c5) * r + fd<R>(c.c4);
+        const R Bq = fd<R>(c.c3) * r + fd<R>(c.c2);
+        const R Q = A * r2 + Bq;
+        R P;
+        if constexpr (Err) {
+            const R err = r_lo - (r - r_hi);
+            P = r + (r2 * Q + err);
+        } else {
+            P = r + r2 * Q;
+        }
+        return (P + Tv) + k * fd<R>(c.ln2);
+    } else {
+        const R Bq = fd<R>(c.c3) * r + fd<R>(c.c2);
+        return Bq * r2 + ((r + Tv) + k * fd<R>(c.ln2));
+    }
+}
+
+} // namespace nepa::fam::ihf64

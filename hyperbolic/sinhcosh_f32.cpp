@@ -1,0 +1,94 @@
+// sinh and cosh, f32, full precision and native.
+//
+// |x| = n ln 2 + r with an integer n from 0 to 126; 2^(n-1) and 2^(-n-1) are
+// built by integer addition to and subtraction from the exponent field of
+// 0.5, and give cosh(n ln 2) = P and sinh(n ln 2) = M.  Short polynomials in
+// r give sinh r and cosh r - 1, and the addition theorems combine them.  No
+// table, no division; every step one f32 operation rounded to nearest, in
+// the order written.  sinh puts the argument's sign back with an OR, so it
+// is odd bit for bit; cosh is even bit for bit.
+//
+// Lanes from 87.3365 up (by the integer order of |x|'s bit pattern), the
+// infinities and NaN go to the function's special-case routine.
+#include "frame/frame.h"
+#include "hyperbolic/hyperbolic.h"
+
+namespace nepa::fam {
+
+namespace shf32 {
+
+template <class R> using I = v::bits_of<R>;
+template <class R> NEPA_INLINE R f(const Row& r) { return ld<R>(r); }
+template <class R> NEPA_INLINE I<R> ii(const Row& r) { return ld<I<R>>(r); }
+
+// One block per function and class; the blocks of a class hold equal values.
+template <bool Full> struct block;
+template <> struct block<true> {
+    Row log2e = row32(0x3fb8aa3b), S = row32(0x4b400000), L1 = row32(0x3f317000), L2 = row32(0x3805fdf4);
+    Row sign = row32(0x80000000), bound = row32(0x42aeac4e), half = row32(0x3f000000);
+    Row S3 = row32(0x3e2aaa57), S5 = row32(0x3c091461);
+    Row C2 = row32(0x3f000000), C4 = row32(0x3d2aaa72), C6 = row32(0x3ab6a8a3);
+};
+template <> struct block<false> {
+    Row log2e = row32(0x3fb8aa3b), S = row32(0x4b400000), L1 = row32(0x3f317000), L2 = row32(0x3805fdf4);
+    Row sign = row32(0x80000000), bound = row32(0x42aeac4e), half = row32(0x3f000000);
+    Row NS0 = row32(0x3f7ffbc9), NS2 = row32(0x3e2ccd2e), NC0 = row32(0x3efffb2f), NC2 = row32(0x3d2ca395);
+};
+template <bool Odd, bool Full> inline constexpr block<Full> blk{};
+
+// Reduction and the two powers of two: P = cosh(n ln 2), M = sinh(n ln 2).
+template <class R> struct Reduced { R r, P, M; };
+template <class Bk, class R> NEPA_INLINE Reduced<R> reduce(const Bk& c, R a) {
+    const R t = (a * f<R>(c.log2e)) + f<R>(c.S);
+    const R n = t - f<R>(c.S);
+    const R r = (a - n * f<R>(c.L1)) - n * f<R>(c.L2);
+    const I<R> k = v::shl32<23>(v::bits(t));
+    const R A = v::from_bits<R>(v::add32(ii<R>(c.half), k));
+    const R B = v::from_bits<R>(v::sub32(ii<R>(c.half), k));
+    return {r, A + B, A - B};
+}
+
+template <bool Odd, bool Full> struct path {
+    static constexpr const block<Full>& c = blk<Odd, Full>;
+    template <class R> NEPA_INLINE static R fast(R x) {
+        const R a = v::andn(f<R>(c.sign), x);
+        const Reduced<R> d = reduce(c, a);
+        const R r = d.r, P = d.P, M = d.M;
+        const R r2 = r * r;
+        R y;
+        if constexpr (Full) {
+            const R S = r + (((f<R>(c.S5) * r2 + f<R>(c.S3)) * r2) * r);
+            const R C = (((f<R>(c.C6) * r2 + f<R>(c.C4)) * r2) + f<R>(c.C2)) * r2;
+            if constexpr (Odd) y = M + ((P * S) + (C * M));
+            else y = P + ((M * S) + (C * P));
+        } else {
+            const R s = f<R>(c.NS2) * r2 + f<R>(c.NS0);
+            const R cc = f<R>(c.NC2) * r2 + f<R>(c.NC0);
+            if constexpr (Odd) y = M + r * (((cc * M) * r) + (s * P));
+            else y = P + r * (((cc * P) * r) + (s * M));
+        }
+        if constexpr (Odd) return v::bor(y, v::band(f<R>(c.sign), x));
+        else return y;
+    }
+    // sinh: bits(|x|) > bound; cosh: bits(|x|) >= bound (signed compares).
+    template <class R> NEPA_INLINE static I<R> flags(R x) {
+        const I<R> a = v::bits(v::andn(f<R>(c.sign), x));
+        if constexpr (Odd) return v::gt32(a, ii<R>(c.bound));
+        else return v::eq32(v::gt32(ii<R>(c.bound), a), v::splat32<I<R>>(0));
+    }
+    static constexpr auto routine = Odd ? &hyperbolic::sinhf_special : &hyperbolic::coshf_special;
+};
+
+} // namespace shf32
+
+template <class T, Cls C> struct sinh;
+template <> struct sinh<float, Cls::full> : shf32::path<true, true> {};
+template <> struct sinh<float, Cls::native> : shf32::path<true, false> {};
+
+template <class T, Cls C> struct cosh;
+template <> struct cosh<float, Cls::full> : shf32::path<false, true> {};
+template <> struct cosh<float, Cls::native> : shf32::path<false, false> {};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_SINHCOSH_F32(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,105 @@
+// Special-case routines of sinh and cosh, f32 and f64.
+//
+// They receive the lanes beyond the kernels' fast paths: magnitudes near the
+// top of the range, the infinities and NaN.  There e^-2|x| is far below the
+// last bit of either format, so sinh and cosh are +-e^|x|/2, computed here
+// by a table-driven exponential in f64 (2^(j/64) in high and low parts, a
+// degree-6 polynomial for e^r - 1) with the power of two 2^(m-1) applied by
+// one multiplication, or by two where 2^(m-1) is not a normal f64.  The f32
+// routines widen the argument exactly and round the f64 result once.
+//
+// Values that must raise overflow are computed at run time from operands the
+// compiler cannot see through; NaNs are doubled or squared in their own
+// precision on SSE registers, never moved through the x87 stack.
+#include "hyperbolic/hyperbolic.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "frame/scalar.h"
+#include "frame/status.h"
+#include "hyperbolic_tables.h"
+
+namespace nepa::hyperbolic {
+
+namespace {
+
+#define NEPA_R_INLINE static inline __attribute__((always_inline))
+
+template <class T> NEPA_R_INLINE T opaque(T v) {
+    asm("" : "+x"(v));
+    return v;
+}
+constexpr double f64b(uint64_t b) { return __builtin_bit_cast(double, b); }
+template <class T> NEPA_R_INLINE void put(T* r, T v) { memcpy(r, &v, sizeof(T)); }
+
+// One constant block per routine; only the overflow bound differs.
+template <int Id> struct ExpBlock {
+    alignas(64) uint64_t T[128] = {NEPA_HYP_ROUTINE_POW2_64};
+    double C = f64b(0x40571547652b82feull);      // 64/ln 2
+    double S = f64b(0x4338000000000000ull);      // 1.5 * 2^52
+    double L1 = f64b(0x3f862e42fefa0000ull);     // ln 2/64, high part
+    double L2 = f64b(0x3d1cf79abc9e3b3aull);     // ln 2/64, low part
+    double c1 = f64b(0x3fc55555555548f8ull);
+    double c2 = f64b(0x3fa5555555558fccull);
+    double c3 = f64b(0x3f8111123aaf20d3ull);
+    double c4 = f64b(0x3f56c16a1c2a3ffdull);
+    double half = f64b(0x3fe0000000000000ull);
+    double two = f64b(0x4000000000000000ull);
+    double big = f64b(0x7fefffffffffffffull);
+    double bound = f64b(Id < 2 ? 0x40565a9fa0000000ull : 0x408633ce8fb9f87eull);
+};
+inline constexpr ExpBlock<0> sinhf_blk{};
+inline constexpr ExpBlock<1> coshf_blk{};
+inline constexpr ExpBlock<2> sinh_blk{};
+inline constexpr ExpBlock<3> cosh_blk{};
+
+// e^a / 2 for a finite non-negative a below the overflow bound.
+template <int Id> NEPA_R_INLINE double half_exp(const ExpBlock<Id>& c, double a) {
+    const double t = a * c.C + c.S;
+    const uint32_t N = uint32_t(bits(t));
+    const double n = t - c.S;
+    const double r = (a - n * c.L1) - n * c.L2;
+    const uint32_t j = N & 63, m = N >> 6;
+    const double hi = f64_of(c.T[2 * j]), lo = f64_of(c.T[2 * j + 1]);
+    const double p = (((((c.c4 * r + c.c3) * r + c.c2) * r + c.c1) * r + c.half) * r) * r + r;
+    const double y = (p * hi + lo) + hi;
+    const uint32_t E = (m + 1022) & 2047;
+    if (E <= 2046) return y * f64_of(uint64_t(E) << 52);
+    return (y * f64_of(uint64_t(E - 1) << 52)) * c.two;
+}
+
+// The shared body: T the lane's type, Odd for sinh.
+template <class T, bool Odd, int Id> NEPA_R_INLINE int body(const T* xp, T* rp, const ExpBlock<Id>& c) {
+    T x;
+    memcpy(&x, xp, sizeof(T));
+    const auto xb = bits(x);
+    using B = decltype(xb);
+    constexpr int EB = sizeof(T) == 4 ? 8 : 11, FB = sizeof(T) == 4 ? 23 : 52;
+    constexpr B emax = (B(1) << EB) - 1, sign = B(1) << (EB + FB);
+    if ((xb >> FB & emax) == emax) {
+        const T o = opaque(x);
+        put(rp, Odd ? o + o : o * o);
+        return ok;
+    }
+    const double a = double(__builtin_bit_cast(T, B(xb & ~sign)));  // exact
+    if (!(c.bound > a)) {
+        const double big = opaque(c.big);
+        const double v = Odd ? big * double(x) : big * big;
+        put(rp, T(v));
+        return overflow;
+    }
+    double y = half_exp(c, a);
+    if (Odd && (xb & sign)) y = f64_of(bits(y) | 0x8000000000000000ull);
+    put(rp, T(y));
+    return ok;
+}
+
+} // namespace
+
+int sinhf_special(const float* x, float* r) { return body<float, true>(x, r, sinhf_blk); }
+int coshf_special(const float* x, float* r) { return body<float, false>(x, r, coshf_blk); }
+int sinh_special(const double* x, double* r) { return body<double, true>(x, r, sinh_blk); }
+int cosh_special(const double* x, double* r) { return body<double, false>(x, r, cosh_blk); }
+
+} // namespace nepa::hyperbolic
