@@ -4,7 +4,8 @@
 // library's own f64 tgamma and lgamma routines, within about half an f64 ulp)
 // and measured against MPFR wherever the screen puts it near its bound.
 // CI runs every 65521st input; NEPA_EXHAUSTIVE=1 runs all 2^32
-// (NEPA_THREADS=n, NEPA_EXHAUSTIVE_ONLY=erff,lgammaf to choose).
+// (NEPA_THREADS=n, NEPA_EXHAUSTIVE_ONLY=erff,lgammaf to choose;
+// NEPA_SWEEP_STRIDE=k takes every k-th input instead).
 #include <math.h>
 #include <mpfr.h>
 #include <stdlib.h>
@@ -134,7 +135,8 @@ TEST(SpecialSweep, F32ErrorAndGammaFunctions) {
     const double bound[5] = {16, 16, 16, 1, 1};
     for (int f = 0; f < 5; ++f) {
         if (only && !strstr(only, kNames[f])) continue;
-        const Stats s = sweep(f, full ? 1 : 65521, threads);
+        const char* st = getenv("NEPA_SWEEP_STRIDE");
+        const Stats s = sweep(f, st ? strtoull(st, nullptr, 10) : full ? 1 : 65521, threads);
         printf("%-9s inputs %llu  max %.4f ulp at 0x%08x (%.9g)  >0.5 ulp %llu  >1 ulp %llu  MPFR calls %llu  signs off %llu\n",
                kNames[f], (unsigned long long)s.n, s.max_ulp, s.worst, double(test::f32(s.worst)),
                (unsigned long long)s.over05, (unsigned long long)s.over1, (unsigned long long)s.mpfr_calls,
