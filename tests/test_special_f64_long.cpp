@@ -6,7 +6,7 @@
 // the overflow bound).  tgamma and lgamma results are screened against
 // glibc's x87 extended tgammal and lgammal_r, MPFR measuring those the screen
 // puts near the largest errors; erf and erfc are measured by MPFR throughout.  CI runs 20,000 arguments per function; NEPA_LONG=1
-// runs 10 million (NEPA_THREADS=n).
+// runs 10 million (NEPA_THREADS=n; NEPA_LONG_N=k for another count).
 #include <math.h>
 #include <mpfr.h>
 #include <stdlib.h>
@@ -156,7 +156,8 @@ TEST(SpecialF64Long, RandomArgumentsAgainstMpfr) {
     const bool full = lg && *lg == '1';
     const char* th = getenv("NEPA_THREADS");
     const int threads = th ? atoi(th) : (full ? 4 : 2);
-    const uint64_t n = full ? 10000000 : 20480;
+    const char* cnt = getenv("NEPA_LONG_N");
+    const uint64_t n = cnt ? strtoull(cnt, nullptr, 10) : full ? 10000000 : 20480;
     struct Job { int f; Cls cls; const char* label; double bound; bool rel; };
     // full precision: erf and erfc as stated (2.5 ulp), tgamma and lgamma about half an ulp (held to 1);
     // native: erf to 2^-33 and erfc to 1e-9 relative (in ulps of results near 1 and below, checked loosely here)
