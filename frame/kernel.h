@@ -21,6 +21,8 @@
 //   static constexpr auto routine = &scalar_routine;       cdecl, pointers
 // and optionally
 //   template <class F, class R, class U...> static F settle(F f, R& r, U... x);
+//   template <int W, class F, class R, class U...>
+//   static F settle(F f, R& r0, R& r1, U... x);             both results
 //   template <int I> static constexpr double pad();        width-3 pad of arg I
 //   static constexpr int lanes(int w);                     unit lane count
 //   static constexpr bool ymm = true;                      computes in 256 bits
@@ -34,6 +36,7 @@
 #include <tuple>
 #include <utility>
 
+#include "frame/probe.h"
 #include "frame/regs.h"
 #include "frame/signature.h"
 #include "frame/simd.h"
@@ -280,6 +283,17 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
                 });
                 mask &= (1u << N) - 1;
                 if (mask == 0) return finish(sp, res);
+            } else if constexpr (NOUT == 2) {
+                if constexpr (requires { Fam::template settle<W>(f[0], std::get<0>(res).u[0], std::get<1>(res).u[0], std::get<A>(args).u[0]...); }) {
+                    // Two results settled together (told the width).
+                    mask = 0;
+                    each<K>([&](auto k) NEPA_LAMBDA {
+                        f[k] = Fam::template settle<W>(f[k], std::get<0>(res).u[k], std::get<1>(res).u[k], std::get<A>(args).u[k]...);
+                        mask |= (v::movemask(f[k]) & ((1u << L) - 1)) << (k * L);
+                    });
+                    mask &= (1u << N) - 1;
+                    if (mask == 0) return finish(sp, res);
+                }
             }
             special(mask, args, res, as, std::make_index_sequence<NOUT>{});
         }
@@ -323,6 +337,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             // argument registers untouched, and the arguments need not stay
             // live across the fast path for the slow path's sake.
             if (__builtin_expect(mask_of(args, std::index_sequence_for<I...>{}) != 0, 0)) {
+                probe<>();
                 if constexpr (in_regs > 0) abi::pass_on<in_regs>(regs);
                 return slow(sp);
             }
@@ -330,6 +345,18 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             return finish(sp, res);
         } else {
             return compute(sp, args, std::index_sequence_for<I...>{});
+        }
+    }
+
+    // A slow path whose frame exceeds a page (Fam::probe_bytes<W>() > 0)
+    // has its pages touched first, from the top down, by the stack probe;
+    // the frame then takes them.  The probe keeps every register but eax,
+    // the argument registers included.
+    template <int = 0> NEPA_INLINE static void probe() {
+        if constexpr (requires { Fam::template probe_bytes<W>(); }) {
+            if constexpr (Fam::template probe_bytes<W>() > 0)
+                asm volatile("movl %0, %%eax\n\tcall " NEPA_STACK_PROBE "\n\taddl %0, %%esp"
+                             : : "i"(Fam::template probe_bytes<W>()) : "eax", "memory", "cc");
         }
     }
 
@@ -412,7 +439,11 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
 // ---------------------------------------------------------------------------
 // Export definitions.  One export-list entry (stem, f-suffix, element type,
 // class suffix, class, shape) defines the six widths of its combination.
+#if defined(_WIN32)
+#define NEPA_API  // the DLL exports the list through its module-definition file
+#else
 #define NEPA_API __attribute__((visibility("default")))
+#endif
 
 #define NEPA_KERNEL_W(name, stem, T, C, SHAPE, W)                                         \
     extern "C" NEPA_API ::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::Ret \

@@ -1,5 +1,7 @@
 // Prints the export names of the list, in ascending byte order, one a line;
-// with --version-script, the linker version script that exports exactly them.
+// with --version-script, the linker version script that exports exactly them;
+// with --def, the module-definition file of the DLL, which exports them by
+// their plain names with the ordinals 1 to N in that order.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool script = argc > 1 && std::strcmp(argv[1], "--version-script") == 0;
+    const bool def = argc > 1 && std::strcmp(argv[1], "--def") == 0;
+    if (def) {
+        std::printf("LIBRARY \"__ocl_nepa_w5.dll\"\nEXPORTS\n");
+        for (size_t i = 0; i < names.size(); ++i) std::printf("    %s @%zu\n", names[i].c_str(), i + 1);
+        return 0;
+    }
     if (script) std::printf("{\n  global:\n");
     for (const auto& n : names) std::printf(script ? "    %s;\n" : "%s\n", n.c_str());
     if (script) std::printf("  local:\n    *;\n};\n");

@@ -7,3 +7,11 @@ scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target nepa_w5 nepa_demo
 build/tools/nepa_demo
+# The Windows form, build-win/__ocl_nepa_w5.dll, when the cross compiler is here.
+if command -v i686-w64-mingw32-g++-posix >/dev/null; then
+  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DNEPA_TESTS=OFF -DNEPA_HOST_BUILD="$PWD/build" >/dev/null
+  cmake --build build-win --target nepa_w5
+else
+  echo "not building the DLL: no i686 mingw-w64 cross compiler (scripts/setup.sh --windows installs it)"
+fi

@@ -6,7 +6,14 @@ set -euo pipefail
 packages=(g++-multilib cmake ninja-build binutils
           libgtest-dev:i386 libgmock-dev:i386 libmpfr-dev:i386 libgmp-dev:i386
           libbenchmark-dev:i386 libsleef-dev:i386)
-[ "${1:-}" = "--report" ] && packages+=(gnuplot-nox)
+for opt in "$@"; do
+  case "$opt" in
+    --report) packages+=(gnuplot-nox) ;;
+    # The Windows form: the i686 cross compiler, wine to run its tests, and
+    # GoogleTest's sources to cross-build it.
+    --windows) packages+=(g++-mingw-w64-i686-posix wine wine32:i386 googletest) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

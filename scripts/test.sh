@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything, both forms, and runs the whole test suite: the shared
+# object's tests, then the DLL's under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --windows
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEPA_TESTS=ON >/dev/null
 cmake --build build
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+      -DCMAKE_BUILD_TYPE=Release -DNEPA_TESTS=ON -DNEPA_HOST_BUILD="$PWD/build" >/dev/null
+cmake --build build-win
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build-win --output-on-failure -j "$(nproc)"

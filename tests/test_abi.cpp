@@ -270,24 +270,24 @@ TEST(Convention, UpperHalvesZeroAfter256BitKernelsNotReturningYmm) {
 
 // --- the harness catches broken callees -------------------------------------
 
-extern "C" {
-void nepa_bad_ebx();
-void nepa_bad_args();
-void nepa_bad_upper();
-void nepa_bad_mxcsr();
-void nepa_bad_flags();
-void nepa_bad_fcw();
-void nepa_bad_x87();
-void nepa_bad_short_ptr();
-void nepa_bad_long_ptr();
-void nepa_bad_short_memory();
-void nepa_bad_eax();
-void nepa_good_memory();
-void nepa_good_ptr();
-void nepa_int32_result();
-void nepa_int64_result();
-void nepa_pair_result();
-}
+// The fake callees below, under the same symbol names on every platform.
+#define NEPA_FAKE_CALLEE(name) extern "C" void name() __asm__(#name)
+NEPA_FAKE_CALLEE(nepa_bad_ebx);
+NEPA_FAKE_CALLEE(nepa_bad_args);
+NEPA_FAKE_CALLEE(nepa_bad_upper);
+NEPA_FAKE_CALLEE(nepa_bad_mxcsr);
+NEPA_FAKE_CALLEE(nepa_bad_flags);
+NEPA_FAKE_CALLEE(nepa_bad_fcw);
+NEPA_FAKE_CALLEE(nepa_bad_x87);
+NEPA_FAKE_CALLEE(nepa_bad_short_ptr);
+NEPA_FAKE_CALLEE(nepa_bad_long_ptr);
+NEPA_FAKE_CALLEE(nepa_bad_short_memory);
+NEPA_FAKE_CALLEE(nepa_bad_eax);
+NEPA_FAKE_CALLEE(nepa_good_memory);
+NEPA_FAKE_CALLEE(nepa_good_ptr);
+NEPA_FAKE_CALLEE(nepa_int32_result);
+NEPA_FAKE_CALLEE(nepa_int64_result);
+NEPA_FAKE_CALLEE(nepa_pair_result);
 asm(R"(
         .text
 nepa_bad_ebx:   xorl %ebx, %ebx

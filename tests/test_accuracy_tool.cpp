@@ -123,9 +123,22 @@ TEST(AccuracyTool, CorrectlyRoundedReferences) {
     EXPECT_EQ(cvtn(b32(INFINITY)).b, 0x80000000u);
     EXPECT_EQ(narrow(b64(1e300)).b, b32(0x1.fffffep127f));
     EXPECT_EQ(narrow(b64(-(1.0 + 0x1p-30))).b, b32(-1.0f));
+    EXPECT_EQ(narrow(0xfff4000012345678ull).b, 0xffe00000u | (0x12345678u >> 29));  // NaN: sign, quieted, leading payload
+    EXPECT_TRUE(narrow(0x7ff0000000000001ull).nan_bits);
     Eval tofp("cvtu64tofprtp", Elem::f32);
     EXPECT_EQ(tofp(0xffffffffffffffffull).b, b32(0x1p64f));
     EXPECT_EQ(tofp((1ull << 24) + 1).b, b32(16777218.0f));
+    // 32-bit sources (rounded by integer arithmetic in the tool).
+    Eval i32n("cvti32tofprtn", Elem::f32), i32e("cvti32tofprte", Elem::f32), i32z("cvti32tofprtz", Elem::f32);
+    Eval u32p("cvtu32tofprtp", Elem::f32), u32e("cvtu32tofprte", Elem::f32), i32d("cvti32tofprtn", Elem::f64);
+    EXPECT_EQ(i32n(uint32_t(-(1 << 24) - 1)).b, b32(-16777218.0f));
+    EXPECT_EQ(i32e(0x7fffffc0u).b, b32(0x1p31f));
+    EXPECT_EQ(i32e(0x7fffff40u).b, b32(2147483392.0f));  // the tie to even below
+    EXPECT_EQ(i32z(0x80000001u).b, b32(-2147483520.0f));
+    EXPECT_EQ(i32e(0).b, b32(0.0f));
+    EXPECT_EQ(u32p(0xffffff7fu).b, b32(0x1p32f));
+    EXPECT_EQ(u32e(0x80000180u).b, b32(2147484160.0f));
+    EXPECT_EQ(i32d(0x80000000u).b, b64(-2147483648.0));
     Eval rq("remquo", Elem::f64);
     EXPECT_EQ(rq(b64(7.0), b64(2.0), 0, 0).b, b64(-1.0));  // 7 = 4 * 2 - 1, ties to even
     EXPECT_EQ(rq(b64(7.0), b64(2.0), 0, 1).b, 4u);

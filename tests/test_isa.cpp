@@ -37,9 +37,12 @@ std::string library_path() {
     return env && *env ? env : NEPA_LIB_PATH;
 }
 
+// The routines' object files of the build (NEPA_ROUTINE_OBJECTS, '|'
+// separated, names those of another build, such as the DLL's).
 std::vector<std::string> routine_objects() {
     std::vector<std::string> v;
-    std::stringstream s(NEPA_ROUTINE_OBJECTS);
+    const char* env = getenv("NEPA_ROUTINE_OBJECTS");
+    std::stringstream s(env && *env ? env : NEPA_ROUTINE_OBJECTS);
     std::string p;
     while (std::getline(s, p, '|'))
         if (!p.empty()) v.push_back(p);
@@ -71,12 +74,15 @@ std::vector<Insn> disassemble(const std::string& path) {
                                                    "notrack", "bnd", "{vex}", "{vex3}", "{evex}", "{disp32}"};
     std::vector<Insn> v;
     std::string function;
+    bool pe = false;  // PE symbols carry an extra leading underscore: functions are named without it
     char line[4096];
     while (fgets(line, sizeof line, p)) {
         std::string s(line);
         if (!s.empty() && s.back() == '\n') s.pop_back();
+        if (s.find("file format pe") != std::string::npos) pe = true;
         if (s.size() > 2 && s.back() == ':' && s.find('<') != std::string::npos) {  // "0000b3f0 <name>:"
             function = s.substr(s.find('<') + 1, s.rfind('>') - s.find('<') - 1);
+            if (pe && !function.empty() && function[0] == '_') function.erase(0, 1);
             continue;
         }
         std::vector<std::string> f;
@@ -97,6 +103,12 @@ std::vector<Insn> disassemble(const std::string& path) {
         in.mnemonic = prefixes.count(word) ? "" : word;
         std::getline(is, in.operands);
         in.operands = trim(in.operands);
+        // The DLL's stack probe is the platform's (frame/probe.h); the audit
+        // knows it by the library's name for it.
+        if (pe) {
+            const size_t at = in.operands.find("<___chkstk>");
+            if (at != std::string::npos) in.operands.replace(at, 11, "<nepa_stack_probe>");
+        }
         v.push_back(in);
     }
     const int rc = pclose(p);
@@ -162,6 +174,13 @@ bool beyond_sse2(const Insn& in) {
         "pminuw", "pmuldq", "pmulld", "ptest", "roundps", "roundpd", "roundss", "roundsd", "pcmpestri",
         "pcmpestrm", "pcmpistri", "pcmpistrm", "pcmpgtq", "crc32", "crc32b", "crc32w", "crc32l"};
     return s.count(in.mnemonic) || starts(in.mnemonic, "pmovsx") || starts(in.mnemonic, "pmovzx");
+}
+
+// The audit reads files and never loads the library (which may be the DLL,
+// NEPA_LIB): the export list here is unbound.
+const std::vector<abi::Export>& exports() {
+    static const std::vector<abi::Export> xs = abi::export_list();
+    return xs;
 }
 
 const std::vector<Insn>& library_code() {
@@ -264,10 +283,120 @@ TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
         if (!names.count(fn) && !slow_path) continue;
         if (has(in.operands, "%ymm")) dirty = true;
         if (in.mnemonic == "vzeroupper") dirty = false;
-        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && !has(in.operands, "4slowEPKh") && dirty)
+        // The stack probe keeps the vector registers (the arguments are still
+        // in ymm0-3 when it runs): no VZEROUPPER before it.
+        if (in.mnemonic == "call" && !has(in.operands, "get_pc_thunk") && !has(in.operands, "4slowEPKh") &&
+            !has(in.operands, "nepa_stack_probe") && dirty)
             bad.push_back(in.text());
     }
     report(bad, "routine calls with dirty upper halves");
+}
+
+// Sine and cosine: the stack probe is called by the kernels whose slow path
+// has a frame above one page and by no other code of the library.
+TEST(IsaAudit, StackProbeOnlyInTheLargeFrames) {
+    const std::set<std::string> allowed = {"__ocl_nepa_w5_sin16", "__ocl_nepa_w5_sincos16", "__ocl_nepa_w5_sincosreg16"};
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    std::set<std::string> callers;
+    for (const Insn& in : library_code())
+        if (in.mnemonic == "call" && has(in.operands, "nepa_stack_probe")) callers.insert(in.function);
+    std::vector<std::string> bad;
+    for (const auto& c : callers)
+        if (!allowed.count(c)) bad.push_back(c);
+    report(bad, "functions that call the stack probe");
+    for (const auto& n : allowed)
+        if (names.count(n)) EXPECT_TRUE(callers.count(n)) << n << " does not probe";
+}
+
+// Sine and cosine, and the paired sine-cosine: the f32 kernels of widths 3
+// and 4 compute in 128-bit registers too, slow paths included (no 256-bit
+// register, no VZEROUPPER).
+TEST(IsaAudit, SineCosineF32Widths3And4Use128BitRegisters) {
+    std::map<std::string, bool> wide;  // function: uses ymm or vzeroupper
+    for (const Insn& in : library_code()) wide[in.function] |= has(in.operands, "%ymm") || in.mnemonic == "vzeroupper";
+    int seen = 0;
+    std::vector<std::string> bad;
+    for (const auto& [fn, w] : wide) {
+        // The export itself, or its slow path (mangled: fam::sin or fam::cos
+        // of float, width 3 or 4).
+        bool ours = false;
+        for (const char* stem : {"sinf", "cosf", "sincosf", "sincosregf"})
+            for (const char* wd : {"3", "4"})
+                for (const char* cls : {"", "_native", "_half", "_rm"})
+                    ours |= fn == std::string("__ocl_nepa_w5_") + stem + wd + cls;
+        const bool slow = has(fn, "4slowEPKh") &&
+                          (has(fn, "fam3sinIfL") || has(fn, "fam3cosIfL") || has(fn, "fam6sincosIfL") || has(fn, "fam9sincosregIfL")) &&
+                          (has(fn, "ELi3EE4slow") || has(fn, "ELi4EE4slow"));
+        if (!ours && !slow) continue;
+        ++seen;
+        if (w) bad.push_back(fn);
+    }
+    if (std::any_of(exports().begin(), exports().end(), [](const auto& x) { return x.name == "__ocl_nepa_w5_sinf4"; }))
+        EXPECT_GE(seen, 32) << "sine and cosine kernels or slow paths not found";
+    report(bad, "f32 sine/cosine functions of width 3 or 4 that use 256-bit registers");
+}
+
+// A call of the stack probe (in the DLL the platform's, read under the same name).
+bool calls_stack_probe(const Insn& in) { return in.mnemonic == "call" && has(in.operands, "<nepa_stack_probe>"); }
+
+// Kernels call nothing but their slow path, their special-case routine and,
+// in the three kernels with frames larger than a page (f64 width-16 sin,
+// sincos and sincosreg, full precision, or their slow paths), the stack
+// probe: nothing imported, nothing through a pointer; a fast path calls no
+// routine, a slow path no slow path.
+TEST(IsaAudit, KernelsCallOnlyTheirOwnCode) {
+    std::set<std::string> names;
+    for (const auto& x : exports()) names.insert(x.name);
+    // The three kernels and the mark of their slow paths' mangled names.
+    const std::map<std::string, std::string> big = {{"__ocl_nepa_w5_sin16", "fam3sinIdLNS_3ClsE0E"},
+                                                    {"__ocl_nepa_w5_sincos16", "fam6sincosIdLNS_3ClsE0E"},
+                                                    {"__ocl_nepa_w5_sincosreg16", "fam9sincosregIdLNS_3ClsE0E"}};
+    auto big_kernel_of = [&](const std::string& f) -> std::string {
+        if (big.count(f)) return f;
+        for (const auto& [k, mark] : big)
+            if (has(f, mark.c_str()) && has(f, "ELi16EE4slowEPKh")) return k;
+        return "";
+    };
+    std::vector<std::string> bad;
+    std::set<std::string> probing;  // the big kernels that call the probe (themselves or in their slow path)
+    int calls = 0;
+    for (const Insn& in : library_code()) {
+        const std::string& f = in.function;
+        const bool slow = has(f, "4slowEPKh");
+        if (!names.count(f) && !slow) continue;
+        const std::string& m = in.mnemonic;
+        if (m != "call" && m != "jmp") continue;
+        const std::string& o = in.operands;
+        const size_t lt = o.find('<');
+        std::string target = lt == std::string::npos ? "" : o.substr(lt + 1, o.find_first_of("+>", lt) - lt - 1);
+        if (m == "jmp" && (target == f || target == "_" + f)) continue;  // a jump within the function
+        ++calls;
+        if (calls_stack_probe(in)) {
+            const std::string k = big_kernel_of(f);
+            if (k.empty()) bad.push_back("stack probe: " + in.text());
+            else probing.insert(k);
+            continue;
+        }
+        if (o.find('*') != std::string::npos || target.empty()) { bad.push_back("indirect: " + in.text()); continue; }
+        if (has(target, "get_pc_thunk")) continue;
+        // A probe the compiler inserts for a large frame (the PE toolchain's
+        // ___chkstk_ms leaves esp alone, unlike the probe the kernels call).
+        if (has(target, "chkstk") || has(target, "alloca")) { bad.push_back("compiler's stack probe: " + in.text()); continue; }
+        if (has(target, "4slowEPKh")) {
+            if (slow) bad.push_back("slow path calls a slow path: " + in.text());
+            continue;
+        }
+        // Every export has its own code: no call into another export.
+        if (target.rfind("___ocl_nepa_w5_", 0) == 0) target.erase(0, 1);  // PE
+        if (names.count(target)) { bad.push_back("another export's code: " + in.text()); continue; }
+        if (has(target, "@plt") || has(target, "__imp_")) bad.push_back("import: " + in.text());
+        else if (!slow) bad.push_back("routine called from the fast path: " + in.text());
+    }
+    EXPECT_GT(calls, 0) << "no calls found";
+    for (const auto& [k, mark] : big)
+        if (names.count(k)) EXPECT_TRUE(probing.count(k)) << k << " never calls the stack probe";
+    report(bad, "calls that kernels may not make");
 }
 
 TEST(IsaAudit, RoutinesAreLegacySse2AndX87) {

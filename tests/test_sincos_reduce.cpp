@@ -246,37 +246,62 @@ TEST(TrigReduce, F64SmallZeroAndSpecials) {
     EXPECT_TRUE(std::isfinite(sin64(INFINITY, BP64S)));
 }
 
-// A turn whose leading bits round up to a whole turn: k = 0 with a negative
-// remainder; a turn exactly half-way between breakpoints takes the even one.
+// The first 32 bits of the turn of x (x / 2pi mod 1), exactly.
+uint32_t turn_bits(double x, int* wrapped_high = nullptr) {
+    mpfr_t a, p;
+    mpfr_inits2(2400, a, p, (mpfr_ptr)0);
+    mpfr_const_pi(p, MPFR_RNDN);
+    mpfr_mul_2si(p, p, 1, MPFR_RNDN);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_div(a, a, p, MPFR_RNDN);
+    mpfr_frac(a, a, MPFR_RNDN);
+    mpfr_mul_2si(a, a, 32, MPFR_RNDN);
+    mpfr_floor(a, a);
+    const uint32_t b = uint32_t(mpfr_get_ui(a, MPFR_RNDN));
+    mpfr_clears(a, p, (mpfr_ptr)0);
+    (void)wrapped_high;
+    return b;
+}
+
+// A turn whose leading bits round up to a whole turn gives k = 0 and a
+// negative remainder; a turn exactly half-way between breakpoints (turn bits
+// 9 to 23 a one and fourteen zeros) takes the even index.
 TEST(TrigReduce, F32WrapAndTie) {
-    // Search arguments whose turn lies just below 1 and exactly on a tie.
     int wraps = 0, ties = 0;
-    for (uint32_t b = 0x4b000000u; b < 0x4b000000u + 4000000u && (wraps < 3 || ties < 3); ++b) {
+    for (uint32_t b = 0x4b000000u; b < 0x4b000000u + 3000000u && (wraps < 5 || ties < 5); ++b) {
         const float x = bf(b);
-        mpfr_t a, p;
-        mpfr_inits2(300, a, p, (mpfr_ptr)0);
-        mpfr_const_pi(p, MPFR_RNDN);
-        mpfr_mul_2si(p, p, 1, MPFR_RNDN);
-        mpfr_set_flt(a, x, MPFR_RNDN);
-        mpfr_div(a, a, p, MPFR_RNDN);
-        mpfr_frac(a, a, MPFR_RNDN);
-        mpfr_mul_2si(a, a, 8, MPFR_RNDN);
-        const double f = mpfr_get_d(a, MPFR_RNDN);  // 256 * fraction
-        mpfr_clears(a, p, (mpfr_ptr)0);
+        const uint32_t F1 = turn_bits(x);
         const R32 q = red32(x);
-        if (f > 255.5 + 1e-4) {
+        if ((F1 >> 9) >= (255u << 15) + 0x4001u) {  // rounds up to 256/256
             EXPECT_EQ(q.k, 0) << x;
             EXPECT_LT(q.r, 0) << x;
             ++wraps;
         }
-        const double fr = f - std::floor(f);
-        if (std::fabs(fr - 0.5) < 1e-5) {  // close to a tie: the index is one of the two neighbours
-            const int lo = int(std::floor(f)) % 256, hi = (lo + 1) % 256;
-            EXPECT_TRUE(q.k == lo || q.k == hi) << x;
+        if (((F1 >> 9) & 0x7fffu) == 0x4000u) {
+            const uint32_t j = F1 >> 24;
+            EXPECT_EQ(q.k, int((j + (j & 1)) & 255)) << x;
+            EXPECT_EQ(red32(-x).k, int((256 - ((j + (j & 1)) & 255)) & 255)) << x;
             ++ties;
         }
     }
-    EXPECT_GE(wraps, 3);
+    EXPECT_GE(wraps, 5);
+    EXPECT_GE(ties, 5);
+}
+
+TEST(TrigReduce, F64Wrap) {
+    std::mt19937_64 g(3);
+    int wraps = 0;
+    for (int i = 0; i < 200000 && wraps < 5; ++i) {
+        const double x = bd(0x4330000000000000ull + g() % 0x0400000000000000ull);
+        const uint32_t F1 = turn_bits(x);
+        if (F1 < 0xffc00000u + 0x1000u) continue;  // leading bits at least 1 - 2^-10, with room
+        const R64 q = red64(x);
+        EXPECT_EQ(q.k, 0) << x;
+        EXPECT_LT(q.r, 0) << x;
+        EXPECT_EQ(db(sin64(x, BP64S)), db(sin64(-x, BP64S) * -1.0)) << x;
+        ++wraps;
+    }
+    EXPECT_GE(wraps, 5);
 }
 
 } // namespace

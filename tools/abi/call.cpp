@@ -1,6 +1,5 @@
 #include "tools/abi/call.h"
 
-#include <dlfcn.h>
 #include <immintrin.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,6 +9,12 @@
 
 #include "frame/shapes.h"
 #include "module/exports.inc"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace nepa::abi {
 
@@ -39,19 +44,35 @@ void* open_library() {
     static void* h = [] {
         const char* env = getenv("NEPA_LIB");
         const char* path = env && *env ? env : NEPA_DEFAULT_LIB;
+#if defined(_WIN32)
+        void* p = reinterpret_cast<void*>(LoadLibraryA(path));
+        if (!p) {
+            fprintf(stderr, "cannot load %s: error %lu\n", path, GetLastError());
+            abort();
+        }
+#else
         void* p = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (!p) {
             fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
             abort();
         }
+#endif
         return p;
     }();
     return h;
 }
 
+void* symbol(void* lib, const char* name) {
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(lib), name));
+#else
+    return dlsym(lib, name);
+#endif
+}
+
 void bind(std::vector<Export>& xs) {
     void* h = open_library();
-    for (auto& x : xs) x.fn = dlsym(h, x.name.c_str());
+    for (auto& x : xs) x.fn = symbol(h, x.name.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -304,7 +325,11 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     // argument travels.
     for (int r = 0; r < 8; ++r) fill_junk(st.ymm_in[r], 16, Junk::quiet_nan, 4, seed ^ uint32_t(r << 8));
     static thread_local uint8_t* stack_mem = nullptr;
+#if defined(_WIN32)
+    if (!stack_mem) stack_mem = static_cast<uint8_t*>(_aligned_malloc(kStack, 64));
+#else
     if (!stack_mem) stack_mem = static_cast<uint8_t*>(aligned_alloc(64, kStack));
+#endif
     uint8_t* argp = stack_mem + kArgsAt + ((o.misalign + 4) & 15);
     // The kernel's own stack below the arguments holds junk that must not matter.
     static const Bytes pool = [] {

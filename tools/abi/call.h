@@ -26,7 +26,8 @@ struct nepa_call_state {
     uint16_t fsw_out, pad_;
     uint8_t fenv_out[28];  // x87 environment after the call (tag word at byte 8)
 };
-void nepa_call(nepa_call_state* s);
+// (the same symbol name on every platform, without the PE underscore)
+void nepa_call(nepa_call_state* s) __asm__("nepa_call");
 }
 static_assert(offsetof(nepa_call_state, target) == 512);
 static_assert(offsetof(nepa_call_state, mxcsr_in) == 564);
@@ -56,6 +57,8 @@ std::vector<Export> export_list();
 // the entry addresses; aborts with a message when the library is missing.
 void* open_library();
 void bind(std::vector<Export>& xs);
+// An export's address in a loaded library (nullptr when it has none).
+void* symbol(void* lib, const char* name);
 
 // What the unused lanes of width-1 and width-2 argument registers hold with
 // junk_upper (and what registers that carry nothing hold in any case).

@@ -10,7 +10,9 @@
 // The state pointer is kept at call_esp + 0x2000, above the argument area.
         .text
         .globl  nepa_call
+#if !defined(_WIN32)
         .type   nepa_call, @function
+#endif
 nepa_call:
         pushl   %ebp
         pushl   %ebx
@@ -64,5 +66,7 @@ nepa_call:
         popl    %ebp
         vzeroupper
         ret
+#if !defined(_WIN32)
         .size   nepa_call, .-nepa_call
         .section .note.GNU-stack,"",@progbits
+#endif

@@ -10,7 +10,8 @@
 // Options:
 //   --smoke          a few thousand inputs per combination
 //   --scale=X        X times the default random samples (131072 per combination)
-//   --exhaustive     every f32 input of one-argument f32 exports (others as usual)
+//   --exhaustive     every input of one-argument exports of f32, i32 or u32 sources
+//                    (others as usual)
 //   --range=LO:HI    random samples of the first argument uniform in [LO, HI]
 //   --threads=N      worker threads (default: all cores)
 //   --seed=N         random seed

@@ -248,6 +248,7 @@ void compare(const Want& w, Slot s, uint64_t got, bool cr_bound, double& err, bo
     bad = false;
     if (w.kind == Want::none || s.e == Elem::none) return;
     if (is_fp(s.e)) {
+        if (w.kind == Want::exact && w.has_bits && got == w.b) return;  // the exact bits: no error to measure
         const bool gn = is_nan_bits(s.e, got);
         if (s.e == Elem::f32) {
             const float g = __builtin_bit_cast(float, uint32_t(got));
@@ -398,7 +399,7 @@ ComboResult measure(const std::vector<const abi::Export*>& xs, const Options& o)
     const SigDesc& sig = x0.sig;
     const Elem fpT = is_fp(x0.elem) ? x0.elem : Elem::f32;
     const Bound bound = bound_of(ref, fpT, x0.cls);
-    r.exhaustive = o.exhaustive && sig.nin == 1 && sig.in[0] == Elem::f32;
+    r.exhaustive = o.exhaustive && sig.nin == 1 && (sig.in[0] == Elem::f32 || sig.in[0] == Elem::i32 || sig.in[0] == Elem::u32);
 
     std::vector<Input> inputs;
     if (!r.exhaustive) inputs = make_inputs(ref, sig, x0.cls, o);

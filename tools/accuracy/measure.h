@@ -21,7 +21,7 @@ using Input = std::array<uint64_t, 3>;  // argument bits of one lane
 struct Options {
     double scale = 1.0;       // multiplies the random samples per binade
     bool smoke = false;       // a few thousand inputs per combination
-    bool exhaustive = false;  // every f32 input (one-argument f32 exports only)
+    bool exhaustive = false;  // every input of one-argument exports of 32-bit sources (f32, i32, u32)
     int threads = 0;          // 0: all cores
     uint64_t seed = 1;
     bool have_range = false;  // random samples of argument 0 uniform in [lo, hi]

@@ -392,6 +392,24 @@ template <int Bits, bool Signed, int Mode, bool Sat> void cvt_to_int(Ctx& c) {
 }
 // Integer to float: From 0 i32, 1 u32, 2 i64, 3 u64.
 template <int From, int Mode> void cvt_to_fp(Ctx& c) {
+    if (From < 2) {
+        // 32-bit sources: rounded by integer arithmetic, fast enough for
+        // sweeps of all 2^32 sources.
+        const int64_t x = From == 0 ? c.s(0) : int64_t(c.u(0));
+        if (c.out(0) == Elem::f64) return fexact(c, 0, __builtin_bit_cast(uint64_t, double(x)));
+        const bool neg = x < 0;
+        const uint64_t m = neg ? uint64_t(-x) : uint64_t(x);
+        int k = 0;
+        while ((m >> k) >= (1u << 24)) ++k;
+        uint64_t q = m >> k;
+        const uint64_t rem = k ? m & ((1ull << k) - 1) : 0;
+        if (rem) {
+            if (Mode == 0) q += rem > (1ull << (k - 1)) || (rem == (1ull << (k - 1)) && (q & 1));
+            else if ((Mode == 1 && neg) || (Mode == 2 && !neg)) q += 1;  // away from zero
+        }
+        const float f = ldexpf(float(q), k);  // q <= 2^24: exact
+        return fexact(c, 0, __builtin_bit_cast(uint32_t, neg ? -f : f));
+    }
     mpfr_t& v = c.w[0].v;
     if (From == 0 || From == 2) mpfr_set_sj(v, intmax_t(c.s(0)), N);
     else mpfr_set_uj(v, uintmax_t(c.u(0)), N);
@@ -399,6 +417,11 @@ template <int From, int Mode> void cvt_to_fp(Ctx& c) {
     fexact(c, 0, b);
 }
 template <int Mode> void cvt_narrow(Ctx& c) {
+    if (isnan(c.d(0))) {
+        // Quiet, with x's sign and the 22 fraction bits after its quiet bit.
+        const uint64_t x = c.a[0];
+        return fexact(c, 0, (x >> 32 & 0x80000000u) | 0x7fc00000u | (x >> 29 & 0x3fffffu), true);
+    }
     setx(c, 0);
     const uint64_t b = cr_bits(Elem::f32, [&](mpfr_ptr y, mpfr_rnd_t r) { return mpfr_set(y, c.x[0], r); }, mpfr_mode(Mode));
     fexact(c, 0, b);
@@ -442,6 +465,12 @@ std::vector<double> cvt_edges() {
     for (double v : {-0.5, -1.5, -2.5, -0.3, 0.3, 2147483647.5, 2147483648.0, 4294967295.5, 4294967296.0,
                      9223372036854775807.0, 18446744073709551615.0})
         e.push_back(v);
+    // The ends of the integer ranges as f32 and f64 values (the largest below
+    // 2^31, 2^32, 2^63, 2^64) and the halfway points below each power of two
+    // that still has a fraction.
+    for (double v : {2147483520.0, 4294967040.0, 0x1p63 - 0x1p39, 0x1p64 - 0x1p40, 0x1p63 - 1024, 0x1p64 - 2048})
+        e.push_back(v);
+    for (int k = 1; k <= 52; ++k) e.push_back(ldexp(1, k) - 0.5);
     return e;
 }
 
@@ -525,8 +554,17 @@ std::vector<Ref> make_table() {
     add("powr", powr, 16, 16, {}, 0.5, 8);
     add("pown", pown, 16, 16, {}, 0.5, 8);
     add("rootn", rootn, 16, 16, {}, 0.5, 1000);
-    add("cbrt", un<mpfr_cbrt>, 2, 2, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
-    add("rcbrt", rcbrt, kNone, kNone, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+    // rcbrt has no OpenCL C bound: the library's own, from its steps (f32:
+    // 0.52 ulp; f64: the final rounding, the series remainder and the
+    // rounding of u and of the correction term, below 0.56 ulp).  The native
+    // cube roots: their stated maxima (f64: relative 2.4e-9 and 1.1e-10, as
+    // ulps at the bottom of a binade, times 2^53).
+    {
+        Ref* c = add("cbrt", un<mpfr_cbrt>, 2, 2, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+        c->native32 = 354.85, c->native64 = 2.4e-9 * 0x1p53;
+        Ref* r = add("rcbrt", rcbrt, 0.52, 0.56, {1.0, 8.0, 27.0, 0.125}, -1000, 1000);
+        r->native32 = 889.68, r->native64 = 1.1e-10 * 0x1p53;
+    }
     // Inverse trigonometric.
     add("asin", un<mpfr_asin>, 4, 4, unit_edges(), -1, 1);
     add("acos", un<mpfr_acos>, 4, 4, unit_edges(), -1, 1);
@@ -627,15 +665,12 @@ const Ref* find_ref(const std::string& stem) {
 
 Bound bound_of(const Ref& r, Elem T, Cls c) {
     Bound b;
-    if (c == Cls::native) {
-        const double v = T == Elem::f64 ? r.native64 : r.native32;
-        if (v == kNone) return b;
-        b.kind = Bound::within;
-        b.ulps = v;
-        b.rel = T == Elem::f64 ? r.native64_rel : r.native32_rel;
+    if (c == Cls::native || c == Cls::rm) {
+        const double n = T == Elem::f64 ? r.native64 : r.native32;
+        if (n != kNoBound) b.kind = Bound::within, b.ulps = n;
+        b.rel = n != kNoBound && (T == Elem::f64 ? r.native64_rel : r.native32_rel);
         return b;
     }
-    if (c == Cls::rm) return b;
     if (c == Cls::half) { b.kind = Bound::within; b.ulps = 8192; return b; }
     const double v = T == Elem::f64 ? r.full64 : r.full32;
     if (v == kNone) return b;

@@ -58,6 +58,8 @@ struct Bound {
     std::string text() const;
 };
 
+constexpr double kNoBound = -2;
+
 struct Ref {
     std::string stem;
     void (*eval)(Ctx&);         // fills c.w[0] and c.w[1] from c.a
@@ -66,10 +68,9 @@ struct Ref {
     double lo = -100, hi = 100; // benchmark range of the floating-point arguments on the fast path
     double ilo = -20, ihi = 20; // benchmark range of integer arguments
     double half_lim = 0;        // _half: bound applies for |x| <= half_lim (0: everywhere)
-    // _native bounds where the functions state them (error and gamma
-    // functions): ulps, or a relative error where the *_rel flag is set;
-    // -2 (kNone) for none.
-    double native32 = -2, native64 = -2;
+    double native32 = kNoBound, native64 = kNoBound;  // _native (and _rm) bound in ulps, where one is set
+    // a relative error bound in place of ulps, where set (error functions;
+    // results within 1 ulp always pass)
     bool native32_rel = false, native64_rel = false;
 };
 constexpr double kCR = -1, kNone = -2;

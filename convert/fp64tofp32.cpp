@@ -1,0 +1,11 @@
+// f64 to f32, the four modes.
+#include "convert/int_to_fp.h"
+
+namespace nepa::fam {
+template <class T, Cls> using cvtfp64tofp32rte = cvt::fp64_to_fp32<0>;
+template <class T, Cls> using cvtfp64tofp32rtn = cvt::fp64_to_fp32<1>;
+template <class T, Cls> using cvtfp64tofp32rtp = cvt::fp64_to_fp32<2>;
+template <class T, Cls> using cvtfp64tofp32rtz = cvt::fp64_to_fp32<3>;
+} // namespace nepa::fam
+
+NEPA_EXPORTS_CVT_FP64TOFP32(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,99 @@
+// Floating point to 32-bit integers: round to an integral value with the
+// mode in the immediate, then the processor's packed conversion to i32,
+// which is exact on an integral value and gives 0x80000000 outside
+// [-2^31, 2^31).  Saturation and the unsigned top band [2^31, 2^32) are
+// settled from the rounded value's bits (f32) or high words (f64).
+#pragma once
+
+#include "convert/convert.h"
+
+namespace nepa::cvt {
+
+// The rounded value's 32-bit words in the result's layout: the f32 bits
+// themselves, or the high words of the f64 lanes.
+NEPA_INLINE i128 words(f32x4 t) { return v::bits(t); }
+NEPA_INLINE i256 words(f32x8 t) { return v::bits(t); }
+NEPA_INLINE i128 words(f64x2 t) { return v::hiwords(t); }
+NEPA_INLINE i128 words(f64x4 t) { return v::hiwords(t); }
+
+// --- to i32 ------------------------------------------------------------------
+template <class T> struct I32SatBlock {
+    Row mag = row32(0x7fffffff);                              // clears the sign of a word
+    Row bound = row32(sizeof(T) == 4 ? 0x4f000000 : 0x41e00000);  // (the high word of) 2^31
+    Row lo = row32(0x80000000);                               // i32 minimum
+    Row hi = row32(0x7fffffff);                               // i32 maximum
+};
+template <class T, int Imm> inline constexpr I32SatBlock<T> i32sat_consts{};
+
+template <class T, int Imm, bool Sat> struct fp_to_i32 {
+    template <class R> NEPA_INLINE static auto fast(R x) {
+        const R t = v::round<Imm>(x);
+        const auto c = v::fp_to_i32(t);
+        if constexpr (!Sat) {
+            return c;
+        } else {
+            using I = std::remove_const_t<decltype(c)>;
+            const auto& k = i32sat_consts<T, Imm>;
+            const I w = words(t);
+            const I s = v::gt32(izero<I>(), w);                                   // sign bit set
+            const I lim = sel32(s, ld<I>(k.hi), ld<I>(k.lo));
+            const I in = v::gt32(ld<I>(k.bound), v::iand(w, ld<I>(k.mag)));         // |t| < 2^31
+            const I r = sel32(in, lim, c);
+            const I nan = words(v::cmp<_CMP_NEQ_UQ>(t, t));
+            return v::iandn(nan, r);
+        }
+    }
+};
+
+// --- to u32 ------------------------------------------------------------------
+template <class T> struct U32Block {
+    Row expo = sizeof(T) == 4 ? row32(0x7f800000) : row64(0x7ff0000000000000ull);  // exponent field
+    Row band = sizeof(T) == 4 ? row32(0x4f000000) : row64(0x41e0000000000000ull);  // 2^31
+    Row sat = row32(sizeof(T) == 4 ? 0x4f800000 : 0x41f00000);                    // (the high word of) 2^32
+    Row max = row32(0xffffffff);                                                  // u32 maximum
+};
+template <class T> struct U32NosatBlock {
+    Row expo = sizeof(T) == 4 ? row32(0x7f800000) : row64(0x7ff0000000000000ull);
+    Row band = sizeof(T) == 4 ? row32(0x4f000000) : row64(0x41e0000000000000ull);
+};
+template <class T, int Imm> inline constexpr U32Block<T> u32sat_consts{};
+template <class T, int Imm> inline constexpr U32NosatBlock<T> u32nosat_consts{};
+
+// A value a of the top band as a u32, from its bits: the fraction moved up
+// under the implicit bit (an integral f64 there has its low 21 fraction bits
+// clear, an f32 is a multiple of 256).
+template <class R> NEPA_INLINE auto top_band(R a) {
+    if constexpr (sizeof(typename v::reg<R>::elem) == 4) {
+        return v::ior(v::shl32<8>(v::bits(a)), v::bits(sign_mask<R>()));
+    } else {
+        const auto s = v::ior(v::shl64<11>(v::bits(a)), v::bits(sign_mask<R>()));
+        return v::hiwords(v::from_bits<R>(s));
+    }
+}
+
+template <class T, int Imm, bool Sat> struct fp_to_u32 {
+    template <class R> NEPA_INLINE static auto fast(R x) {
+        const R t = v::round<Imm>(x);
+        if constexpr (!Sat) {
+            const auto& k = u32nosat_consts<T, Imm>;
+            const R a = v::andn(sign_mask<R>(), t);
+            const R b = v::cmp<_CMP_EQ_OQ>(v::band(a, ld<R>(k.expo)), ld<R>(k.band));  // 2^31 <= a < 2^32
+            const auto c = v::fp_to_i32(a);
+            return sel32(words(b), c, top_band(a));
+        } else {
+            const auto& k = u32sat_consts<T, Imm>;
+            const R b = v::cmp<_CMP_EQ_OQ>(v::band(t, ld<R>(k.expo)), ld<R>(k.band));  // 2^31 <= |t| < 2^32
+            const auto c = v::fp_to_i32(t);
+            using I = std::remove_const_t<decltype(c)>;
+            I r = sel32(words(b), c, top_band(t));
+            I below;  // t < 2^32
+            if constexpr (sizeof(T) == 4) below = v::bits(v::cmp<_CMP_LT_OQ>(t, ld<R>(k.sat)));
+            else below = v::gt32(ld<I>(k.sat), words(t));
+            r = sel32(below, ld<I>(k.max), r);
+            r = v::iandn(v::gt32(izero<I>(), words(t)), r);  // sign bit set: 0
+            return v::iandn(words(v::cmp<_CMP_NEQ_UQ>(x, x)), r);
+        }
+    }
+};
+
+} // namespace nepa::cvt

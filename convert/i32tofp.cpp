@@ -1,0 +1,6 @@
+// i32 to f32 and f64, the four modes.
+#include "convert/int_to_fp.h"
+
+NEPA_CVT_TOFP_STEMS(i32, cvt::i32_to_fp)
+
+NEPA_EXPORTS_CVT_I32TOFP(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,6 @@
+// i64 to f32 and f64, the four modes.
+#include "convert/int_to_fp.h"
+
+NEPA_CVT_TOFP_STEMS(i64, cvt::i64_to_fp)
+
+NEPA_EXPORTS_CVT_I64TOFP(NEPA_DEFINE_KERNELS)

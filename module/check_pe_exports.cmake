@@ -1,0 +1,63 @@
+# Fails unless the DLL's export table is exactly the export list: the names
+# in ascending byte order, name k (from 0) carrying ordinal k + 1, as many
+# entries in the address table as names, each an export of code (no
+# forwarders, no data, no ordinal-only entries).
+cmake_policy(SET CMP0007 NEW)
+execute_process(COMMAND ${OBJDUMP} -p -h ${LIB} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${LIB}")
+endif()
+file(STRINGS ${LIST} want)
+list(LENGTH want n)
+
+string(REGEX MATCH "Ordinal Base[ \t]+([0-9]+)" m "${dump}")
+if(NOT CMAKE_MATCH_1 STREQUAL "1")
+  message(FATAL_ERROR "${LIB}: ordinal base is '${CMAKE_MATCH_1}', not 1")
+endif()
+
+# The code section's bounds (relative to the image base).
+string(REGEX MATCH "ImageBase[ \t]+([0-9a-fA-F]+)" m "${dump}")
+math(EXPR base "0x${CMAKE_MATCH_1}")
+string(REGEX MATCH "\\.text[ \t]+([0-9a-f]+)[ \t]+([0-9a-f]+)" m "${dump}")
+math(EXPR text_lo "0x${CMAKE_MATCH_2} - ${base}")
+math(EXPR text_hi "${text_lo} + 0x${CMAKE_MATCH_1}")
+
+# The export address table: one code address per ordinal.
+string(REGEX MATCHALL "\t\\[ *[0-9]+\\] \\+base\\[ *[0-9]+\\] +[0-9a-f]+ [A-Za-z]+ RVA" addrs "${dump}")
+list(LENGTH addrs na)
+if(NOT na EQUAL n)
+  message(FATAL_ERROR "${LIB}: ${na} entries in the export address table, ${n} names in the list")
+endif()
+foreach(a ${addrs})
+  string(REGEX MATCH "\\+base\\[ *([0-9]+)\\] +([0-9a-f]+) ([A-Za-z]+) RVA" m "${a}")
+  if(NOT CMAKE_MATCH_3 STREQUAL "Export")
+    message(FATAL_ERROR "${LIB}: ordinal ${CMAKE_MATCH_1} is a ${CMAKE_MATCH_3} entry")
+  endif()
+  math(EXPR rva "0x${CMAKE_MATCH_2}")
+  if(rva LESS text_lo OR NOT rva LESS text_hi)
+    message(FATAL_ERROR "${LIB}: ordinal ${CMAKE_MATCH_1} does not point into code")
+  endif()
+endforeach()
+
+# The name pointer table, in its order, each name with its ordinal index.
+string(FIND "${dump}" "[Ordinal/Name Pointer] Table" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${LIB}: no export name table")
+endif()
+string(SUBSTRING "${dump}" ${at} -1 names)
+string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" names "${names}")
+list(LENGTH names nn)
+if(NOT nn EQUAL n)
+  message(FATAL_ERROR "${LIB}: ${nn} exported names, ${n} in the list")
+endif()
+set(k 0)
+foreach(e ${names})
+  string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" m "${e}")
+  list(GET want ${k} w)
+  if(NOT CMAKE_MATCH_2 STREQUAL w OR NOT CMAKE_MATCH_1 EQUAL k)
+    math(EXPR o "${CMAKE_MATCH_1} + 1")
+    math(EXPR ko "${k} + 1")
+    message(FATAL_ERROR "${LIB}: export name ${ko} is ${CMAKE_MATCH_2} with ordinal ${o}; the list has ${w} with ordinal ${ko}")
+  endif()
+  math(EXPR k "${k} + 1")
+endforeach()

@@ -1,0 +1,164 @@
+// f32 powr, pown and rootn, full precision, every width: one single-precision
+// double-float fast path.  ln|x| from the 65-entry reciprocal-log table and a
+// short log1p polynomial as a high and a low part (the reduced argument's low
+// part joins the high sum in the band around 1), the product with the
+// exponent from 12-bit splits, e^t by a degree-5 polynomial and a power of
+// two added to the exponent field.  Every operation is one rounded f32
+// operation in the order written.
+#include "pow/pow.h"
+#include "pow/pow_native_core.h"
+
+#include "pow_tables.h"
+
+namespace nepa::fam {
+
+namespace pdf {
+using powk::B;
+using powk::bl;
+
+struct df_block {
+    alignas(64) uint32_t T[196];  // 65 entries {Lhi, Llo, R}, then a zero word
+    Row xsub = row32(0x80800000), xbound = row32(0xfeffffff), mag = row32(0x7fffffff), inf = row32(0x7f800000);
+    Row boff = row32(0x407e0000), bbound = row32(0x7ffc0000), frac = row32(0x007fffff), one = row32(0x3f800000);
+    Row bias = row32(0x7f), jmask = row32(0x007f0000), jround = row32(0x00010000), mhmask = row32(0x7fffc000);
+    Row a4 = row32(0xbe800000), a3 = row32(0x3eaaaaab), a2 = row32(0xbf000000);
+    Row l2h = row32(0x3f317000), l2l = row32(0x3805fdf4), split = row32(0x45800800), log2e = row32(0x3fb8aa3b);
+    Row sh = row32(0x4b400000), e2h = row32(0x3f317200), e2l = row32(0x35bfbe8e);
+    Row tbound, c0, c1, c2, c3, c4, c5;
+};
+#define NEPA_DF_POWR .c0 = row32(0x3f800000), .c1 = row32(0x3f7ffffe), .c2 = row32(0x3effff34), \
+    .c3 = row32(0x3e2aacac), .c4 = row32(0x3d2b8392), .c5 = row32(0x3c07d9fe)
+inline constexpr df_block powr_full{.T = {NEPA_POWF_RECIP_LOG_65}, .tbound = row32(0x42819f00), NEPA_DF_POWR};
+inline constexpr df_block pown_full{.T = {NEPA_POWF_RECIP_LOG_65}, .tbound = row32(0x42ae9a00), .c0 = row32(0x3f800001),
+    .c1 = row32(0x3f800001), .c2 = row32(0x3efffe85), .c3 = row32(0x3e2aa9c6), .c4 = row32(0x3d2bb1b6), .c5 = row32(0x3c0950ef)};
+inline constexpr df_block rootn_full{.T = {NEPA_POWF_RECIP_LOG_65}, .tbound = row32(0x42ae9a00), NEPA_DF_POWR};
+#undef NEPA_DF_POWR
+
+// Entries {Lhi, Llo, R} at the byte offsets 12j: one 16-byte load per lane.
+NEPA_INLINE void entries(const void* t, v::i128 off, __m128& h, __m128& l, __m128& r) {
+    const char* p = static_cast<const char*>(t);
+    __m128 e0 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_cvtsi128_si32(off)));
+    __m128 e1 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_extract_epi32(off, 1)));
+    __m128 e2 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_extract_epi32(off, 2)));
+    __m128 e3 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_extract_epi32(off, 3)));
+    _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
+    h = e0, l = e1, r = e2;
+}
+NEPA_INLINE void entries(const void* t, v::i256 off, __m256& h, __m256& l, __m256& r) {
+    __m128 h0, l0, r0, h1, l1, r1;
+    entries(t, v::lo(off), h0, l0, r0);
+    entries(t, v::hi(off), h1, l1, r1);
+    h = _mm256_insertf128_ps(_mm256_castps128_ps256(h0), h1, 1);
+    l = _mm256_insertf128_ps(_mm256_castps128_ps256(l0), l1, 1);
+    r = _mm256_insertf128_ps(_mm256_castps128_ps256(r0), r1, 1);
+}
+
+enum class Op { powr, pown, rootn };
+
+template <class R> struct Out {
+    R r;
+    B<R> f;
+};
+
+template <Op O, class R, class E> NEPA_INLINE Out<R> run(const df_block& c, R x, E e) {
+    using powk::ge32s;
+    const B<R> X = v::bits(x);
+    // The exponent operand: y (powr), nf with its remainder (pown), or 1/nf
+    // as a double-float (rootn).
+    R y{}, rem{}, nf{};
+    B<R> sign{}, A = X;
+    if constexpr (O != Op::powr) {
+        sign = v::iand(X, v::shl32<31>(e));
+        A = v::iand(X, bl<R>(c.mag));
+        nf = v::i32_to_f32(e);
+        if constexpr (O == Op::pown) {
+            rem = v::i32_to_f32(v::sub32(e, v::fp_to_i32(nf)));
+            y = nf;
+        }
+    } else {
+        y = e;
+    }
+    // ln a = hi' + lo'.
+    const R k = v::i32_to_f32(v::sub32(v::shr32<23>(A), bl<R>(c.bias)));
+    const R m = v::from_bits<R>(v::ior(v::iand(A, bl<R>(c.frac)), bl<R>(c.one)));
+    const B<R> j = v::shr32<17>(v::add32(v::iand(A, bl<R>(c.jmask)), bl<R>(c.jround)));
+    const B<R> off = v::add32(v::shl32<3>(j), v::shl32<2>(j));
+    R Lhi, Llo, Rj;
+    entries(c.T, off, Lhi, Llo, Rj);
+    const R band = v::cast<R>(v::gt32(v::add32(A, bl<R>(c.boff)), bl<R>(c.bbound)));
+    const R mh = v::from_bits<R>(v::iand(v::bits(m), bl<R>(c.mhmask)));
+    const R ml = m - mh;
+    const R uh = mh * Rj - ld<R>(c.one);
+    const R ul = ml * Rj;
+    const R u = uh + ul;
+    const R P = ((ld<R>(c.a4) * u + ld<R>(c.a3)) * u + ld<R>(c.a2)) * (u * u);
+    const R hi0 = k * ld<R>(c.l2h) + (uh + Lhi);
+    const R lo0 = P + (k * ld<R>(c.l2l) + Llo);
+    const R hi = hi0 + v::band(band, ul);
+    const R lo = lo0 + v::andn(band, ul);
+    const R L = hi + lo;
+    const R cL = L * ld<R>(c.split);
+    const R Lh = (L + cL) - cL;
+    const R Ll = lo + (hi - Lh);
+    // t = y ln a.
+    R yh, yl;
+    if constexpr (O == Op::rootn) {
+        const R one = ld<R>(c.one);
+        const R q = one / nf;
+        const R cq = q * ld<R>(c.split);
+        yh = cq - (cq - q);
+        const R er = one - nf * yh;
+        yl = yh * (er * (one + er));
+    } else {
+        const R cy = y * ld<R>(c.split);
+        yh = cy - (cy - y);
+        yl = y - yh;
+        if constexpr (O == Op::pown) yl = yl + rem;
+    }
+    const R th = Lh * yh;
+    const R tl = Ll * yh + (Lh * yl + Ll * yl);
+    // e^t.
+    const R S = th * ld<R>(c.log2e) + ld<R>(c.sh);
+    const R N = S - ld<R>(c.sh);
+    const R r = ((th - N * ld<R>(c.e2h)) - N * ld<R>(c.e2l)) + tl;
+    R q = r * ld<R>(c.c5) + ld<R>(c.c4);
+    q = r * q + ld<R>(c.c3);
+    q = r * q + ld<R>(c.c2);
+    q = r * q + ld<R>(c.c1);
+    const R p = ld<R>(c.c0) + r * q;
+    R res = v::from_bits<R>(v::add32(v::bits(p), v::shl32<23>(v::bits(S))));
+    // Lane mask.
+    B<R> f = ge32s(v::sub32(A, bl<R>(c.xsub)), bl<R>(c.xbound));
+    f = v::ior(f, v::gt32(v::iand(v::bits(th), bl<R>(c.mag)), bl<R>(c.tbound)));
+    if constexpr (O == Op::powr) f = v::ior(f, ge32s(v::iand(v::bits(y), bl<R>(c.mag)), bl<R>(c.inf)));
+    if constexpr (O != Op::powr) res = v::from_bits<R>(v::ior(v::bits(res), sign));
+    if constexpr (O == Op::rootn) f = v::ior(f, v::iandn(v::shl32<31>(e), X));
+    if constexpr (O == Op::pown) {
+        // x^0 is exactly 1 for every x.
+        res = v::sel(v::cast<R>(v::eq32(e, v::ixor(e, e))), res, ld<R>(c.one));
+    }
+    return {res, f};
+}
+} // namespace pdf
+
+template <class T, Cls C> struct powr;
+template <class T, Cls C> struct pown;
+template <class T, Cls C> struct rootn;
+
+template <const pdf::df_block& Blk, pdf::Op O, auto Routine> struct df_family {
+    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return pdf::run<O>(Blk, x, e).r; }
+    template <class R, class E> NEPA_INLINE static auto flags(R x, E e) { return pdf::run<O>(Blk, x, e).f; }
+    static constexpr auto routine = Routine;
+};
+
+template <> struct powr<float, Cls::full> : df_family<pdf::powr_full, pdf::Op::powr, &powroot::powrf_special> {};
+template <> struct pown<float, Cls::full> : df_family<pdf::pown_full, pdf::Op::pown, &powroot::pownf_special> {
+    template <int I> static constexpr double pad() { return 1.0; }
+};
+template <> struct rootn<float, Cls::full> : df_family<pdf::rootn_full, pdf::Op::rootn, &powroot::rootnf_special> {
+    template <int I> static constexpr double pad() { return 1.0; }
+};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_POW_F32_DF(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,113 @@
+// f32 pow and powr (native, pow _rm, powr _half) and pown and rootn (native),
+// every width: single precision without tables.  ln x by the two-thirds
+// reduction and a degree-7 polynomial, t = y ln x, and e^t by a one-part
+// reduction by ln 2, a cubic and an integer addition into the exponent
+// field.  Every operation is one rounded f32 operation in the order written.
+#include "pow/pow.h"
+#include "pow/pow_native_core.h"
+
+namespace nepa::fam {
+
+namespace pnf {
+using powk::B;
+using powk::bl;
+
+struct native32_block {
+    Row two3 = row32(0x3f2aaaab), frac = row32(0x007fffff), one = row32(0x3f800000);
+    Row c7 = row32(0x3e2b350c), c6 = row32(0xbe424b46), c5 = row32(0x3e4b62c0), c4 = row32(0xbe7f0f0f);
+    Row c3 = row32(0x3eaaad03), c2 = row32(0xbf000000), l2h = row32(0x3f317200), l2l = row32(0x35bfbe8e);
+    Row log2e = row32(0x3fb8aa3b), sh = row32(0x4b400000), ln2 = row32(0x3f317218);
+    Row e0, e1, e2, e3;
+    Row xsub = row32(0x80800000), xbound = row32(0xfeffffff), mag = row32(0x7fffffff), inf = row32(0x7f800000);
+    Row tbound = row32(0x42ae9a00);
+};
+#define NEPA_NF_POW .e0 = row32(0x3f800000), .e1 = row32(0x3f8003de), .e2 = row32(0x3f00f2d6), .e3 = row32(0x3e2963ac)
+#define NEPA_NF_INT .e0 = row32(0x3f7ffb0d), .e1 = row32(0x3f7ffc0b), .e2 = row32(0x3f014935), .e3 = row32(0x3e2c359f)
+inline constexpr native32_block pow_native{NEPA_NF_POW}, pow_rm{NEPA_NF_POW}, powr_native{NEPA_NF_POW}, powr_half{NEPA_NF_POW};
+inline constexpr native32_block pown_native{NEPA_NF_INT}, rootn_native{NEPA_NF_INT};
+#undef NEPA_NF_POW
+#undef NEPA_NF_INT
+
+enum class Op { powr, pown, rootn };
+
+template <class R> struct Out {
+    R r;
+    B<R> f;
+};
+
+template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native32_block& c, R x, E e) {
+    using powk::ge32s;
+    const B<R> X = v::bits(x);
+    B<R> A = X, sign{};
+    R y;
+    if constexpr (O == Op::powr) {
+        y = e;
+    } else {
+        sign = v::iand(X, v::shl32<31>(e));
+        A = v::iand(X, bl<R>(c.mag));
+        y = v::i32_to_f32(e);
+        if constexpr (O == Op::rootn) y = ld<R>(c.one) / y;
+    }
+    // ln a.
+    const B<R> d = v::sub32(A, bl<R>(c.two3));
+    const R k = v::i32_to_f32(v::sar32<23>(d));
+    const R m = v::from_bits<R>(v::add32(v::iand(d, bl<R>(c.frac)), bl<R>(c.two3)));
+    const R r = m - ld<R>(c.one);
+    R w = ld<R>(c.c7) * r + ld<R>(c.c6);
+    w = w * r + ld<R>(c.c5);
+    w = w * r + ld<R>(c.c4);
+    w = w * r + ld<R>(c.c3);
+    w = w * r + ld<R>(c.c2);
+    w = (w * r) * r;
+    const R P = r + w;
+    const R L = k * ld<R>(c.l2h) + (k * ld<R>(c.l2l) + P);
+    // e^t.
+    const R t = L * y;
+    const R a = t * ld<R>(c.log2e) + ld<R>(c.sh);
+    const R n = a - ld<R>(c.sh);
+    const R r2 = t - n * ld<R>(c.ln2);
+    R p = ld<R>(c.e3) * r2 + ld<R>(c.e2);
+    p = p * r2 + ld<R>(c.e1);
+    p = p * r2 + ld<R>(c.e0);
+    R res = v::from_bits<R>(v::add32(v::bits(p), v::shl32<23>(v::bits(a))));
+    // Lane mask.
+    B<R> f = ge32s(v::sub32(A, bl<R>(c.xsub)), bl<R>(c.xbound));
+    f = v::ior(f, v::gt32(v::iand(v::bits(t), bl<R>(c.mag)), bl<R>(c.tbound)));
+    if constexpr (O == Op::powr) {
+        f = v::ior(f, ge32s(v::iand(v::bits(y), bl<R>(c.mag)), bl<R>(c.inf)));
+    } else {
+        res = v::from_bits<R>(v::ior(v::bits(res), sign));
+        if constexpr (O == Op::rootn) {
+            f = v::ior(f, ge32s(v::iand(v::bits(y), bl<R>(c.mag)), bl<R>(c.inf)));
+            f = v::ior(f, v::iandn(v::shl32<31>(e), X));
+        }
+    }
+    return {res, f};
+}
+} // namespace pnf
+
+template <class T, Cls C> struct pow;
+template <class T, Cls C> struct powr;
+template <class T, Cls C> struct pown;
+template <class T, Cls C> struct rootn;
+
+template <const pnf::native32_block& Blk, pnf::Op O, auto Routine> struct native32_family {
+    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return pnf::run<O>(Blk, x, e).r; }
+    template <class R, class E> NEPA_INLINE static auto flags(R x, E e) { return pnf::run<O>(Blk, x, e).f; }
+    static constexpr auto routine = Routine;
+};
+
+template <> struct pow<float, Cls::native> : native32_family<pnf::pow_native, pnf::Op::powr, &powroot::powf_special> {};
+template <> struct pow<float, Cls::rm> : native32_family<pnf::pow_rm, pnf::Op::powr, &powroot::powf_special> {};
+template <> struct powr<float, Cls::native> : native32_family<pnf::powr_native, pnf::Op::powr, &powroot::powrf_special> {};
+template <> struct powr<float, Cls::half> : native32_family<pnf::powr_half, pnf::Op::powr, &powroot::powrf_special> {};
+template <> struct pown<float, Cls::native> : native32_family<pnf::pown_native, pnf::Op::pown, &powroot::pownf_special> {
+    template <int I> static constexpr double pad() { return 1.0; }
+};
+template <> struct rootn<float, Cls::native> : native32_family<pnf::rootn_native, pnf::Op::rootn, &powroot::rootnf_special> {
+    template <int I> static constexpr double pad() { return 1.0; }
+};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_POW_F32_NATIVE(NEPA_DEFINE_KERNELS)

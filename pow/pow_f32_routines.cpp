@@ -1,0 +1,398 @@
+// Special-case routines of the f32 power functions: pow, powr, pown, rootn.
+//
+// Single precision only (legacy SSE, no double and no x87 arithmetic): each
+// routine settles the special operands by its own ordered case analysis and
+// computes every other lane by one general method: log2|x| in three table
+// stages plus a degree-4 polynomial as a head and a tail, the product with
+// the exponent from split heads, 2^z from a 128-step table and a cubic,
+// scaled into the normal range or through 2^-64 below it.  Each operation is
+// one rounded single operation in the order written.
+#include "pow/pow.h"
+
+#include "frame/scalar.h"
+#include "frame/status.h"
+#include "pow_tables.h"
+
+namespace nepa::powroot {
+
+namespace {
+
+#define NEPA_R inline __attribute__((always_inline))
+
+constexpr float g(uint32_t b) { return __builtin_bit_cast(float, b); }
+NEPA_R void put(float* r, float v) { memcpy(r, &v, 4); }
+NEPA_R int efield(float v) { return int(bits(v) >> 23 & 0xff); }
+NEPA_R bool neg(float v) { return bits(v) >> 31; }
+NEPA_R float opaque(float v) {
+    asm("" : "+x"(v));
+    return v;
+}
+// x + y in this order: of two NaNs, x's comes back.
+NEPA_R float add_xy(float x, float y) {
+    asm("addss %1, %0" : "+x"(x) : "xm"(y));
+    return x;
+}
+NEPA_R float nan0() {
+    const float z = opaque(0.0f);
+    return z / z;
+}
+
+struct consts {
+    uint32_t s1[27] = {NEPA_POWF_STAGE1};
+    uint32_t s2[27] = {NEPA_POWF_STAGE2};
+    uint32_t s3[51] = {NEPA_POWF_STAGE3};
+    uint32_t E[256] = {NEPA_POWF_EXP2_PAIRS_128};
+    float sgn[2] = {1.0f, -1.0f}, zero[2] = {0.0f, -0.0f}, early[2] = {g(0x7f000000), g(0x00800000)};
+    float p64 = g(0x5f800000), m64 = g(0x1f800000), p127 = g(0x7f000000), m126 = g(0x00800000);
+    float sh = 98304.0f, C = 4097.0f, R30 = 1.44140625f;
+    float c1 = g(0x3a6a6369), c2 = g(0xbeb1c35d), c3 = g(0x3e246f69), c4 = g(0xbdab1ea1);
+    float d1 = g(0x3f317218), d2 = g(0x3e75fdf0), d3 = g(0x3d635847);
+
+    NEPA_R float R1(int j) const { return g(s1[j]); }
+    NEPA_R float L1h(int j) const { return g(s1[9 + 2 * j]); }
+    NEPA_R float L1l(int j) const { return g(s1[10 + 2 * j]); }
+    NEPA_R float R2(int j) const { return g(s2[j]); }
+    NEPA_R float L2h(int j) const { return g(s2[9 + 2 * j]); }
+    NEPA_R float L2l(int j) const { return g(s2[10 + 2 * j]); }
+    NEPA_R float R3(int j) const { return g(s3[j]); }
+    NEPA_R float L3h(int j) const { return g(s3[17 + 2 * j]); }
+    NEPA_R float L3l(int j) const { return g(s3[18 + 2 * j]); }
+    NEPA_R float Eh(int j) const { return g(E[2 * j]); }
+    NEPA_R float El(int j) const { return g(E[2 * j + 1]); }
+};
+constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
+
+struct Split {
+    float h, l;
+};
+NEPA_R Split split(const consts& k, float v) {
+    const float t = k.C * v;
+    const float h = t - (t - v);
+    return {h, v - h};
+}
+
+// Integer class of y: 2 even (|y| >= 2^24 included), 1 odd, 0 not an integer
+// (zeros, infinities and NaN included).
+NEPA_R int int_class(float y) {
+    const uint32_t b = bits(y) & 0x7fffffffu;
+    if (b - 0x3f800000u >= 0x40000000u) return 0;
+    if (b >= 0x4b800000u) return 2;
+    const uint32_t s = b << (efield(y) - 127);
+    if (s & 0x7fffffu) return 0;
+    return (s >> 23 & 1) ? 1 : 2;
+}
+
+enum class Fn { pow, powr, pown, rootn };
+
+// The general method: |x|^y times sgn (pown: y = N, n the exact integer;
+// rootn: y = 1/N; the final factor s of rootn is applied by the caller).
+template <Fn F> NEPA_R float general(const consts& k, float x, float y, int32_t n, float N, float sgn) {
+    // A. log2 a.
+    float a = g(bits(x) & 0x7fffffffu);
+    int c = 0;
+    if (efield(a) == 0) {
+        a = a * k.p64;
+        c = -64;
+    }
+    const int ki = (int32_t(bits(a) - 0x3f380000u) >> 23) + c;
+    const float m = g((bits(a) & 0x007fffffu) | 0x3f800000u);
+    const float K = float(ki);
+    const int j1 = int(((bits(m) & 0x780000u) + 0x80000u) >> 20);
+    const float s1 = k.L1h(j1) + K;
+    const float u1 = m * k.R1(j1);
+    const float e1 = k.L1h(j1) + (K - s1);
+    const int j2 = int(((bits(u1) & 0x1e0000u) + 0x20000u) >> 18);
+    const float s2 = s1 + k.L2h(j2);
+    const float q2 = k.R1(j1) * k.R2(j2);
+    const float u2 = u1 * k.R2(j2);
+    const float e2 = (s1 - s2) + k.L2h(j2);
+    const int j3 = int(((bits(u2) & 0x7c000u) + 0x4000u) >> 15);
+    const float s3 = s2 + k.L3h(j3);
+    const float e12 = e1 + e2;
+    const float e3 = (s2 - s3) + k.L3h(j3);
+    const float q3 = q2 * k.R3(j3);
+    const float e123 = e12 + e3;
+    const float u3 = u2 * k.R3(j3);
+    const float lo = ((e123 + k.L1l(j1)) + k.L2l(j2)) + k.L3l(j3);
+    const float v = u3 - k.R30;
+    const Split ms = split(k, m), qs = split(k, q3);
+    const float d = (ms.l * qs.l) + ((((ms.h * qs.h) - u3) + (qs.h * ms.l)) + (ms.h * qs.l));
+    const float S = v + s3;
+    const float e4 = (s3 - S) + v;
+    // B. Results far outside the range, and results that round to +-1.
+    const int es = efield(y) + efield(S);
+    if (es >= 265) {
+        const float gg = opaque(k.early[neg(y) != neg(S)]);
+        if constexpr (F == Fn::powr) return 1.0f * (gg * gg);
+        else if constexpr (F == Fn::rootn) return (gg * gg) * 1.0f;
+        else return (gg * gg) * sgn;
+    }
+    if (es <= 192) {
+        if constexpr (F == Fn::rootn) return 1.0f * (1.0f + opaque(k.m126));
+        else return sgn * (1.0f + opaque(k.m126));
+    }
+    // C. log2 a = h + el.
+    const float w = v + d;
+    const float lo2 = lo + (d + e4);
+    const float p = ((((k.c4 * w) + k.c3) * w + k.c2) * w + k.c1) * w;
+    const float h1 = S + p;
+    const float e5 = (S - h1) + p;
+    const float h = lo2 + h1;
+    const float e6 = (h1 - h) + lo2;
+    const float el = e6 + e5;
+    // D. z + tl = y log2 a.
+    const Split hs = split(k, h);
+    float z, tl;
+    if constexpr (F == Fn::pow) {
+        const Split ys = split(k, y);
+        const float ty = el * y;
+        const float z0 = ys.h * hs.h;
+        const float cr = (ys.h * hs.l) + (hs.h * ys.l);
+        z = z0 + cr;
+        const float pe = (((z0 - z) + cr) + (hs.l * ys.l));
+        tl = ty + pe;
+    } else if constexpr (F == Fn::pown || F == Fn::powr) {
+        const Split ys = split(k, y);
+        float yl2 = ys.l;
+        if constexpr (F == Fn::pown) {
+            const int32_t T = N >= 2147483648.0f ? int32_t(0x80000000u) : int32_t(N);
+            yl2 = ys.l + float(int32_t(uint32_t(n) - uint32_t(T)));
+        }
+        const float ty = y * el;
+        const float cr = ((hs.l * yl2) + (ys.h * hs.l)) + (hs.h * yl2);
+        tl = ty + cr;
+        z = ys.h * hs.h;
+    } else {
+        const float yh = split(k, y).h;
+        const float e = 1.0f - (N * yh);
+        const float ylo = ((e + 1.0f) * e) * yh;
+        const float ty = el * y;
+        const float cr = ((ylo * hs.l) + (yh * hs.l)) + (hs.h * ylo);
+        tl = ty + cr;
+        z = yh * hs.h;
+    }
+    // E. 2^z = 2^i 2^(j/128 + r).
+    const float Nsh = k.sh + z;
+    const int j = int(bits(Nsh) & 0x7f), i = int32_t(bits(Nsh) << 10) >> 17;
+    const float r = tl + (z - (Nsh - k.sh));
+    const float qe = ((k.d3 * r + k.d2) * r + k.d1) * r;
+    const float f1 = (qe * k.Eh(j)) + k.El(j);
+    const float Fv = f1 + k.Eh(j);
+    // F. Scaling.
+    const int X = efield(Fv) + i - 127;
+    const float tiny = opaque(k.m126) * opaque(k.m126);
+    if (X >= 128) {
+        const float o = opaque(k.p127) * opaque(k.p127);
+        if constexpr (F == Fn::powr) return 1.0f * o;
+        else return sgn * o;
+    }
+    if (X >= -126) {
+        const float Fp = g((bits(Fv) & 0x807fffffu) | uint32_t((efield(Fv) + i) & 0xff) << 23);
+        if constexpr (F == Fn::powr) return 1.0f * Fp;
+        else if constexpr (F == Fn::rootn) return Fp * 1.0f;
+        else return Fp * sgn;
+    }
+    const float gi = g(uint32_t((i + 191) & 0xff) << 23);
+    if (X >= -136) {
+        const float fe = (k.Eh(j) - Fv) + f1;
+        const Split fs = split(k, Fv);
+        if constexpr (F == Fn::powr) return (((fs.h * gi) * k.m64) + (((fe + fs.l) * gi) * k.m64)) + tiny;
+        else return sgn * ((((fs.h * gi) + ((fe + fs.l) * gi)) * k.m64) + tiny);
+    }
+    if (X >= -159) {
+        if constexpr (F == Fn::powr) return ((Fv * gi) * k.m64) + tiny;
+        else return ((sgn * k.m64) * (Fv * gi)) + tiny;
+    }
+    if constexpr (F == Fn::powr) return tiny * 1.0f;
+    else return sgn * tiny;
+}
+
+NEPA_R float inf_pos() { return 1.0f / opaque(0.0f); }
+
+} // namespace
+
+int powf_special(const float* px, const float* py, float* r) {
+    float x, y;
+    memcpy(&x, px, 4);
+    memcpy(&y, py, 4);
+    const consts& k = k_pow;
+    if (bits(x) == 0x3f800000u || y == 0.0f) {
+        put(r, 1.0f);
+        return ok;
+    }
+    if (is_nan(x) || is_nan(y)) {
+        put(r, add_xy(x, y));
+        return ok;
+    }
+    const int cls = int_class(y);
+    const int idx = cls & int(neg(x));
+    const float sgn = k.sgn[idx];
+    if (x == 0.0f) {
+        if (y > 0) {
+            put(r, sgn * 0.0f);
+            return ok;
+        }
+        put(r, sgn / opaque(0.0f));
+        return domain;
+    }
+    const bool xinf = efield(x) == 0xff, yinf = efield(y) == 0xff;
+    if (x == -1.0f && (cls != 0 || yinf)) {
+        put(r, cls == 1 ? -1.0f : 1.0f);
+        return ok;
+    }
+    if (xinf || yinf) {
+        if (efield(x) >= 127) put(r, y > 0 ? (y * (x * x)) * sgn : k.zero[idx]);
+        else put(r, y > 0 ? 0.0f : y * y);
+        return ok;
+    }
+    if (neg(x) && cls == 0) {
+        put(r, nan0());
+        return domain;
+    }
+    put(r, general<Fn::pow>(k, x, y, 0, 0, sgn));
+    return ok;
+}
+
+int pownf_special(const float* px, const int32_t* pn, float* r) {
+    float x;
+    int32_t n;
+    memcpy(&x, px, 4);
+    memcpy(&n, pn, 4);
+    const consts& k = k_pown;
+    const float N = float(n);
+    const int cls = (n & 1) ? 1 : 2;
+    const int idx = cls & int(neg(x));
+    const float sgn = k.sgn[idx];
+    if (bits(x) == 0x3f800000u || n == 0) {
+        put(r, 1.0f);
+        return ok;
+    }
+    if (is_nan(x)) {
+        put(r, add_xy(x, N));
+        return ok;
+    }
+    if (x == 0.0f) {
+        if (n > 0) {
+            put(r, sgn * 0.0f);
+            return ok;
+        }
+        put(r, sgn / opaque(0.0f));
+        return domain;
+    }
+    if (x == -1.0f) {
+        put(r, cls == 1 ? -1.0f : 1.0f);
+        return ok;
+    }
+    if (efield(x) == 0xff) {
+        put(r, n > 0 ? (N * (x * x)) * sgn : k.zero[idx]);
+        return ok;
+    }
+    put(r, general<Fn::pown>(k, x, N, n, N, sgn));
+    return ok;
+}
+
+int powrf_special(const float* px, const float* py, float* r) {
+    float x, y;
+    memcpy(&x, px, 4);
+    memcpy(&y, py, 4);
+    const consts& k = k_powr;
+    const bool xinf = efield(x) == 0xff && !is_nan(x), yinf = efield(y) == 0xff && !is_nan(y);
+    if (is_nan(x)) {
+        put(r, nan0());
+        return ok;
+    }
+    if (xinf && neg(x)) {
+        put(r, nan0());
+        return domain;
+    }
+    if (xinf && y == 0.0f) {
+        put(r, nan0());
+        return ok;
+    }
+    if (x == 0.0f) {
+        if (y == 0.0f) put(r, nan0());
+        else if (yinf) put(r, neg(y) ? inf_pos() : 0.0f);
+        else if (is_nan(y)) {
+            if (neg(x)) {
+                put(r, nan0());
+                return domain;
+            }
+            put(r, add_xy(x, y));
+        } else put(r, y < 0 ? inf_pos() : 0.0f);
+        return ok;
+    }
+    if (bits(x) == 0x3f800000u) {
+        put(r, efield(y) != 0xff ? 1.0f : nan0());
+        return ok;
+    }
+    if (neg(x)) {
+        put(r, nan0());
+        return domain;
+    }
+    if (y == 0.0f) {
+        put(r, 1.0f);
+        return ok;
+    }
+    if (is_nan(y)) {
+        put(r, add_xy(x, y));
+        return ok;
+    }
+    if (xinf || yinf) {
+        if (efield(x) < 127) put(r, neg(y) ? inf_pos() : 0.0f);
+        else put(r, y > 0 ? (y * (x * x)) * 1.0f : 0.0f);
+        return ok;
+    }
+    put(r, general<Fn::powr>(k, x, y, 0, 0, 1.0f));
+    return ok;
+}
+
+int rootnf_special(const float* px, const int32_t* pn, float* r) {
+    float x;
+    int32_t n;
+    memcpy(&x, px, 4);
+    memcpy(&n, pn, 4);
+    const consts& k = k_rootn;
+    const float N = float(n);
+    const float y = 1.0f / opaque(N);
+    const bool odd = n & 1;
+    if (n == 0) {
+        put(r, nan0());
+        return ok;
+    }
+    if (x == 0.0f) {
+        if (!odd) put(r, n < 0 ? inf_pos() : 0.0f);
+        else put(r, n < 0 ? 1.0f / x : x);
+        return ok;
+    }
+    const bool xinf = efield(x) == 0xff && !is_nan(x);
+    if (xinf && odd) {
+        put(r, n < 0 ? 1.0f / x : x);
+        return ok;
+    }
+    const float x0 = x;
+    float s = 1.0f;
+    if (neg(x)) {
+        if (!odd) {
+            put(r, nan0());
+            return ok;
+        }
+        x = -x;
+        s = -1.0f;
+    }
+    if (bits(x) == 0x3f800000u) {
+        put(r, 1.0f * s);
+        return ok;
+    }
+    if (is_nan(x)) {
+        put(r, add_xy(x0, N) * s);
+        return ok;
+    }
+    if (xinf) {
+        put(r, n > 0 ? x : 0.0f);
+        return ok;
+    }
+    put(r, general<Fn::rootn>(k, x, y, n, N, 1.0f) * s);
+    return ok;
+}
+
+} // namespace nepa::powroot

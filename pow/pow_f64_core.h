@@ -1,0 +1,134 @@
+// The f64 full-precision power core, written once for pow, powr, pown and
+// rootn: log2 x as an unevaluated sum (exponent, the 1025-entry reciprocal
+// table and its log2 pairs, a degree-6 polynomial), the product with the
+// exponent operand as a head and a tail, and 2^z from the 128-step table, a
+// degree-5 polynomial and a power of two built in the exponent field.  Every
+// operation is one rounded f64 operation in the order written; products that
+// must be exact take heads of at most 26 significant bits.
+#pragma once
+
+#include "pow/pow_common.h"
+
+namespace nepa::powk {
+
+enum class Pw { powr, pown, rootn };  // pow runs the powr steps
+
+struct pow64_block {
+    alignas(64) uint64_t R[1025];
+    alignas(64) uint64_t L[2050];
+    alignas(64) uint64_t E[256];
+    Row c1 = row64(0x3e79c3a6966457ee), c2 = row64(0xbfd62e4346694107), c3 = row64(0x3fc47fd462b3b816);
+    Row c4 = row64(0xbfb550472a8bb463), c5 = row64(0x3fa7a334ddfc9f86), c6 = row64(0xbf9b4ea0e9419f52);
+    Row d1 = row64(0x3fe62e42fefa39ef), d2 = row64(0x3fcebfbdff82c58e), d3 = row64(0x3fac6b08d704a0bf);
+    Row d4 = row64(0x3f83b2ab6fba4e77), d5 = row64(0x3f55d87fe78a6731);
+    Row frac = row64(0x000fffffffffffff), one = row64(0x3ff0000000000000), himask = row64(0xffffffff00000000);
+    Row kbias = row64(0x4138000000000000), split = row64(0xfffffffff8000000), mR0 = row64(0xbff7154740000000);
+    Row emask = row64(0xfff0000000000000), shifter = row64(0x42c8000000000000);
+    Row xadd = row32(0x00100000), xbound = row32(0x00200000), mag = row32(0x7fffffff), ybound = row32(0x7f800000);
+    Row zbound;
+    Row jmask = row32(0x000ffe00), jround = row32(0x00000200), koff = row32(0x3fe7fe00), khi = row32(0x41380000);
+    Row onehi = row32(0x3ff00000), imask = row32(0x0000007f);
+    Row abs = row64(0x7fffffffffffffff);  // pown and rootn
+    Row c27 = row64(0x41a0000002000000);  // rootn: 2^27 + 1
+};
+
+NEPA_INLINE v::i128 ge32(v::i128 a, v::i128 b) { return v::eq32(v::max_i32(a, b), a); }
+
+template <class R> struct Pow64Out {
+    R r;
+    v::i128 f;  // sign bit per lane: flagged
+};
+
+// The exponent operand e is y (f64 lanes) for powr, n (i32 lanes) otherwise.
+template <Pw F, class R, class E> NEPA_INLINE Pow64Out<R> pow64(const pow64_block& c, R x, E e) {
+    // Exponent operand as y_h + y_l, and Y for the tail product.
+    R yh, yl, Y;
+    v::i128 fe;  // exponent test (powr, rootn)
+    if constexpr (F == Pw::powr) {
+        yh = v::band(e, ld<R>(c.split));
+        yl = e - yh;
+        Y = e;
+        fe = ge32(v::iand(v::hiwords(e), l128(c.mag)), l128(c.ybound));
+    } else if constexpr (F == Pw::pown) {
+        Y = v::i32_to_fp(e, R{});
+        yh = v::band(Y, ld<R>(c.split));
+        yl = Y - yh;
+    } else {
+        const R one = ld<R>(c.one);
+        const R d = v::i32_to_fp(e, R{});
+        const R q = one / d;
+        const R cq = q * ld<R>(c.c27);
+        yh = cq - (cq - q);
+        const R er = one - d * yh;
+        yl = ((one + er) * er) * yh;
+        Y = yh;
+        fe = ge32(v::iand(v::hiwords(yh), l128(c.mag)), l128(c.ybound));
+    }
+    // log2 X.
+    const R X = F == Pw::powr ? x : v::band(x, ld<R>(c.abs));
+    const v::i128 H = v::hiwords(X);
+    const v::i128 j = v::shr32<10>(v::add32(v::iand(H, l128(c.jmask)), l128(c.jround)));
+    const v::i128 k = v::sar32<20>(v::sub32(H, l128(c.koff)));
+    const R K = v::from_hiwords(v::add32(l128(c.khi), k), R{}) - ld<R>(c.kbias);
+    const R m = v::bor(v::band(X, ld<R>(c.frac)), ld<R>(c.one));
+    const R mh = v::band(m, ld<R>(c.split));
+    const R ml = m - mh;
+    const R Rj = gather64<R>(c.R, v::shl32<3>(j));
+    const auto Lj = gather128<R>(c.L, v::shl32<4>(j));
+    const R p = m * Rj;
+    const R vv = p + ld<R>(c.mR0);
+    const R eps = ml * Rj + (mh * Rj - p);
+    const R A = K + Lj.a;
+    const R s = A + vv;
+    const R d1 = (A - s) + vv;
+    const R s2 = s + eps;
+    const R d2 = (s - s2) + eps;
+    const R lam = (d2 + d1) + Lj.b;
+    const R u = vv + eps;
+    const R P = v::horner(u, ld<R>(c.c6), ld<R>(c.c5), ld<R>(c.c4), ld<R>(c.c3), ld<R>(c.c2), ld<R>(c.c1)) * u;
+    const R lam2 = P + lam;
+    const R T = s2 + lam2;
+    const R Tl = lam2 - (T - s2);
+    const R Th = v::band(T, ld<R>(c.split));
+    const R Tm = T - Th;
+    // z = y log2 X.
+    const R zh = yh * Th;
+    const R zl = (yl * Th + (yh * Tm + yl * Tm)) + Y * Tl;
+    // 2^z.
+    const R sh = ld<R>(c.shifter);
+    const R w = zh + sh;
+    const v::i128 N = v::lowords(w);
+    const R r = zl + (zh - (w - sh));
+    const v::i128 i16 = v::shl32<4>(v::iand(N, l128(c.imask)));
+    const R S = v::band(v::from_hiwords(v::add32(v::shl32<13>(N), l128(c.onehi)), R{}), ld<R>(c.emask));
+    R res;
+    if constexpr (F != Pw::rootn) {
+        const R Eh = gather64<R>(c.E, i16);
+        const R Q = S * Eh;
+        const R D = v::horner(r, ld<R>(c.d5), ld<R>(c.d4), ld<R>(c.d3), ld<R>(c.d2), ld<R>(c.d1));
+        res = D * (Q * r) + Q;
+    } else {
+        const auto Ej = gather128<R>(c.E, i16);
+        const R r2 = r * r;
+        const R r4 = r2 * r2;
+        const R a4 = ((ld<R>(c.d5) * r + ld<R>(c.d4)) * r4) * Ej.a;
+        const R a2 = ((ld<R>(c.d3) * r + ld<R>(c.d2)) * r2) * Ej.a;
+        const R a1 = (ld<R>(c.d1) * r) * Ej.a;
+        res = ((((a4 + Ej.b) + a2) + a1) + Ej.a) * S;
+    }
+    // Lane mask: X not a positive normal number, the exponent test, the
+    // range test on z_h, and for rootn a negative x with even n.
+    v::i128 f = v::gt32(l128(c.xbound), v::add32(H, l128(c.xadd)));
+    f = v::ior(f, ge32(v::iand(v::hiwords(zh), l128(c.mag)), l128(c.zbound)));
+    if constexpr (F != Pw::pown) f = v::ior(f, fe);
+    if constexpr (F != Pw::powr) {
+        // Odd n gives the result the sign of x.
+        const v::i128 odd = v::shl32<31>(e);
+        const v::i128 hx = v::hiwords(x);
+        res = v::bor(res, v::from_hiwords(v::iand(hx, odd), R{}));
+        if constexpr (F == Pw::rootn) f = v::ior(f, v::iandn(odd, hx));
+    }
+    return {res, f};
+}
+
+} // namespace nepa::powk

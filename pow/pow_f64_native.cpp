@@ -1,0 +1,71 @@
+// f64 pow, powr, pown and rootn, native, every width: the f64 native power
+// core on x (pow, powr) or |x| (pown, rootn), with y, n or 1/n; odd n gives
+// the result the sign of x.  Lanes off the fast path go to the function's
+// special-case routine.
+#include "pow/pow.h"
+#include "pow/pow_native_core.h"
+
+#include "pow_tables.h"
+#include "rrlog_e_f64_pow_native.h"
+#include "rrlog_e_f64_pown_native.h"
+#include "rrlog_e_f64_powr_native.h"
+#include "rrlog_e_f64_rootn_native.h"
+
+namespace nepa::fam {
+
+namespace pn64 {
+using powk::native64_block;
+inline constexpr native64_block pow_native{.T = {NEPA_RRLOG_E_POW_NATIVE}, .E = {NEPA_POW_CHORD_ONE}};
+inline constexpr native64_block powr_native{.T = {NEPA_RRLOG_E_POWR_NATIVE}, .E = {NEPA_POW_CHORD_ONE}};
+inline constexpr native64_block pown_native{.T = {NEPA_RRLOG_E_POWN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
+inline constexpr native64_block rootn_native{.T = {NEPA_RRLOG_E_ROOTN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
+
+enum class Op { powr, pown, rootn };
+
+template <class R> struct Out {
+    R r;
+    v::i128 f;
+};
+template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native64_block& c, R x, E e) {
+    using namespace powk;
+    if constexpr (O == Op::powr) {
+        const auto o = native64(c, x, e);
+        v::i128 f = v::ior(not_pos_normal(x, c.xadd, c.xbound), hi_at_least(e, c.mag, c.ybound));
+        return {o.q, v::ior(f, hi_at_least(o.t, c.mag, c.tbound))};
+    } else {
+        const R a = v::band(x, ld<R>(c.abs));
+        const v::i128 odd = v::shl32<31>(e);
+        const v::i128 hx = v::hiwords(x);
+        R y = v::i32_to_fp(e, R{});
+        if constexpr (O == Op::rootn) y = ld<R>(c.one) / y;
+        const auto o = native64(c, a, y);
+        v::i128 f = v::ior(not_pos_normal(a, c.xadd, c.xbound), hi_at_least(o.t, c.mag, c.tbound));
+        if constexpr (O == Op::rootn) f = v::ior(v::ior(f, hi_at_least(y, c.mag, c.ybound)), v::iandn(odd, hx));
+        return {v::bor(o.q, v::from_hiwords(v::iand(hx, odd), R{})), f};
+    }
+}
+} // namespace pn64
+
+template <class T, Cls C> struct pow;
+template <class T, Cls C> struct powr;
+template <class T, Cls C> struct pown;
+template <class T, Cls C> struct rootn;
+
+template <const powk::native64_block& B, pn64::Op O, auto Routine> struct native64_family {
+    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return pn64::run<O>(B, x, e).r; }
+    template <class R, class E> NEPA_INLINE static v::i128 flags(R x, E e) { return pn64::run<O>(B, x, e).f; }
+    static constexpr auto routine = Routine;
+};
+
+template <> struct pow<double, Cls::native> : native64_family<pn64::pow_native, pn64::Op::powr, &powroot::pow_special> {};
+template <> struct powr<double, Cls::native> : native64_family<pn64::powr_native, pn64::Op::powr, &powroot::powr_special> {};
+template <> struct pown<double, Cls::native> : native64_family<pn64::pown_native, pn64::Op::pown, &powroot::pown_special> {
+    template <int I> static constexpr double pad() { return 1.0; }
+};
+template <> struct rootn<double, Cls::native> : native64_family<pn64::rootn_native, pn64::Op::rootn, &powroot::rootn_special> {
+    template <int I> static constexpr double pad() { return 1.0; }
+};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_POW_F64_NATIVE(NEPA_DEFINE_KERNELS)

@@ -1,0 +1,369 @@
+// Special-case routines of the f64 power functions: pow, powr, pown, rootn.
+//
+// Each settles the special operands by its own ordered case analysis and
+// computes every other lane by one general method in double precision
+// (legacy SSE2, no x87): log2|x| in three table stages plus a degree-4
+// polynomial, carried as a head and a tail; the product with the exponent
+// split into exact head products; 2^z from a 128-step table and a degree-5
+// polynomial, scaled into the normal range, or through 2^-200 for results
+// below it.  Each operation is one rounded double operation in the order
+// written.
+#include "pow/pow.h"
+
+#include "frame/scalar.h"
+#include "frame/status.h"
+#include "pow_tables.h"
+
+namespace nepa::powroot {
+
+namespace {
+
+#define NEPA_R inline __attribute__((always_inline))
+
+constexpr double f(uint64_t b) { return __builtin_bit_cast(double, b); }
+NEPA_R void put(double* r, double v) { memcpy(r, &v, 8); }
+NEPA_R uint32_t hi(double v) { return uint32_t(bits(v) >> 32); }
+NEPA_R int efield(double v) { return int(bits(v) >> 52 & 0x7ff); }
+NEPA_R bool neg(double v) { return bits(v) >> 63; }
+NEPA_R double opaque(double v) {
+    asm("" : "+x"(v));
+    return v;
+}
+// x + y with the operands in this order: of two NaNs, x's comes back.
+NEPA_R double add_xy(double x, double y) {
+    asm("addsd %1, %0" : "+x"(x) : "xm"(y));
+    return x;
+}
+NEPA_R double nan0() {
+    const double z = opaque(0.0);
+    return z / z;
+}
+
+// The tables and constants of one routine (each routine keeps its own copy).
+struct consts {
+    uint64_t s1[99] = {NEPA_POW_STAGE1};
+    uint64_t s2[99] = {NEPA_POW_STAGE2};
+    uint64_t s3[387] = {NEPA_POW_STAGE3};
+    uint64_t E[256] = {NEPA_POW_EXP2_PAIRS_128};
+    double sgn[2] = {1.0, -1.0};
+    double p200 = f(0x4c70000000000000), m200 = f(0x3370000000000000);
+    double p1023 = f(0x7fe0000000000000), m1022 = f(0x0010000000000000);
+    double sh = 52776558133248.0, C = 134217729.0, R30 = f(0x3ff7154740000000);
+    double c1 = f(0x3e79c3a6966457e8), c2 = f(0xbfd62e4346694107), c3 = f(0x3fc47fd462b6dee1), c4 = f(0xbfb550472a9012d8);
+    double d1 = f(0x3fe62e42fefa39ef), d2 = f(0x3fcebfbdff82c58f), d3 = f(0x3fac6b08d704a0c0);
+    double d4 = f(0x3f83b2ab6fba4e77), d5 = f(0x3f55d87fe78a6731);
+
+    NEPA_R double R1(int j) const { return f(s1[j]); }
+    NEPA_R double L1h(int j) const { return f(s1[33 + 2 * j]); }
+    NEPA_R double L1l(int j) const { return f(s1[34 + 2 * j]); }
+    NEPA_R double R2(int j) const { return f(s2[j]); }
+    NEPA_R double L2h(int j) const { return f(s2[33 + 2 * j]); }
+    NEPA_R double L2l(int j) const { return f(s2[34 + 2 * j]); }
+    NEPA_R double R3(int j) const { return f(s3[j]); }
+    NEPA_R double L3h(int j) const { return f(s3[129 + 2 * j]); }
+    NEPA_R double L3l(int j) const { return f(s3[130 + 2 * j]); }
+    NEPA_R double Eh(int j) const { return f(E[2 * j]); }
+    NEPA_R double El(int j) const { return f(E[2 * j + 1]); }
+};
+constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
+
+struct Split {
+    double h, l;
+};
+NEPA_R Split split(const consts& k, double v) {
+    const double t = k.C * v;
+    const double h = t - (t - v);
+    return {h, v - h};
+}
+
+// Integer class of y: 2 even, 1 odd, 0 not an integer (infinities and NaN
+// included).
+NEPA_R int int_class(double y) {
+    const int ef = efield(y);
+    if (ef == 0x7ff) return 0;
+    const int E = ef - 1023;
+    if (E < 0) return 0;
+    if (E >= 53) return 2;
+    const uint64_t b = bits(y);
+    if (b & ((1ull << (52 - E)) - 1)) return 0;
+    return (b >> (52 - E) & 1) ? 1 : 2;
+}
+
+enum class Fn { pow, powr, pown, rootn };
+
+// |x|^y times sgn (rootn: |x|^(1/n), y = 1/N), for finite x other than 0 and
+// +-1 and finite non-zero y.
+template <Fn F> NEPA_R double general(const consts& k, double x, double y, double N, double sgn) {
+    // A. log2 a in three stages.
+    double a = f(bits(x) & 0x7fffffffffffffffull);
+    int c = 0;
+    if (efield(a) == 0) {
+        a = a * k.p200;
+        c = -200;
+    }
+    const int ki = (int32_t(hi(a) - 0x3fe7c000u) >> 20) + c;
+    const double m = f((bits(a) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const double K = double(ki);
+    const int j1 = int(((hi(m) & 0xfc000u) + 0x4000u) >> 15);
+    const double u1 = k.R1(j1) * m;
+    const int j2 = int(((hi(u1) & 0xfc00u) + 0x400u) >> 11);
+    const double u2 = u1 * k.R2(j2);
+    const double s1 = K + k.L1h(j1);
+    const double q2 = k.R1(j1) * k.R2(j2);
+    const double s2 = s1 + k.L2h(j2);
+    const int j3 = int(((hi(u2) & 0xff0u) + 0x10u) >> 5);
+    const double u3 = u2 * k.R3(j3);
+    const double lo = (k.L2l(j2) + k.L3l(j3)) + k.L1l(j1);
+    const double q3 = q2 * k.R3(j3);
+    const double s3 = s2 + k.L3h(j3);
+    const double v = u3 - k.R30;
+    const Split ms = split(k, m), qs = split(k, q3);
+    const double d = ((((ms.h * qs.h) - u3) + (qs.h * ms.l)) + (ms.h * qs.l)) + (ms.l * qs.l);
+    const double S = s3 + v;
+    const double e4 = (s3 - S) + v;
+    // B. Results far outside the range, and results that round to +-1.
+    const int es = efield(y) + efield(S);
+    if (es >= 2057) {
+        const double g = neg(y) == neg(S) ? opaque(k.p1023) : opaque(k.m1022);
+        return (g * g) * sgn;
+    }
+    if (es <= 1984) return sgn * (1.0 + opaque(k.m1022));
+    // C. log2 a = h + el.
+    const double w = v + d;
+    const double lo2 = lo + (d + e4);
+    const double p = ((((k.c4 * w) + k.c3) * w + k.c2) * w + k.c1) * w;
+    const double h1 = S + p;
+    const double e5 = (S - h1) + p;
+    const double h = lo2 + h1;
+    const double e6 = (h1 - h) + lo2;
+    const double el = e6 + e5;
+    // D. z + tl = y log2 a.
+    const Split hs = split(k, h);
+    double z, tl;
+    if constexpr (F != Fn::rootn) {
+        const Split ys = split(k, y);
+        const double ty = el * y;
+        const double cr = ((ys.l * hs.l) + (ys.h * hs.l)) + (hs.h * ys.l);
+        tl = ty + cr;
+        z = ys.h * hs.h;
+    } else {
+        const double yh = split(k, y).h;
+        const double e = 1.0 - (N * yh);
+        const double ylo = ((e + 1.0) * e) * yh;
+        const double ty = el * y;
+        const double cr = ((ylo * hs.l) + (yh * hs.l)) + (hs.h * ylo);
+        tl = ty + cr;
+        z = yh * hs.h;
+    }
+    // E. 2^z = 2^i 2^(j/128 + r).
+    const double Nsh = k.sh + z;
+    const int32_t ni = int32_t(uint32_t(bits(Nsh)));
+    const int j = ni & 0x7f, i = ni >> 7;
+    const double r = tl + (z - (Nsh - k.sh));
+    const double qe = ((((k.d5 * r + k.d4) * r + k.d3) * r + k.d2) * r + k.d1) * r;
+    const double f1 = (qe * k.Eh(j)) + k.El(j);
+    const double Fv = f1 + k.Eh(j);
+    // F. Scaling.
+    const int X = efield(Fv) + i - 1023;
+    const double tiny = opaque(k.m1022) * opaque(k.m1022);
+    const double g = f(uint64_t((i + 1223) & 0x7ff) << 52);
+    if (X >= 1024) return sgn * (opaque(k.p1023) * opaque(k.p1023));
+    if (X >= -1022) return sgn * f((bits(Fv) & 0x800fffffffffffffull) | uint64_t((efield(Fv) + i) & 0x7ff) << 52);
+    if (X >= -1032) {
+        const double fe = (k.Eh(j) - Fv) + f1;
+        const Split fs = split(k, Fv);
+        if constexpr (F == Fn::powr) {
+            const double mm = k.m200 * 1.0;
+            return (((fs.h * g) * mm) + (mm * ((fe + fs.l) * g))) + tiny;
+        } else {
+            return ((sgn * k.m200) * ((fs.h * g) + ((fe + fs.l) * g))) + tiny;
+        }
+    }
+    if (X >= -1084) return ((sgn * k.m200) * (Fv * g)) + tiny;
+    return sgn * tiny;
+}
+
+} // namespace
+
+int pow_special(const double* px, const double* py, double* r) {
+    double x, y;
+    memcpy(&x, px, 8);
+    memcpy(&y, py, 8);
+    const consts& k = k_pow;
+    if (bits(x) == 0x3ff0000000000000ull || y == 0.0) {
+        put(r, 1.0);
+        return ok;
+    }
+    if (is_nan(x) || is_nan(y)) {
+        put(r, add_xy(x, y));
+        return ok;
+    }
+    const int cls = int_class(y);
+    const double sgn = k.sgn[cls & int(neg(x))];
+    if (x == 0.0) {
+        if (y > 0) {
+            put(r, sgn * (x * x));
+            return ok;
+        }
+        put(r, sgn / (x * x));
+        return domain;
+    }
+    const bool xinf = efield(x) == 0x7ff, yinf = efield(y) == 0x7ff;
+    if (x == -1.0 && (cls != 0 || yinf)) {
+        put(r, cls == 1 ? -1.0 : 1.0);
+        return ok;
+    }
+    if (xinf || yinf) {
+        if (efield(x) >= 1023) put(r, y > 0 ? (y * (x * x)) * sgn : 0.0 * sgn);
+        else put(r, y > 0 ? 0.0 : y * y);
+        return ok;
+    }
+    if (neg(x) && cls == 0) {
+        put(r, nan0());
+        return domain;
+    }
+    put(r, general<Fn::pow>(k, x, y, 0, sgn));
+    return ok;
+}
+
+int pown_special(const double* px, const int32_t* pn, double* r) {
+    double x;
+    int32_t n;
+    memcpy(&x, px, 8);
+    memcpy(&n, pn, 4);
+    const consts& k = k_pown;
+    const double y = double(n);
+    const int cls = (n & 1) ? 1 : 2;
+    const double sgn = k.sgn[cls & int(neg(x))];
+    if (bits(x) == 0x3ff0000000000000ull || n == 0) {
+        put(r, 1.0);
+        return ok;
+    }
+    if (is_nan(x)) {
+        put(r, add_xy(x, y));
+        return ok;
+    }
+    if (x == 0.0) {
+        if (n > 0) {
+            put(r, sgn * (x * x));
+            return ok;
+        }
+        put(r, sgn / (x * x));
+        return domain;
+    }
+    if (x == -1.0) {
+        put(r, cls == 1 ? -1.0 : 1.0);
+        return ok;
+    }
+    if (efield(x) == 0x7ff) {
+        put(r, n > 0 ? (y * (x * x)) * sgn : 0.0 * sgn);
+        return ok;
+    }
+    put(r, general<Fn::pown>(k, x, y, 0, sgn));
+    return ok;
+}
+
+int powr_special(const double* px, const double* py, double* r) {
+    double x, y;
+    memcpy(&x, px, 8);
+    memcpy(&y, py, 8);
+    const consts& k = k_powr;
+    const bool xinf = efield(x) == 0x7ff && !is_nan(x), yinf = efield(y) == 0x7ff && !is_nan(y);
+    if (is_nan(x)) {
+        put(r, nan0());
+        return ok;
+    }
+    if (xinf && neg(x)) {
+        put(r, nan0());
+        return domain;
+    }
+    if (xinf && y == 0.0) {
+        put(r, nan0());
+        return ok;
+    }
+    if (x == 0.0) {
+        if (y == 0.0) put(r, nan0());
+        else if (yinf) put(r, neg(y) ? 1.0 / opaque(0.0) : 0.0);
+        else if (is_nan(y)) {
+            if (neg(x)) {
+                put(r, nan0());
+                return domain;
+            }
+            put(r, add_xy(x, y));
+        } else put(r, y < 0 ? 1.0 / opaque(0.0) : 0.0);
+        return ok;
+    }
+    if (bits(x) == 0x3ff0000000000000ull) {
+        put(r, efield(y) != 0x7ff ? 1.0 : nan0());
+        return ok;
+    }
+    if (neg(x)) {
+        put(r, nan0());
+        return domain;
+    }
+    if (y == 0.0) {
+        put(r, 1.0);
+        return ok;
+    }
+    if (is_nan(y)) {
+        put(r, add_xy(x, y));
+        return ok;
+    }
+    if (xinf || yinf) {
+        if (efield(x) < 1023) put(r, neg(y) ? 1.0 / opaque(0.0) : 0.0);
+        else put(r, y > 0 ? 1.0 / opaque(0.0) : 0.0);
+        return ok;
+    }
+    put(r, general<Fn::powr>(k, x, y, 0, 1.0));
+    return ok;
+}
+
+int rootn_special(const double* px, const int32_t* pn, double* r) {
+    double x;
+    int32_t n;
+    memcpy(&x, px, 8);
+    memcpy(&n, pn, 4);
+    const consts& k = k_rootn;
+    const double N = double(n);
+    const double y = 1.0 / opaque(N);
+    const bool odd = n & 1;
+    if (n == 0) {
+        put(r, nan0());
+        return ok;
+    }
+    if (x == 0.0) {
+        if (!odd) put(r, n < 0 ? 1.0 / opaque(0.0) : 0.0);
+        else put(r, n < 0 ? 1.0 / x : x);
+        return ok;
+    }
+    const bool xinf = efield(x) == 0x7ff && !is_nan(x);
+    if (xinf && odd) {
+        put(r, n < 0 ? 1.0 / x : x);
+        return ok;
+    }
+    double s = 1.0;
+    if (neg(x)) {
+        if (!odd) {
+            put(r, nan0());
+            return ok;
+        }
+        x = -x;
+        s = -1.0;
+    }
+    if (bits(x) == 0x3ff0000000000000ull) {
+        put(r, 1.0 * s);
+        return ok;
+    }
+    if (is_nan(x)) {
+        put(r, add_xy(x, y) * s);
+        return ok;
+    }
+    if (xinf) {
+        put(r, n > 0 ? x : 0.0);
+        return ok;
+    }
+    put(r, general<Fn::rootn>(k, x, y, N, 1.0) * s);
+    return ok;
+}
+
+} // namespace nepa::powroot

@@ -1,0 +1,198 @@
+// The scalar argument reduction and breakpoint evaluation of the special-
+// case routines of the trigonometric functions (sine, cosine, the paired
+// sine-cosine), in double precision (legacy SSE2), one operation per step in
+// the order written.  Each routine instantiates them with its own Id and so
+// holds its own copy of the tables.
+//
+// reduce<Id>(x, e, o): x = q pi/2 + rh + rl (mod 2 pi) by the band of the
+//   exponent e (none below 2^17, Cody-Waite with pi/4 in three parts below
+//   2^23 and four below 2^30, Payne-Hanek from 4/pi in 25-bit chunks beyond),
+//   then the nearest multiple N' of pi/32 off: y + ylo, and the pi/32 table
+//   index idx = (16 q + N' + o) mod 64 (o = 16 turns the sine into the cosine).
+// evaluate<Id>(w, idx): sin(idx pi/32 + y + ylo) from the table entry.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include "sincos_chunks4pi.h"
+#include "sincos_pio32.h"
+
+namespace nepa::trig_routine {
+
+#define NEPA_R inline __attribute__((always_inline))
+
+NEPA_R double f(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
+NEPA_R uint64_t u(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
+
+// Each routine's own tables: the 4/pi chunks, the pi/32 breakpoints
+// {Cl, Sh, Sl, Ch}, the sign table {1, -1} and the parity table {+0, -1}.
+struct Tables {
+    uint64_t chunks[50];
+    uint64_t pio32[256];
+    uint64_t sign[2];
+    uint64_t parity[2];
+};
+template <int Id> struct Own {
+    static constexpr Tables t = {{NEPA_SINCOS_CHUNKS4PI}, {NEPA_SINCOS_PIO32},
+                                 {0x3ff0000000000000ull, 0xbff0000000000000ull}, {0x0000000000000000ull, 0xbff0000000000000ull}};
+};
+
+NEPA_R void fast2sum(double U, double t, double& S, double& E) {
+    S = U + t;
+    E = t + (U - S);
+}
+
+struct Reduced {
+    double y, ylo;
+    uint32_t idx;
+};
+
+// Quadrant reduction: x = q pi/2 + rh + rl (mod 2 pi), |rh| <= about pi/4;
+// then the pi/32 step with index offset o (0 sine, 16 cosine).
+template <int Id> NEPA_R Reduced reduce(double x, int e, uint32_t o) {
+    const Tables& T = Own<Id>::t;
+    const uint64_t xb = u(x);
+    const double s = f(T.sign[xb >> 63]);
+    const uint32_t sigma = (xb >> 63) ? 0xffffffffu : 1u;
+    const double a = f(xb & 0x7fffffffffffffffull);
+    double rh, rl;
+    uint32_t q;
+    if (e <= 1039) {
+        rh = x;
+        rl = 0.0;
+        q = 0;
+    } else if (e <= 1052) {
+        const double Y = a * f(0x3ff45f306dc9c883ull);
+        const uint32_t I = uint32_t(int32_t(Y));  // Y < 2^31: truncation is the integer part
+        const uint32_t N = I + (I & 1u);
+        const double Nd = double(int32_t(N));
+        double hi, lo;
+        if (e <= 1045) {
+            const double c1 = f(0x3fe921fb54000000ull), c2 = f(0x3e010b4612000000ull);
+            const double c3 = f(0xbc2676733c000000ull), c4 = f(0x3a61701b839a2520ull);
+            const double t1 = a - c1 * Nd;
+            const double p2 = c2 * Nd;
+            const double t2 = t1 - p2;
+            const double lo1 = (t1 - t2) - p2;
+            const double p3 = c3 * Nd;
+            const double t3 = t2 - p3;
+            const double lo2 = (t2 - t3) - p3;
+            hi = t3;
+            lo = (lo1 + lo2) - Nd * c4;
+        } else {
+            const double d1 = f(0x3fe921fa00000000ull), d2 = f(0x3ea5444300000000ull), d3 = f(0xbd373dca00000000ull);
+            const double d4 = f(0xbbf3b39a00000000ull), d5 = f(0x3a845c06e0e68948ull);
+            const double t1 = a - d1 * Nd;
+            const double p2 = d2 * Nd;
+            const double t2 = t1 - p2;
+            const double lo1 = (t1 - t2) - p2;
+            const double p3 = d3 * Nd;
+            const double t3 = t2 - p3;
+            const double lo2 = (t2 - t3) - p3;
+            const double uu = lo1 + lo2;
+            double t4, e4;
+            fast2sum(t3, uu, t4, e4);
+            const double p4 = d4 * Nd;
+            const double t5 = t4 - p4;
+            const double lo5 = (t4 - t5) - p4;
+            hi = t5;
+            lo = (e4 + lo5) - Nd * d5;
+        }
+        const double h = hi * s, l = lo * s;
+        fast2sum(h, l, rh, rl);
+        q = sigma * ((I + 1u) >> 1);
+    } else {
+        // Payne-Hanek: a 4/pi in octants from nine chunks, whole turns dropped.
+        const double xs = f((u(a) & 0x800fffffffffffffull) | (uint64_t(e - 200) << 52));
+        const double xh = f(u(xs) & ~((uint64_t(1) << 27) - 1));
+        const double xl = xs - xh;
+        const int j = int(int32_t(uint32_t(e - 1052) * 83886u) >> 21);
+        const int r = e - 1053 - 25 * j;
+        const int c = 37 - r;
+        const uint64_t* C = T.chunks + j;
+        double A[8], B[9];
+        for (int i = 0; i < 8; ++i) A[i] = f(C[i]) * xl;
+        for (int i = 1; i < 9; ++i) B[i] = xh * f(C[i]);
+        double S1, E1, S2, E2, S3, E3, S4, E4, S5, S6, E5, S7, E6, S8, E7, S9, E8, S10, E9, S11, E10, S12, E11, S13, E12;
+        fast2sum(A[0], B[1], S1, E1);
+        const double I1 = f(u(S1 + E1) & ~((uint64_t(1) << c) - 1));
+        const double S1p = S1 - I1;
+        fast2sum(S1p, A[1], S2, E2);
+        const double L1 = E2 + E1;
+        fast2sum(S2, B[2], S3, E3);
+        const double L2 = E3 + L1;
+        const double G = ((S3 + L2) + A[2]) + B[3];
+        const int64_t Ig = int64_t(G);  // G >= 0: truncation is the floor
+        const double IG = double(Ig);
+        const uint32_t I = uint32_t(uint64_t(Ig));
+        const double S3p = S3 - IG;
+        fast2sum(S3p, L2, S4, E4);
+        S5 = S4 + f(T.parity[I & 1u]);
+        fast2sum(S5, A[2], S6, E5);
+        const double L3 = E5 + E4;
+        fast2sum(S6, B[3], S7, E6);
+        const double L4 = E6 + L3;
+        fast2sum(S7, A[3], S8, E7);
+        const double L5 = E7 + L4;
+        fast2sum(S8, B[4], S9, E8);
+        const double L6 = E8 + L5;
+        fast2sum(S9, A[4], S10, E9);
+        const double L7 = E9 + L6;
+        fast2sum(S10, B[5], S11, E10);
+        const double L8 = E10 + L7;
+        const double W1 = A[5] + B[6];
+        fast2sum(S11, W1, S12, E11);
+        const double L9 = E11 + L8;
+        const double W2 = A[6] + B[7];
+        fast2sum(S12, W2, S13, E12);
+        const double L10 = E12 + L9;
+        const double W3 = A[7] + B[8];
+        const double S14 = S13 + W3;
+        // Times pi/4, with S14 split so that its head times PIO4_HI is exact.
+        const double hi4 = f(0x3fe921fb40000000ull), lo4 = f(0x3e64442d18469899ull);
+        const double K = S14 * f(0x4198000000000000ull);
+        const double H = (S14 + K) - K;
+        const double Lo = (W3 + (S13 - H)) + L10;
+        const double R = hi4 * Lo + (Lo + H) * lo4;
+        const double Pr = H * hi4;
+        double Rh, Rl;
+        fast2sum(Pr, R, Rh, Rl);
+        rh = Rh * s;
+        rl = Rl * s;
+        q = sigma * ((I + 1u) >> 1);
+    }
+    // The nearest multiple N' of pi/32.
+    const double SH = f(0x4338000000000000ull);
+    const double t = f(0x40245f306dc9c883ull) * rh + SH;
+    const uint32_t Np = uint32_t(u(t));
+    const double Nd = t - SH;
+    const double t1 = rh - f(0x3fb921fb54400000ull) * Nd;
+    const double p = f(0x3d90b4611a600000ull) * Nd;
+    Reduced out;
+    out.y = t1 - p;
+    out.ylo = (((t1 - out.y) - p) - Nd * f(0x3b63198a2e037073ull)) + rl;
+    out.idx = ((q << 4) + Np + o) & 63u;
+    return out;
+}
+
+// sin(B + y + ylo) for B = idx pi/32.
+template <int Id> NEPA_R double evaluate(const Reduced& w, uint32_t idx) {
+    const uint64_t* E = Own<Id>::t.pio32 + 4 * idx;
+    const double Cl = f(E[0]), Sh = f(E[1]), Sl = f(E[2]), Ch = f(E[3]);
+    const double y = w.y, z = y * y;
+    const double ps = (((f(0x3ec71de3a556c734ull) * z + f(0xbf2a01a01a01a01aull)) * z + f(0x3f81111111111111ull)) * z + f(0xbfc5555555555555ull)) * z;
+    const double pc = (((f(0x3efa01a01a01a01aull) * z + f(0xbf56c16c16c16c17ull)) * z + f(0x3fa5555555555555ull)) * z + f(0xbfe0000000000000ull)) * z;
+    const double C = Cl + Ch;
+    const double Q1 = (ps * y) * C;
+    const double s1 = Sh + Ch * y;
+    const double err1 = (Sh - s1) + Ch * y;
+    const double Q2 = pc * Sh;
+    const double g = w.ylo * (C - y * Sh) + Sl;
+    const double s2 = s1 + Cl * y;
+    const double err2 = Cl * y + (s1 - s2);
+    const double tail = (((g + err1) + err2) + Q1) + Q2;
+    return s2 + tail;
+}
+
+} // namespace nepa::trig_routine

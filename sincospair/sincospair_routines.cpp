@@ -1,0 +1,89 @@
+// Special-case routines of the paired sine and cosine, f32 and f64: the
+// routines' reduction of sine and cosine (sincos/trig_routine.h), once per
+// argument, and the sine and the cosine from two entries of the pi/32 table
+// a quarter turn apart.  Each routine holds its own tables.  Infinity gives
+// x * 0.0 (the default NaN) in both slots, a NaN x * x; below 2^-252 the sine
+// is x (2^55 scaling for nonzero f64) and the cosine 1 - |x|.  The f32
+// routines test the special values in f32 and round each result once.
+#include "sincospair/sincospair_routines.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "frame/status.h"
+#include "sincos/trig_routine.h"
+
+namespace nepa::sincospair {
+
+namespace {
+
+using namespace trig_routine;
+
+template <class T> NEPA_R void put(T* p, T v) { memcpy(p, &v, sizeof(T)); }
+
+// Sine and cosine of a finite xd.
+template <int Id> NEPA_R void finite(double xd, double& s, double& c) {
+    const int e = int(u(xd) >> 52) & 0x7ff;
+    if (e <= 770) {
+        s = (xd * f(0x4360000000000000ull) - xd) * f(0x3c80000000000000ull);
+        c = 1.0 - f(u(xd) & 0x7fffffffffffffffull);
+        return;
+    }
+    const Reduced w = reduce<Id>(xd, e, 0u);
+    s = evaluate<Id>(w, w.idx);
+    c = evaluate<Id>(w, (w.idx + 16u) & 63u);
+}
+
+template <int Id> NEPA_R int routine64(const double* px, double* ps, double* pc) {
+    const double x = *px;
+    const uint64_t b = u(x);
+    if ((b & 0x7ff0000000000000ull) == 0x7ff0000000000000ull) {
+        const bool inf = (b & 0x000fffffffffffffull) == 0;
+        const double v = inf ? x * 0.0 : x * x;
+        put(ps, v);
+        put(pc, v);
+        return inf ? domain : ok;
+    }
+    if (x == 0.0) {  // the sine keeps the zero's sign
+        memcpy(ps, px, 8);
+        put(pc, 1.0);
+        return ok;
+    }
+    double s, c;
+    finite<Id>(x, s, c);
+    put(ps, s);
+    put(pc, c);
+    return ok;
+}
+
+template <int Id> NEPA_R int routine32(const float* px, float* ps, float* pc) {
+    const float x = *px;
+    uint32_t b;
+    memcpy(&b, &x, 4);
+    if ((b & 0x7f800000u) == 0x7f800000u) {
+        const bool inf = (b & 0x007fffffu) == 0;
+        const float v = inf ? float(double(x) * 0.0) : x * x;
+        put(ps, v);
+        put(pc, v);
+        return inf ? domain : ok;
+    }
+    if (x == 0.0f) {
+        memcpy(ps, px, 4);
+        put(pc, 1.0f);
+        return ok;
+    }
+    double s, c;
+    finite<Id>(double(x), s, c);
+    put(ps, float(s));
+    put(pc, float(c));
+    return ok;
+}
+
+} // namespace
+
+int sincosf_special_case(const float* x, float* s, float* c) { return routine32<10>(x, s, c); }
+int sincosregf_special_case(const float* x, float* s, float* c) { return routine32<11>(x, s, c); }
+int sincos_special_case(const double* x, double* s, double* c) { return routine64<12>(x, s, c); }
+int sincosreg_special_case(const double* x, double* s, double* c) { return routine64<13>(x, s, c); }
+
+} // namespace nepa::sincospair

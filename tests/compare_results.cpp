@@ -1,0 +1,156 @@
+// The same bits from both forms of the library.
+//
+//   nepa_results --write FILE      (the shared object) records every export's
+//                                  results on the generic test inputs
+//   nepa_results --compare FILE    (the DLL) computes them again and fails
+//                                  unless every byte agrees
+//
+// Every export of the list is called on the argument tuples of the width
+// tests (the cross product of the edge values, edge values against random
+// ones, random tuples), each tuple in every lane it can take in turn, in the
+// default rounding mode, and on the first part of them in the three other
+// modes.  The record holds, per export, a digest of the arguments (both
+// sides must have generated the same ones) and one digest per call of
+// everything the call returns: the result registers or the memory-form
+// result area, and the bytes behind the output pointer.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/shapes.h"
+#include "tests/support/inputs.h"
+
+using namespace nepa;
+using namespace nepa::test;
+
+namespace {
+
+constexpr int kRandom = 300;
+constexpr size_t kOtherModes = 256;  // tuples also run in the other three rounding modes
+
+uint64_t fnv(uint64_t h, const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    return h;
+}
+constexpr uint64_t kFnv = 0xcbf29ce484222325ull;
+
+struct Record {
+    uint64_t args = kFnv;
+    std::vector<uint64_t> calls;
+    std::vector<std::string> what;  // for reports: the call's mode and first lane's arguments
+};
+
+// One export's calls on the test tuples, in the order both sides make them.
+Record run(const abi::Export& x, bool describe) {
+    Record rec;
+    const SigDesc& d = x.sig;
+    const std::vector<Args> cs = cases(d, kRandom, std::hash<std::string>{}(x.stem) ^ uint64_t(x.elem));
+    const int lanes = storage_lanes(x.width), own = x.width == 3 ? 3 : x.width;
+    for (int mode = 0; mode < 4; ++mode) {
+        const size_t n = mode == 0 ? cs.size() : std::min(cs.size(), kOtherModes);
+        for (size_t b = 0, call = 0; b < n; b += size_t(own), ++call) {
+            std::vector<abi::Bytes> args;
+            for (int i = 0; i < d.nin; ++i) {
+                std::vector<Bits> v;
+                for (int l = 0; l < lanes; ++l) v.push_back(cs[(b + size_t(l)) % n].at(size_t(i)));
+                args.push_back(pack_bits(d.in[i], v, x.width));
+                rec.args = fnv(rec.args, args.back().data(), args.back().size());
+            }
+            abi::CallOptions o;
+            o.mxcsr = 0x1f80u | uint32_t(mode) << 13;
+            o.seed = uint32_t(call);
+            const abi::CallResult r = abi::call(x, args, o);
+            uint64_t h = kFnv;
+            for (const auto& out : r.outs) h = fnv(h, out.data(), out.size());
+            h = fnv(h, r.ptr_out.data(), r.ptr_out.size());
+            rec.calls.push_back(h);
+            if (describe) {
+                std::string s = "rounding mode " + std::to_string(mode) + ", lane 0 (";
+                for (int i = 0; i < d.nin; ++i) s += (i ? ", " : "") + show(d.in[i], cs[b % n].at(size_t(i)));
+                rec.what.push_back(s + ")");
+            }
+        }
+    }
+    return rec;
+}
+
+std::vector<abi::Export> bound_exports() {
+    auto xs = abi::export_list();
+    abi::bind(xs);
+    return xs;
+}
+
+int write(const char* path) {
+    FILE* f = fopen(path, "wb");
+    if (!f) { perror(path); return 1; }
+    int missing = 0;
+    for (const auto& x : bound_exports()) {
+        if (!x.fn) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); ++missing; continue; }
+        const Record r = run(x, false);
+        const uint32_t len = uint32_t(x.name.size()), n = uint32_t(r.calls.size());
+        fwrite(&len, 4, 1, f);
+        fwrite(x.name.data(), 1, len, f);
+        fwrite(&r.args, 8, 1, f);
+        fwrite(&n, 4, 1, f);
+        fwrite(r.calls.data(), 8, n, f);
+    }
+    if (fclose(f) != 0) { perror(path); return 1; }
+    return missing ? 1 : 0;
+}
+
+int compare(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) { perror(path); return 1; }
+    std::map<std::string, Record> want;
+    for (;;) {
+        uint32_t len, n;
+        if (fread(&len, 4, 1, f) != 1) break;
+        std::string name(len, '\0');
+        Record r;
+        if (fread(name.data(), 1, len, f) != len || fread(&r.args, 8, 1, f) != 1 || fread(&n, 4, 1, f) != 1) break;
+        r.calls.resize(n);
+        if (fread(r.calls.data(), 8, n, f) != n) break;
+        want[name] = std::move(r);
+    }
+    fclose(f);
+    int bad = 0, compared = 0;
+    const auto xs = bound_exports();
+    for (const auto& x : xs) {
+        const auto it = want.find(x.name);
+        if (it == want.end()) { fprintf(stderr, "%s: no results of the shared object\n", x.name.c_str()); ++bad; continue; }
+        if (!x.fn) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); ++bad; continue; }
+        const Record got = run(x, true);
+        ++compared;
+        if (got.args != it->second.args || got.calls.size() != it->second.calls.size()) {
+            fprintf(stderr, "%s: the two sides generated different arguments\n", x.name.c_str());
+            ++bad;
+            continue;
+        }
+        int shown = 0;
+        for (size_t c = 0; c < got.calls.size(); ++c)
+            if (got.calls[c] != it->second.calls[c]) {
+                if (shown++ == 0) ++bad;
+                if (shown <= 3) fprintf(stderr, "%s: call %zu differs: %s\n", x.name.c_str(), c, got.what[c].c_str());
+            }
+    }
+    if (want.size() != xs.size()) {
+        fprintf(stderr, "the shared object's record has %zu exports, the list %zu\n", want.size(), xs.size());
+        ++bad;
+    }
+    printf("%d exports compared, %d differ\n", compared, bad);
+    return bad ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[1], "--write") == 0) return write(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--compare") == 0) return compare(argv[2]);
+    fprintf(stderr, "usage: %s --write FILE | --compare FILE\n", argv[0]);
+    return 2;
+}
