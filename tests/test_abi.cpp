@@ -25,7 +25,7 @@ constexpr int kMaxStack = 6144;
 
 const abi::Junk kJunk[] = {abi::Junk::quiet_nan, abi::Junk::signalling_nan, abi::Junk::infinity,
                            abi::Junk::huge, abi::Junk::subnormal, abi::Junk::random};
-const uint16_t kFcw[] = {0x037f, 0x027f, 0x0f7f, 0x077f};
+const uint16_t kFcw[] = {0x037f, 0x027f, 0x0f7f, 0x077f, 0x007f};  // 0x007f: 24-bit precision control
 
 // Random valid arguments for every lane, about a third of them edge values
 // (NaNs and infinities among them, so that masked kernels run their routine).
@@ -59,7 +59,7 @@ TEST_P(Abi, EveryWidthKeepsTheConvention) {
                 o.junk_upper = v % 2 == 1;
                 o.junk = kJunk[(v + mis / 4) % 6];
                 o.mxcsr = 0x1f80u | uint32_t(v % 4) << 13 | (v >= 6 ? 0x3fu : 0u);  // every mode; flags preset
-                o.fcw = kFcw[(v + mis / 4) % 4];
+                o.fcw = kFcw[(v + mis / 4) % 5];
                 o.seed = uint32_t(v * 16 + mis);
                 const auto args = random_args(*x, r, v == 7);
                 const auto res = abi::call(*x, args, o);

@@ -416,6 +416,29 @@ TEST(IsaAudit, RoutinesAreLegacySse2AndX87) {
     report(bad, "instructions not allowed in special-case routines");
 }
 
+// The x87 control word in the error and gamma routines: only the f64
+// gamma-family routines write it (they switch to 64-bit precision and
+// restore it) and read it; no x87 integer store, whose conversions would
+// need it.  (The audit covers the routine objects of the error and gamma
+// functions.)
+TEST(IsaAudit, X87ControlWordOnlyWhereItBelongs) {
+    auto f64_gamma = [](const std::string& f) {
+        return has(f, "lgamma_special") || has(f, "lgammar_special") || has(f, "tgamma_special");
+    };
+    std::vector<std::string> bad;
+    for (const auto& o : routine_objects()) {
+        if (!has(o, ".dir/special/")) continue;
+        for (const Insn& in : disassemble(o)) {
+            const std::string& m = in.mnemonic;
+            if (starts(m, "fldcw") && !f64_gamma(in.function)) bad.push_back("control word written: " + in.text());
+            if ((starts(m, "fnstcw") || starts(m, "fstcw")) && !f64_gamma(in.function) && !has(in.function, "fma"))
+                bad.push_back("control word read: " + in.text());
+            if (starts(m, "fist")) bad.push_back("x87 integer store: " + in.text());
+        }
+    }
+    report(bad, "x87 control word accesses outside the f64 gamma routines");
+}
+
 // The audit's own rules on a few instructions of each kind.
 TEST(IsaAudit, RulesRecogniseTheForbiddenForms) {
     auto insn = [](const char* m, const char* o, std::vector<uint8_t> b = {0xc5}) {

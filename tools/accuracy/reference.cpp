@@ -586,11 +586,17 @@ std::vector<Ref> make_table() {
     add("acosh", un<mpfr_acosh>, 4, 4, log_edges(), 1, 1000);
     add("atanh", un<mpfr_atanh>, 5, 5, unit_edges(), -0.99, 0.99);
     // Error and gamma functions.
-    add("erf", un<mpfr_erf>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10}, -5, 5);
-    add("erfc", un<mpfr_erfc>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10, 10.05, 26.5, 27.2}, -5, 10);
+    {
+        // _native: erf to its dropped terms (relative), erfc f32 410 ulp and f64 1e-9 relative.
+        Ref* r = add("erf", un<mpfr_erf>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10, 0.00390625, 3.91796875, 5.91796875}, -5, 5);
+        r->nrel32 = 0x1p-15, r->nrel64 = 0x1p-33;
+        r = add("erfc", un<mpfr_erfc>, 16, 16, {0.5, 1, 2, 3, 4, 6, 10, 10.05, 26.5, 27.2}, -5, 10);
+        r->native32 = 410, r->nrel64 = 1e-9;
+    }
     add("tgamma", un<mpfr_gamma>, 16, 16, {0.5, 1, 2, 3, 10, 35.04, 171.62, -0.5, -1.5, -170.5}, 0.5, 30);
-    add("lgamma", un<my_lgamma>, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
-    add("lgammar", lgammar, kNone, kNone, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
+    // lgamma and lgammar have no OpenCL bound: held to 1 ulp (sign exact).
+    add("lgamma", un<my_lgamma>, 1, 1, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
+    add("lgammar", lgammar, 1, 1, {1, 2, 0.5, 2.5, -0.5, -2.5, 4e36, 2.5e305}, 0.5, 30);
 
     // Conversions.
     static const char* const modes[] = {"rte", "rtn", "rtp", "rtz"};

@@ -1,0 +1,154 @@
+// f32 erf and erfc, full precision and native, every width.
+//
+// Both round the magnitude to the nearest breakpoint of a table of the
+// function and of its derivative there, and correct the table value by a
+// short expansion in the offset d from the breakpoint.  Every operation is
+// one rounded f32 operation in the order written; the order fixes the bits.
+// erf has no lane mask; erfc flags NaN and the arguments whose result is
+// below 2^-149 or just at it, for its special-case routine.
+#include "frame/frame.h"
+#include "special/special_routines.h"
+#include "special_tables.h"
+
+namespace nepa::fam {
+
+namespace sf32 {
+
+constexpr Row rw(uint32_t b) { return row32(b); }
+
+template <class R> using B = v::bits_of<R>;
+
+// Rows {first, second} of 8-byte entries at the indices in the lanes of j.
+template <class R> NEPA_INLINE void rows(const void* t, B<R> j, R& first, R& second) {
+    v::gather_pairs(t, v::shl32<3>(j), first, second);
+}
+
+// erf: rows {erf(j/128), erf'(j/128)}.
+struct erf_full_block {
+    Row mag = rw(0x7fffffff), sign = rw(0x80000000), B = rw(0x407b8000), K = rw(0x47800000);
+    Row tiny = rw(0x2f800000), c3 = rw(0xbeaaaade);
+    alignas(64) uint32_t T[1008] = {NEPA_ERF_ROWS_F32};
+};
+struct erf_native_block {
+    Row mag = rw(0x7fffffff), sign = rw(0x80000000), B = rw(0x407b8000), K = rw(0x47800000);
+    alignas(64) uint32_t T[1008] = {NEPA_ERF_ROWS_F32};
+};
+inline constexpr erf_full_block erf_full{};
+inline constexpr erf_native_block erf_native{};
+
+// erfc: entries 2^48 {erfc(j h), erf'(j h)}, h = 1/64 (full) or 1/32 (native).
+struct erfc_full_block {
+    Row mag = rw(0x7fffffff), sign = rw(0x80000000), B = rw(0x41210000), K = rw(0x48000000);
+    Row floor = rw(0x27800000), scale = rw(0x57800000), bound = rw(0x4120ddfb);
+    Row c1 = rw(0xbf7ffffc), c2 = rw(0x3f2aaaa6), c3 = rw(0xbeaacf22), c4 = rw(0x3e08a7ca);
+    Row e0 = rw(0xbeab4edb), e1 = rw(0x3f005b36);
+    alignas(64) uint32_t T[1290] = {NEPA_ERFC_ROWS_F32};
+};
+struct erfc_native_block {
+    Row mag = rw(0x7fffffff), sign = rw(0x80000000), B = rw(0x41210000), K = rw(0x48800000);
+    Row floor = rw(0x27800000), scale = rw(0x57800000), bound = rw(0x4120ddfb);
+    Row c1 = rw(0xbf7fff8b), c2 = rw(0x3f2b4f03), c3 = rw(0xbeab6147);
+    alignas(64) uint32_t T[646] = {NEPA_ERFC_ROWS_F32_NATIVE};
+};
+inline constexpr erfc_full_block erfc_full{};
+inline constexpr erfc_native_block erfc_native{};
+
+} // namespace sf32
+
+using namespace sf32;
+
+template <class T, Cls C> struct erf;
+template <class T, Cls C> struct erfc;
+
+// ---------------------------------------------------------------------------
+// erf(x_j + d) = erf(x_j) + D_j (d - x_j d^2 + c3 d^3) (full precision), or
+// erf(x_j) + D_j d (native), with the sign of x put back on.
+template <Cls C> struct erf<float, C> {
+    template <class R> NEPA_INLINE static R fast(R x) {
+        const auto& c = blk();
+        const R ax = v::band(x, ld<R>(c.mag));
+        const R sx = v::band(x, ld<R>(c.sign));
+        const R a = v::min(ax, ld<R>(c.B));        // a NaN gives B
+        const R s = a + ld<R>(c.K);
+        const R xj = s - ld<R>(c.K);
+        R E, D;
+        rows<R>(c.T, v::sub32(v::bits(s), ld<B<R>>(c.K)), E, D);
+        const R d = a - xj;
+        const R m = v::min(d, ax);                 // a NaN comes back here
+        R u;
+        if constexpr (C == Cls::full) {
+            const R e = v::band(v::cmp<_CMP_GT_OQ>(a, ld<R>(c.tiny)), d);
+            const R p = (e * e) * ld<R>(c.c3);
+            const R q = d * xj;
+            const R r = p - q;
+            const R t = r * m;
+            u = m + t;
+        } else {
+            u = m;
+        }
+        const R vv = u * D;
+        const R w = vv + E;
+        return v::bor(w, sx);
+    }
+    static constexpr const auto& blk() {
+        if constexpr (C == Cls::full) return erf_full;
+        else return erf_native;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// erfc(x_j + d) = erfc(x_j) - d D_j (1 + P) with the table scaled by 2^48;
+// negative x gives 2 - erfc(|x|) through the offset S and the scale M.
+template <Cls C> struct erfc<float, C> {
+    template <class R> NEPA_INLINE static R fast(R x) {
+        const auto& c = blk();
+        const R ax = v::band(x, ld<R>(c.mag));
+        const R a = v::min(ax, ld<R>(c.B));        // a NaN gives B
+        const R sx = v::band(x, ld<R>(c.sign));
+        const R S = v::bor(ld<R>(c.scale), sx) - ld<R>(c.scale);
+        const R M = v::bor(ld<R>(c.floor), sx);
+        const R s = a + ld<R>(c.K);
+        const R xj = s - ld<R>(c.K);
+        const B<R> j = v::sub32(v::bits(s), ld<B<R>>(c.K));
+        const R d = v::max(a, ld<R>(c.floor)) - xj;
+        const R t = xj * d;
+        R P;
+        if constexpr (C == Cls::full) {
+            R p = ld<R>(c.c4) * t;
+            p = p + ld<R>(c.c3);
+            p = t * p;
+            p = p + ld<R>(c.c2);
+            p = t * p;
+            p = p + ld<R>(c.c1);
+            p = t * p;
+            R q = ld<R>(c.e1) * t;
+            q = q + ld<R>(c.e0);
+            q = q * (d * d);
+            P = p + q;
+        } else {
+            R p = ld<R>(c.c3) * t;
+            p = p + ld<R>(c.c2);
+            p = t * p;
+            p = p + ld<R>(c.c1);
+            P = t * p;
+        }
+        R A, Bj;
+        rows<R>(c.T, j, A, Bj);
+        R g = P * Bj;
+        g = Bj + g;
+        g = d * g;
+        const R w = A - g;
+        return (w + S) * M;
+    }
+    // Not below the flag bound (NaN included).
+    template <class R> NEPA_INLINE static R flags(R x) { return v::cmp<_CMP_NLT_UQ>(x, ld<R>(blk().bound)); }
+    static constexpr const auto& blk() {
+        if constexpr (C == Cls::full) return erfc_full;
+        else return erfc_native;
+    }
+    static constexpr auto routine = &special::erfcf_special;
+};
+
+} // namespace nepa::fam
+
+NEPA_EXPORTS_ERF_F32(NEPA_DEFINE_KERNELS)
