@@ -24,6 +24,20 @@ namespace nepa::trig_routine {
 
 NEPA_R double f(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
 NEPA_R uint64_t u(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
+// The integral part of 0 <= g < 2^63, by clearing its fraction bits.
+NEPA_R double trunc_nonneg(double g) {
+    const int e = int(u(g) >> 52) - 1023;
+    if (e < 0) return 0.0;
+    if (e >= 52) return g;
+    return f(u(g) & ~((uint64_t(1) << (52 - e)) - 1));
+}
+// The low 32 bits of an integral 0 <= v < 2^63, read off its significand.
+NEPA_R uint32_t low_word_of_integer(double v) {
+    if (v == 0.0) return 0;
+    const int e = int(u(v) >> 52) - 1023;
+    const uint64_t m = (u(v) & 0x000fffffffffffffull) | 0x0010000000000000ull;
+    return uint32_t(e <= 52 ? m >> (52 - e) : m << (e - 52));
+}
 
 // Each routine's own tables: the 4/pi chunks, the pi/32 breakpoints
 // {Cl, Sh, Sl, Ch}, the sign table {1, -1} and the parity table {+0, -1}.
@@ -123,9 +137,11 @@ template <int Id> NEPA_R Reduced reduce(double x, int e, uint32_t o) {
         fast2sum(S2, B[2], S3, E3);
         const double L2 = E3 + L1;
         const double G = ((S3 + L2) + A[2]) + B[3];
-        const int64_t Ig = int64_t(G);  // G >= 0: truncation is the floor
-        const double IG = double(Ig);
-        const uint32_t I = uint32_t(uint64_t(Ig));
+        // G >= 0: truncation is the floor, taken on the bits (a conversion
+        // to a 64-bit integer would go through the x87 unit and its control
+        // word).
+        const double IG = trunc_nonneg(G);
+        const uint32_t I = low_word_of_integer(IG);
         const double S3p = S3 - IG;
         fast2sum(S3p, L2, S4, E4);
         S5 = S4 + f(T.parity[I & 1u]);

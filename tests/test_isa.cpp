@@ -416,18 +416,16 @@ TEST(IsaAudit, RoutinesAreLegacySse2AndX87) {
     report(bad, "instructions not allowed in special-case routines");
 }
 
-// The x87 control word in the error and gamma routines: only the f64
+// The x87 control word in the special-case routines: only the f64
 // gamma-family routines write it (they switch to 64-bit precision and
-// restore it) and read it; no x87 integer store, whose conversions would
-// need it.  (The audit covers the routine objects of the error and gamma
-// functions.)
+// restore it), and only they and the fma routines read it; no x87 integer
+// store, whose conversions would need it.
 TEST(IsaAudit, X87ControlWordOnlyWhereItBelongs) {
     auto f64_gamma = [](const std::string& f) {
         return has(f, "lgamma_special") || has(f, "lgammar_special") || has(f, "tgamma_special");
     };
     std::vector<std::string> bad;
     for (const auto& o : routine_objects()) {
-        if (!has(o, ".dir/special/")) continue;
         for (const Insn& in : disassemble(o)) {
             const std::string& m = in.mnemonic;
             if (starts(m, "fldcw") && !f64_gamma(in.function)) bad.push_back("control word written: " + in.text());
@@ -436,7 +434,7 @@ TEST(IsaAudit, X87ControlWordOnlyWhereItBelongs) {
             if (starts(m, "fist")) bad.push_back("x87 integer store: " + in.text());
         }
     }
-    report(bad, "x87 control word accesses outside the f64 gamma routines");
+    report(bad, "x87 control word accesses outside the f64 gamma and fma routines");
 }
 
 // The audit's own rules on a few instructions of each kind.

@@ -34,7 +34,6 @@ struct ExportStats {
     Bound bound;
     uint64_t n = 0;           // lanes measured
     double max_ulp = 0;
-    double max_rel = 0;       // relative bounds: largest relative error of a result beyond 1 ulp
     Input worst{};            // input of the largest error
     int64_t worst_at = -1;
     uint64_t over[4] = {};    // results beyond 0.5, 1, 2, 4 ulp
