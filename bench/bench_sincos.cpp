@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/abi/call.h"
+#include "bench_common.h"
 
 namespace {
 
@@ -25,17 +26,9 @@ namespace abi = nepa::abi;
 
 constexpr int kN = 1024;  // elements per run
 
-// Calls fn with ymm0-3 loaded from in and stores ymm0-3 to out.
-inline void call_regs(const void* fn, const uint8_t* in, uint8_t* out) {
-    asm volatile(
-        "vmovups (%0), %%ymm0\n\tvmovups 32(%0), %%ymm1\n\tvmovups 64(%0), %%ymm2\n\tvmovups 96(%0), %%ymm3\n\t"
-        "call *%2\n\t"
-        "vmovups %%ymm0, (%1)\n\tvmovups %%ymm1, 32(%1)\n\tvmovups %%ymm2, 64(%1)\n\tvmovups %%ymm3, 96(%1)\n\tvzeroupper"
-        : : "S"(in), "D"(out), "m"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
+using nepa::bench::call_regs;
 
-// The same with a pointer as the first stack argument (sincos's cosval).
+// call_regs with a pointer as the first stack argument (sincos's cosval).
 inline void call_regs_ptr(const void* fn, const uint8_t* in, uint8_t* out, void* ptr) {
     asm volatile(
         "vmovups (%0), %%ymm0\n\tvmovups 32(%0), %%ymm1\n\tvmovups 64(%0), %%ymm2\n\tvmovups 96(%0), %%ymm3\n\t"

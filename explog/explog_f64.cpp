@@ -11,6 +11,7 @@
 #include "explog/expm1_sum.h"
 
 #include "frame/frame.h"
+#include "frame/gather.h"
 #include "explog_f64_tables.h"
 #include "rrlog_10_f64_log10.h"
 #include "rrlog_2_f64_log2.h"
@@ -29,35 +30,8 @@ template <class R> NEPA_INLINE B<R> bl(const Row& r) { return ld<B<R>>(r); }
 template <class R> NEPA_INLINE R fb(B<R> b) { return v::from_bits<R>(b); }
 template <class R> NEPA_INLINE B<R> bt(R x) { return v::bits(x); }
 
-// Table reads, one lane at a time, by 32-bit byte offsets in the lanes of
-// `off` (lanes 0-1 for two f64 lanes, 0-3 for four).
-NEPA_INLINE const void* at(const void* base, int off) { return static_cast<const char*>(base) + off; }
-NEPA_INLINE v::i128 ld8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
-NEPA_INLINE __m128d ld16(const void* p) { return _mm_loadu_pd(static_cast<const double*>(p)); }
-
-template <class R> NEPA_INLINE R gather1(const void* t, v::i128 off) {
-    const __m128d a = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(at(t, _mm_cvtsi128_si32(off))), ld8(at(t, _mm_extract_epi32(off, 1)))));
-    if constexpr (v::is256<R>) {
-        const __m128d b = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(at(t, _mm_extract_epi32(off, 2))), ld8(at(t, _mm_extract_epi32(off, 3)))));
-        return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
-    } else {
-        return a;
-    }
-}
-// 16-byte entries: first words into .a, second words into .b.
-template <class R> NEPA_INLINE Pair<R, R> gather2(const void* t, v::i128 off) {
-    const __m128d e0 = ld16(at(t, _mm_cvtsi128_si32(off))), e1 = ld16(at(t, _mm_extract_epi32(off, 1)));
-    if constexpr (v::is256<R>) {
-        // Entries 0|2 and 1|3 in the halves of two registers (the upper
-        // halves inserted straight from the table), then one in-lane unpack
-        // each for the first and the second words.
-        const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), ld16(at(t, _mm_extract_epi32(off, 2))), 1);
-        const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), ld16(at(t, _mm_extract_epi32(off, 3))), 1);
-        return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
-    } else {
-        return {_mm_unpacklo_pd(e0, e1), _mm_unpackhi_pd(e0, e1)};
-    }
-}
+// Table reads, one lane at a time: gather_f64 (8-byte entries) and
+// gather_f64_pairs (16-byte entries), frame/gather.h.
 
 template <class R> NEPA_INLINE R tl_combine(R p, const Pair<R, R>& tl) { return tl.a + (p * tl.a + tl.b); }
 
@@ -245,7 +219,7 @@ template <class T, Cls C> struct log1p;
 // 2^(j/N) (1 + p) from the table's high and low parts, (p hi + lo) + hi,
 // then the integer e added to the exponent field.
 template <class R> NEPA_INLINE R table_scale(const void* T, v::i128 j, R p, B<R> e) {
-    const auto tl = gather2<R>(T, v::shl32<4>(j));
+    const auto tl = gather_f64_pairs<R>(T, v::shl32<4>(j));
     R w = p * tl.a;
     w = w + tl.b;
     w = w + tl.a;
@@ -276,7 +250,7 @@ template <Cls C> struct exp<double, C> {
             q = q * r + ld<R>(c.c2);
             const R p = q * (r * r) + r;
             const B<R> sb = bt(s);
-            const R y = tl_combine(p, gather2<R>(c.T, v::shl32<4>(v::lowords(v::iand(sb, bl<R>(c.idx))))));
+            const R y = tl_combine(p, gather_f64_pairs<R>(c.T, v::shl32<4>(v::lowords(v::iand(sb, bl<R>(c.idx))))));
             const B<R> e = v::shl64<46>(v::iandn(bl<R>(c.idx), sb));
             return fb<R>(v::add64(bt(y), e));
         } else {
@@ -288,7 +262,7 @@ template <Cls C> struct exp<double, C> {
             R q = ld<R>(c.d2) * r + ld<R>(c.one);
             q = q * r + ld<R>(c.one);
             const B<R> sb = bt(s);
-            const R y = q * gather1<R>(c.T, v::shl32<3>(v::lowords(v::iand(sb, bl<R>(c.idx)))));
+            const R y = q * gather_f64<R>(c.T, v::shl32<3>(v::lowords(v::iand(sb, bl<R>(c.idx)))));
             const B<R> e = v::shl64<45>(v::iandn(bl<R>(c.idx), sb));
             return fb<R>(v::add64(bt(y), e));
         }
@@ -390,7 +364,7 @@ template <Cls C> struct expm1<double, C> {
             const B<R> b = bt(k + ld<R>(c.Sb));
             const v::i128 o = v::lowords(v::iand(b, bl<R>(c.idx)));
             const B<R> eb = v::shl64<41>(v::iand(b, bl<R>(c.emask)));
-            const auto hl = gather2<R>(c.T, o);
+            const auto hl = gather_f64_pairs<R>(c.T, o);
             const R T = fb<R>(v::ior(eb, bt(hl.a)));
             const R Tl = fb<R>(eb) * hl.b;
             R a = ld<R>(c.c5) * r;
@@ -412,7 +386,7 @@ template <Cls C> struct expm1<double, C> {
             const B<R> b = bt(k + ld<R>(c.Sb));
             const v::i128 o = v::lowords(v::iand(b, bl<R>(c.idx)));
             const B<R> eb = v::shl64<42>(v::iand(b, bl<R>(c.emask)));
-            const R T = fb<R>(v::ior(eb, bt(gather1<R>(c.T, o))));
+            const R T = fb<R>(v::ior(eb, bt(gather_f64<R>(c.T, o))));
             R a = ld<R>(c.c3) * r;
             a = a + ld<R>(c.c2);
             const R r2 = r * r;
@@ -447,7 +421,7 @@ template <Cls C> struct log<double, C> {
             const R mh = v::band(m, ld<R>(c.split));
             const R ml = m - mh;
             const R r = (mh * Ri - ld<R>(c.one)) + ml * Ri;
-            const auto tl = gather2<R>(c.T, entry_off<7>(Ri, 0x810000));
+            const auto tl = gather_f64_pairs<R>(c.T, entry_off<7>(Ri, 0x810000));
             const R A = e * ld<R>(c.l2hi);
             const R Bq = e * ld<R>(c.l2lo);
             const R r2 = r * r;
@@ -467,7 +441,7 @@ template <Cls C> struct log<double, C> {
             const R kL = k * ld<R>(c.ln2);
             const R p = (r * ld<R>(c.c3) + ld<R>(c.c2)) * (r * r);
             const R s1 = r + p;
-            const R s2 = s1 + gather1<R>(c.T, entry_off<8>(Ri, 0x408000));
+            const R s2 = s1 + gather_f64<R>(c.T, entry_off<8>(Ri, 0x408000));
             return s2 + kL;
         }
     }
@@ -492,7 +466,7 @@ template <Cls C> struct log2<double, C> {
             const R u = mh * Ri;
             const R w = ml * Ri;
             const R r = (u - ld<R>(c.c)) + w;
-            const auto tl = gather2<R>(c.T, entry_off<7>(Ri, 0x40771000u >> 7));
+            const auto tl = gather_f64_pairs<R>(c.T, entry_off<7>(Ri, 0x40771000u >> 7));
             const R t = e + tl.a;
             const R qa = ld<R>(c.p6) * r + ld<R>(c.p5);
             const R qb = ld<R>(c.p4) * r + ld<R>(c.p3);
@@ -511,7 +485,7 @@ template <Cls C> struct log2<double, C> {
             const R e = exp_field(x);
             const R r = m * Ri - ld<R>(c.one);
             const R K = e - bias_of(Ri, c.sw, c.b1023, c.b1022);
-            const R T = gather1<R>(c.T, entry_off<8>(Ri, 0x408000));
+            const R T = gather_f64<R>(c.T, entry_off<8>(Ri, 0x408000));
             const R r2 = r * r;
             const R g = ld<R>(c.b1) * r;
             R h = ld<R>(c.b3) * r + ld<R>(c.b2);
@@ -542,7 +516,7 @@ template <Cls C> struct log10<double, C> {
             const R w = ml * Ri;
             t = t - ld<R>(c.c);
             const R r = t + w;
-            const auto tl = gather2<R>(c.T, entry_off<8>(Ri, 0x406bc0));
+            const auto tl = gather_f64_pairs<R>(c.T, entry_off<8>(Ri, 0x406bc0));
             const R A = E * ld<R>(c.Lhi) + tl.a;
             const R Bq = E * ld<R>(c.Llo) + tl.b;
             R p = ld<R>(c.d6) * r;
@@ -569,7 +543,7 @@ template <Cls C> struct log10<double, C> {
             R u = m * Ri;
             u = u - ld<R>(c.one);
             const R k = E - bias_of(Ri, c.sw, c.b1023, c.b1022);
-            const R T = gather1<R>(c.T, entry_off<8>(Ri, 0x408000));
+            const R T = gather_f64<R>(c.T, entry_off<8>(Ri, 0x408000));
             R p = ld<R>(c.a3) * u;
             p = p + ld<R>(c.a2);
             p = p * (u * u);
@@ -604,7 +578,7 @@ template <Cls C> struct log1p<double, C> {
             const R r = m * Ri - one;
             const R sc = fb<R>(v::sub64(bl<R>(c.p1013), bt(v::band(Y, ld<R>(c.emask)))));
             const R E = exp_field(Y);
-            const auto tl = gather2<R>(c.T, entry_off<7>(Ri, 0x810000));
+            const auto tl = gather_f64_pairs<R>(c.T, entry_off<7>(Ri, 0x810000));
             const R rlo = ylo * (sc * Ri);
             const R A = E * ld<R>(c.l2hi) + tl.a;
             const R Bq = E * ld<R>(c.l2lo) + tl.b;
@@ -631,7 +605,7 @@ template <Cls C> struct log1p<double, C> {
             const R rlo = ylo * (sc * Ri);
             const R k = E - bias_of(Ri, c.sw, c.b1023, c.b1022);
             const R rr = rlo + r;
-            const R T = gather1<R>(c.T, entry_off<8>(Ri, 0x408000));
+            const R T = gather_f64<R>(c.T, entry_off<8>(Ri, 0x408000));
             return (((ld<R>(c.c3) * rr) + ld<R>(c.c2)) * (rr * rr)) + ((rr + T) + (k * ld<R>(c.ln2)));
         }
     }

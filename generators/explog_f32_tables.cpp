@@ -26,21 +26,16 @@
 #include <string>
 #include <vector>
 
+#include "gen_common.h"
+
 namespace {
 
-constexpr mpfr_prec_t P = 256;
+using namespace gen;
+using namespace gen::to_text;
 
 uint32_t fbits(float f) { uint32_t u; memcpy(&u, &f, 4); return u; }
 float fval(uint32_t u) { float f; memcpy(&f, &u, 4); return f; }
 uint64_t dbits(double d) { uint64_t u; memcpy(&u, &d, 8); return u; }
-
-struct M {
-    mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    ~M() { mpfr_clear(v); }
-    M(const M&) = delete;
-    operator mpfr_ptr() { return v; }
-};
 
 [[noreturn]] void die(const char* what, int i) {
     fprintf(stderr, "nepa_gen_explog_f32: %s (entry %d)\n", what, i);
@@ -48,7 +43,6 @@ struct M {
 }
 
 float rn32(mpfr_t x) { return mpfr_get_flt(x, MPFR_RNDN); }
-double rn64(mpfr_t x) { return mpfr_get_d(x, MPFR_RNDN); }
 
 // x rounded to the nearest multiple of 2^-k, ties to even.
 void grid(mpfr_t out, mpfr_t x, int k) {
@@ -64,31 +58,9 @@ float exact32(mpfr_t x, const char* what, int i) {
     return f;
 }
 
-// 2^(j/n)
-void pow2frac(mpfr_t out, int j, int n) {
-    mpfr_set_si(out, j, MPFR_RNDN);
-    mpfr_div_si(out, out, n, MPFR_RNDN);
-    mpfr_exp2(out, out, MPFR_RNDN);
-}
-
-std::string text;
-void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void out(const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    text += buf;
-}
-
 void list32(const char* name, const std::vector<uint32_t>& v) {
     out("#define %s \\\n", name);
     for (size_t i = 0; i < v.size(); ++i) out("%s0x%08xu%s", i % 8 ? " " : "    ", v[i], i + 1 == v.size() ? "\n\n" : (i % 8 == 7 ? ", \\\n" : ","));
-}
-void list64(const char* name, const std::vector<uint64_t>& v) {
-    out("#define %s \\\n", name);
-    for (size_t i = 0; i < v.size(); ++i) out("%s0x%016llxull%s", i % 4 ? " " : "    ", (unsigned long long)v[i], i + 1 == v.size() ? "\n\n" : (i % 4 == 3 ? ", \\\n" : ","));
 }
 
 // ---------------------------------------------------------------------------

@@ -14,27 +14,13 @@
 #include <functional>
 #include <vector>
 
+#include "gen_common.h"
+
 namespace {
 
-constexpr int P = 256;
+using namespace gen;
+using namespace gen::to_file;
 
-uint64_t bits_of(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
-double dbl(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
-
-struct M {  // RAII mpfr value
-    mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    explicit M(double d) { mpfr_init2(v, P); mpfr_set_d(v, d, MPFR_RNDN); }
-    ~M() { mpfr_clear(v); }
-    M(const M&) = delete;
-};
-
-// 2^(j/n)
-void pow2_frac(M& out, long j, long n) {
-    mpfr_set_si(out.v, j, MPFR_RNDN);
-    mpfr_div_si(out.v, out.v, n, MPFR_RNDN);
-    mpfr_exp2(out.v, out.v, MPFR_RNDN);
-}
 // Round to the nearest multiple of 2^-k (ties to even).
 void round_grid(M& out, const M& in, int k) {
     mpfr_mul_2si(out.v, in.v, k, MPFR_RNDN);
@@ -49,16 +35,6 @@ void logb_ratio(M& out, double num, double den, int base) {
     if (base == 0) mpfr_log(out.v, out.v, MPFR_RNDN);
     else if (base == 2) mpfr_log2(out.v, out.v, MPFR_RNDN);
     else mpfr_log10(out.v, out.v, MPFR_RNDN);
-}
-
-FILE* out;
-void emit(const char* name, const char* what, const std::vector<uint64_t>& v, bool u32 = false) {
-    fprintf(out, "// %s\n#define %s \\\n", what, name);
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (u32) fprintf(out, "    0x%08xu%s\n", unsigned(v[i]), i + 1 == v.size() ? "" : ", \\");
-        else fprintf(out, "    0x%016llxull%s\n", (unsigned long long)v[i], i + 1 == v.size() ? "" : ", \\");
-    }
-    fprintf(out, "\n");
 }
 
 // High parts of the routines' reciprocal triple tables, as given.
@@ -109,7 +85,7 @@ int main(int argc, char** argv) {
     auto pow2_pairs = [&](int n) {
         std::vector<uint64_t> v;
         for (int j = 0; j < n; ++j) {
-            pow2_frac(t, j, n);
+            pow2frac(t, j, n);
             const double hi = rn(t);
             mpfr_sub_d(d.v, t.v, hi, MPFR_RNDN);
             v.push_back(bits_of(hi));
@@ -122,7 +98,7 @@ int main(int argc, char** argv) {
     {
         std::vector<uint64_t> v, fr;
         for (int j = 0; j < 128; ++j) {
-            pow2_frac(t, j, 128);
+            pow2frac(t, j, 128);
             v.push_back(bits_of(rn(t)));
             fr.push_back(bits_of(rn(t)) - 0x3ff0000000000000ull);
         }
@@ -134,7 +110,7 @@ int main(int argc, char** argv) {
         // nearest double to the rest.
         std::vector<uint64_t> v;
         for (int j = 0; j < 128; ++j) {
-            pow2_frac(t, j, 128);
+            pow2frac(t, j, 128);
             round_grid(h, t, 25);
             const double hi = rn(h);  // exact: at most 26 significant bits
             mpfr_sub(d.v, t.v, h.v, MPFR_RNDN);
@@ -147,7 +123,7 @@ int main(int argc, char** argv) {
         // Routines: 2^(j/64) and the remainder relative to the high part.
         std::vector<uint64_t> v;
         for (int j = 0; j < 64; ++j) {
-            pow2_frac(t, j, 64);
+            pow2frac(t, j, 64);
             const double hi = rn(t);
             mpfr_sub_d(d.v, t.v, hi, MPFR_RNDN);
             mpfr_div_d(d.v, d.v, hi, MPFR_RNDN);

@@ -33,51 +33,21 @@
 #include <string>
 #include <vector>
 
+#include "gen_common.h"
+
 namespace {
 
-constexpr mpfr_prec_t P = 256;
+using namespace gen;
+using namespace gen::to_text;
 
 uint64_t dbits(double d) { uint64_t u; memcpy(&u, &d, 8); return u; }
-
-struct M {
-    mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    ~M() { mpfr_clear(v); }
-    M(const M&) = delete;
-    operator mpfr_ptr() { return v; }
-};
 
 [[noreturn]] void die(const char* what, int i) {
     fprintf(stderr, "nepa_gen_hyperbolic: %s (entry %d)\n", what, i);
     exit(1);
 }
 
-double rn64(mpfr_t x) { return mpfr_get_d(x, MPFR_RNDN); }
 double f64val(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
-
-// 2^(j/n)
-void pow2frac(mpfr_t out, long j, long n) {
-    mpfr_set_si(out, j, MPFR_RNDN);
-    mpfr_div_si(out, out, n, MPFR_RNDN);
-    mpfr_exp2(out, out, MPFR_RNDN);
-}
-
-std::string text;
-void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void out(const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    text += buf;
-}
-
-void list64(const char* name, const std::vector<uint64_t>& v) {
-    out("#define %s \\\n", name);
-    for (size_t i = 0; i < v.size(); ++i)
-        out("%s0x%016llxull%s", i % 4 ? " " : "    ", (unsigned long long)v[i], i + 1 == v.size() ? "\n\n" : (i % 4 == 3 ? ", \\\n" : ","));
-}
 
 void expect(const std::vector<uint64_t>& v, size_t i, uint64_t b, const char* what) {
     if (v.at(i) != b) die(what, int(i));

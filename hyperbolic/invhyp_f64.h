@@ -118,7 +118,7 @@ NEPA_INLINE R log1p_core(const Bk& c, const uint64_t* T, R u, R small, R w) {
     const R B = v::bor(v::band(cmp<_CMP_GT_OQ>(Rr, fd<R>(c.sw)), fd<R>(c.b1023)), fd<R>(c.b1022));
     const R k = Ei - B;
     const v::i128 off = v::sub32(v::shr32<8>(v::hiwords(Rr)), _mm_set1_epi32(0x408000));
-    const R Tv = gather1<R>(T, off);
+    const R Tv = gather_f64<R>(T, off);
     const R r2 = r * r;
     if constexpr (Full) {
         const R A = fd<R>(c.c5) * r + fd<R>(c.c4);

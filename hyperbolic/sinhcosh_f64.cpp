@@ -55,7 +55,7 @@ template <Cls Cl> struct sinh_path {
         const B<R> E = v::shl64<45>(v::ixor(v::bits(T), j));
         const R r = (a - k * fd<R>(c.L1)) - k * fd<R>(c.L2);
         const R r2 = r * r;
-        const Pair<R, R> db = gather2<R>(c.T, v::shl32<4>(v::lowords(j)));
+        const Pair<R, R> db = gather_f64_pairs<R>(c.T, v::shl32<4>(v::lowords(j)));
         const R Bp = v::from_bits<R>(v::add64(v::bits(db.b), E));
         const R Bm = v::from_bits<R>(v::sub64(v::bits(db.b), E));
         const R Dp = v::from_bits<R>(v::add64(v::bits(db.a), E));
@@ -82,8 +82,8 @@ template <Cls Cl> struct cosh_path {
         const B<R> E = v::iand(v::shl64<44>(v::bits(T)), bl<R>(c.emask));
         const R r = (a - k * fd<R>(c.L1)) - k * fd<R>(c.L2);
         const R r2 = r * r;
-        const R Tj = gather1<R>(c.T, v::shl32<3>(j));
-        const R Tm = gather1<R>(c.T, v::shl32<3>(jm));
+        const R Tj = gather_f64<R>(c.T, v::shl32<3>(j));
+        const R Tm = gather_f64<R>(c.T, v::shl32<3>(jm));
         const R A = v::from_bits<R>(v::add64(v::bits(Tj), E));
         const R Bv = v::from_bits<R>(v::sub64(v::sub64(v::bits(Tm), E), v::shr64<11>(bl<R>(c.sign))));
         const R sh = A - Bv, ch = A + Bv;

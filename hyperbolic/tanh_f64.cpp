@@ -39,8 +39,8 @@ template <Cls Cl> struct path {
         const v::i128 off = v::shr32<10>(d);
         const R a = v::band(x, fd<R>(c.mag));
         const char* t = reinterpret_cast<const char*>(c.T);
-        const Pair<R, R> w01 = gather2<R>(t + 8, off), w23 = gather2<R>(t + 24, off), w45 = gather2<R>(t + 40, off);
-        const Pair<R, R> w67 = gather2<R>(t + 56, off), w89 = gather2<R>(t + 72, off), w10 = gather2<R>(t + 88, off);
+        const Pair<R, R> w01 = gather_f64_pairs<R>(t + 8, off), w23 = gather_f64_pairs<R>(t + 24, off), w45 = gather_f64_pairs<R>(t + 40, off);
+        const Pair<R, R> w67 = gather_f64_pairs<R>(t + 56, off), w89 = gather_f64_pairs<R>(t + 72, off), w10 = gather_f64_pairs<R>(t + 88, off);
         const R y = a + w10.b;
         R p = w10.a * y + w89.b;
         p = p * y + w89.a;

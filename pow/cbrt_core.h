@@ -103,19 +103,19 @@ template <bool Recip, class Blk, class R> NEPA_INLINE R cbrt64(const Blk& c, R x
     const R M = v::bor(v::band(x, ld<R>(c.frac)), ld<R>(c.m1));
     const R Bn = v::bor(v::band(x, ld<R>(c.top6)), ld<R>(c.mb));
     const R d = M - Bn;
-    const R u = d * gather64<R>(c.RC, j8);
+    const R u = d * gather_f64<R>(c.RC, j8);
     R p = ld<R>(c.c[N - 1]);
     for (int i = N - 2; i >= 0; --i) p = p * u + ld<R>(c.c[i]);
     const v::i128 idx = v::add32(v::shl32<8>(rem), j8);
     if constexpr (sizeof(c.T) == 192 * 8) {
-        const auto t = gather128<R>(c.T, v::shl32<1>(idx));
+        const auto t = gather_f64_pairs<R>(c.T, v::shl32<1>(idx));
         const R Ah = t.a * S, Al = t.b * S;
         R r = Ah * u;
         r = r * p;
         r = r + Al;
         return Ah + r;
     } else {
-        const R A = gather64<R>(c.T, idx) * S;
+        const R A = gather_f64<R>(c.T, idx) * S;
         R r = A * u;
         r = r * p;
         return A + r;
