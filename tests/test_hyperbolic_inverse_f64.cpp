@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hyperbolic_support.h"
 #include "tests/support/lanes.h"
 #include "tests/support/support.h"
 #include "tools/accuracy/ulp.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using namespace nepa;
+using nepa::test::expect_all_widths;
 using nepa::test::f64;
 
 constexpr Cls F = Cls::full, N = Cls::native;
@@ -160,22 +162,6 @@ std::vector<uint64_t> sample() {
     return v;
 }
 
-void expect_all_widths(const std::string& stem, Cls c, const std::vector<uint64_t>& x, const std::vector<uint64_t>& want,
-                       const char* what) {
-    const auto fam = nepa::test::family(stem, Elem::f64, c);
-    ASSERT_EQ(fam.size(), 6u) << stem;
-    for (const nepa::abi::Export* ex : fam) {
-        const auto got = nepa::test::run(*ex, {x});
-        int bad = 0;
-        for (size_t i = 0; i < x.size() && bad < 8; ++i)
-            if (got.r[i] != want[i]) {
-                ++bad;
-                ADD_FAILURE() << ex->name << " " << what << " x=" << nepa::test::hex(x[i]) << ": got "
-                              << nepa::test::hex(got.r[i]) << ", want " << nepa::test::hex(want[i]);
-            }
-    }
-}
-
 const char* const kFns[] = {"asinh", "acosh", "atanh"};
 
 TEST(InverseF64, KernelsFollowTheirSteps) {
@@ -184,7 +170,7 @@ TEST(InverseF64, KernelsFollowTheirSteps) {
         for (bool full : {true, false}) {
             std::vector<uint64_t> want;
             for (uint64_t v : x) want.push_back(model(fn, full, kMachine, v));
-            expect_all_widths(fn, full ? F : N, x, want, "model");
+            expect_all_widths(fn, Elem::f64, full ? F : N, x, want, "model");
         }
 }
 
@@ -260,7 +246,7 @@ TEST(InverseF64, StatedValues) {
     };
     for (const S& s : ss)
         for (Cls c : {F, N}) {
-            expect_all_widths(s.fn, c, std::vector<uint64_t>(7, s.x), std::vector<uint64_t>(7, s.want), "stated");
+            expect_all_widths(s.fn, Elem::f64, c, std::vector<uint64_t>(7, s.x), std::vector<uint64_t>(7, s.want), "stated");
             for (const Approx* ap : {&kLow, &kHigh})
                 EXPECT_EQ(model(s.fn, c == F, *ap, s.x), s.want) << s.fn << std::hex << " 0x" << s.x << " approx " << ap->s;
         }
