@@ -12,6 +12,8 @@
 // decides every input whose screened error comes near the bound, and the
 // reported maximum is MPFR's measure at the worst screened input.
 #include <math.h>
+#include <mpfr.h>
+#include <stdlib.h>
 
 #include <string>
 

@@ -11,6 +11,7 @@
 // every input, MPFR decides every input whose screened error comes near the
 // bound, and the reported maximum is MPFR's measure at the worst input.
 #include <math.h>
+#include <mpfr.h>
 #include <stdio.h>
 #include <stdlib.h>
 
