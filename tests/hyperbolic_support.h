@@ -2,7 +2,9 @@
 // against wanted bits, lane by lane.
 #pragma once
 
+#include <math.h>
 #include <stdint.h>
+#include <xmmintrin.h>
 
 #include <string>
 #include <utility>
@@ -43,5 +45,21 @@ inline void expect_cases(const std::string& stem, Elem e, Cls c,
         expect_all_widths(stem, e, c, x, w, "stated value");
     }
 }
+
+// The reciprocal and reciprocal square-root approximations the inverse
+// functions start from: the processor's, or 1/x (1/sqrt x) times
+// 1 + s 1.5 2^-12, the two ends of the error the instructions allow.
+struct Approx {
+    int s;  // 0: the processor
+    float rcp(float x) const {
+        if (!s) return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
+        return float((1.0 / double(x)) * (1.0 + s * 1.5 * 0x1p-12));
+    }
+    float rsqrt(float x) const {
+        if (!s) return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+        return float((1.0 / ::sqrt(double(x))) * (1.0 + s * 1.5 * 0x1p-12));
+    }
+};
+inline constexpr Approx kMachine{0}, kLow{-1}, kHigh{1};
 
 } // namespace nepa::test

@@ -24,26 +24,16 @@
 namespace {
 
 using namespace nepa;
+using nepa::test::Approx;
 using nepa::test::expect_all_widths;
+using nepa::test::kHigh;
+using nepa::test::kLow;
+using nepa::test::kMachine;
 using nepa::test::f32;
 
 constexpr Cls F = Cls::full, N = Cls::native;
 uint32_t b(float v) { return __builtin_bit_cast(uint32_t, v); }
 float m(float v, uint32_t k) { return f32(b(v) & k); }
-
-// The approximations: the processor's, or 1/x (1/sqrt x) times 1 + s 1.5 2^-12.
-struct Approx {
-    int s;  // 0: the processor
-    float rcp(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-        return float((1.0 / double(x)) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-    float rsqrt(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-        return float((1.0 / ::sqrt(double(x))) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-};
-const Approx kMachine{0}, kLow{-1}, kHigh{1};
 
 struct Sq { float A, B, corr; };
 Sq seeded(const Approx& ap, int terms, float yh, float yl) {

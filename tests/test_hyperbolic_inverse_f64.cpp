@@ -33,7 +33,11 @@
 namespace {
 
 using namespace nepa;
+using nepa::test::Approx;
 using nepa::test::expect_all_widths;
+using nepa::test::kHigh;
+using nepa::test::kLow;
+using nepa::test::kMachine;
 using nepa::test::f64;
 
 constexpr Cls F = Cls::full, N = Cls::native;
@@ -41,19 +45,6 @@ uint64_t b(double v) { return __builtin_bit_cast(uint64_t, v); }
 double m(double v, uint64_t k) { return f64(b(v) & k); }
 
 constexpr uint64_t kLog[513] = {NEPA_RRLOG_E_LOG};
-
-struct Approx {
-    int s;  // 0: the processor
-    float rcp(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-        return float((1.0 / double(x)) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-    float rsqrt(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-        return float((1.0 / ::sqrt(double(x))) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-};
-const Approx kMachine{0}, kLow{-1}, kHigh{1};
 
 struct Root { double S_hi, S_lo, p; };
 Root sqrt_core(const Approx& ap, int n, double s, double s_low, bool has_low) {
