@@ -12,36 +12,17 @@
 // decides every input whose screened error comes near the bound, and the
 // reported maximum is MPFR's measure at the worst screened input.
 #include <math.h>
-#include <stdio.h>
+#include <mpfr.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <random>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "tests/support/support.h"
-#include "tools/accuracy/ulp.h"
+#include "tests/support/accuracy_f32.h"
 
 namespace {
 
 using namespace nepa;
-using nepa::test::bits_of;
-using nepa::test::f32;
-
-using MpfrFn = int (*)(mpfr_t, const mpfr_t, mpfr_rnd_t);
-using RefFn = double (*)(double);
-
-struct Fn {
-    const char* stem;
-    MpfrFn mp;
-    RefFn ref;
-    double bound;                     // full precision
-    std::vector<uint32_t> edges;      // dense runs on both sides of each
-};
+using namespace nepa::test::acc32;
 
 const Fn kFns[] = {
     {"exp", mpfr_exp, ::exp, 3, {0x42aeac4f, 0xc2aeac4f, 0x42b17217, 0xc2cff1b4, 0x00000000, 0x80000000}},
@@ -59,39 +40,12 @@ const Fn& fn_of(const std::string& stem) {
     abort();
 }
 
-const char* suffix(Cls c) {
-    switch (c) {
-        case Cls::full: return "";
-        case Cls::native: return "_native";
-        case Cls::half: return "_half";
-        case Cls::rm: return "_rm";
-    }
-    return "";
-}
-
-double mpfr_error(const Fn& fn, uint32_t x, uint32_t got) {
-    mpfr_t a, y;
-    mpfr_inits2(96, a, y, (mpfr_ptr)0);
-    mpfr_set_flt(a, f32(x), MPFR_RNDN);
-    fn.mp(y, a, MPFR_RNDN);
-    const double e = acc::ulp_error(f32(got), y);
-    mpfr_clears(a, y, (mpfr_ptr)0);
-    return e;
-}
-
 double bound_of(const Fn& fn, Cls c) {
     if (c == Cls::full) return fn.bound;
     if (c == Cls::half) return 8192;
     return INFINITY;  // _native, _rm: measured only
 }
 
-struct Param {
-    const char* stem;
-    Cls cls;
-};
-std::string param_name(const testing::TestParamInfo<Param>& p) {
-    return std::string(p.param.stem) + (p.param.cls == Cls::full ? "_full" : suffix(p.param.cls));
-}
 const Param kParams[] = {
     {"exp", Cls::full}, {"exp", Cls::native}, {"exp", Cls::half}, {"exp", Cls::rm},
     {"exp2", Cls::full}, {"exp2", Cls::native}, {"exp2", Cls::half}, {"exp2", Cls::rm},
@@ -108,131 +62,20 @@ class ExplogF32Accuracy : public testing::TestWithParam<Param> {};
 TEST_P(ExplogF32Accuracy, SampleWithinBound) {
     const Param p = GetParam();
     const Fn& fn = fn_of(p.stem);
-    std::vector<uint32_t> xs;
-    std::mt19937 g(12345);
-    for (int i = 0; i < 200000; ++i) xs.push_back(g());                  // every binade, both signs
-    for (int i = 0; i < 60000; ++i) xs.push_back((g() & 0x807fffffu) | ((0x70u + g() % 0x20u) << 23));  // |x| in [2^-15, 2^17)
-    for (uint32_t e : fn.edges)
-        for (uint32_t d = 0; d < 3000; ++d) {
-            xs.push_back(e + d);
-            xs.push_back(e - d);
-        }
-    while (xs.size() % 16) xs.push_back(0x3f400000);
-    const auto& x16 = nepa::test::find("__ocl_nepa_w5_" + std::string(p.stem) + "f16" + suffix(p.cls));
-    const double bound = bound_of(fn, p.cls);
-    double worst = 0;
-    uint32_t worst_x = 0;
-    long over = 0;
-    for (size_t i = 0; i < xs.size(); i += 16) {
-        std::vector<float> in(16);
-        for (int k = 0; k < 16; ++k) in[size_t(k)] = f32(xs[i + size_t(k)]);
-        const auto out = nepa::test::call<float>(x16, in);
-        for (int k = 0; k < 16; ++k) {
-            const uint32_t x = xs[i + size_t(k)];
-            const double e = mpfr_error(fn, x, bits_of(out[size_t(k)]));
-            if (e > worst) worst = e, worst_x = x;
-            if (e > bound && over++ < 10) ADD_FAILURE() << x16.name << std::hex << " x=0x" << x << " error " << e << " ulp";
-        }
-    }
-    printf("%-32s max %.4f ulp at 0x%08x over %zu inputs\n", x16.name.c_str(), worst, worst_x, xs.size());
-    EXPECT_EQ(over, 0);
+    check_sample(fn, export16(p.stem, p.cls), bound_of(fn, p.cls));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ExplogF32Accuracy, testing::ValuesIn(kParams), param_name);
 
-// ---------------------------------------------------------------------------
-// The exhaustive sweep.
-
-// Calls a width-16 f32 export directly: x in ymm0-ymm1, result back there.
-void call16(void* fn, const float* in, float* out) {
-    asm volatile(
-        "vmovups (%%esi), %%ymm0\n\t"
-        "vmovups 32(%%esi), %%ymm1\n\t"
-        "call *%%ebx\n\t"
-        "vmovups %%ymm0, (%%edi)\n\t"
-        "vmovups %%ymm1, 32(%%edi)\n\t"
-        "vzeroupper"
-        :
-        : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
-
-// Error in f32 ulps against an f64 reference (within about 2^-29 ulp).
-double screen(float got, double ref) {
-    if (isnan(ref)) return isnan(got) ? 0 : INFINITY;
-    if (isnan(got)) return INFINITY;
-    const float rr = float(ref);
-    if (isinf(rr)) {
-        if (got == rr) return 0;
-        if (isinf(got)) return INFINITY;
-        return fabs(double(got) - ref) / 0x1p104;
-    }
-    if (isinf(got)) return INFINITY;
-    const double a = fabs(double(rr));
-    const double ulp = a < 0x1p-126 ? 0x1p-149 : ldexp(1.0, ilogb(a) - 23);
-    return fabs(double(got) - ref) / ulp;
-}
-
-struct Sweep {
-    double max = 0;
-    uint32_t argmax = 0, got = 0;
-    uint64_t over = 0;
-};
-
-Sweep sweep(const Fn& fn, void* entry, double bound, int threads) {
-    std::vector<Sweep> part(static_cast<size_t>(threads));
-    std::atomic<uint64_t> next{0};
-    const uint64_t kBlock = 1u << 20;
-    auto work = [&](int t) {
-        Sweep& s = part[size_t(t)];
-        alignas(32) float in[16], out[16];
-        for (;;) {
-            const uint64_t start = next.fetch_add(kBlock);
-            if (start >= (1ull << 32)) break;
-            for (uint64_t u = start; u < start + kBlock; u += 16) {
-                for (int k = 0; k < 16; ++k) in[k] = f32(uint32_t(u + uint64_t(k)));
-                call16(entry, in, out);
-                for (int k = 0; k < 16; ++k) {
-                    const uint32_t x = uint32_t(u + uint64_t(k));
-                    double e = screen(out[k], fn.ref(double(in[k])));
-                    // MPFR decides wherever the screen comes near the bound.
-                    if (e > bound - 0.01) e = mpfr_error(fn, x, bits_of(out[k]));
-                    if (e > s.max) s.max = e, s.argmax = x, s.got = bits_of(out[k]);
-                    if (e > bound) ++s.over;
-                }
-            }
-        }
-        // The reported maximum is MPFR's measure at the screened worst input.
-        if (s.max > 0) s.max = mpfr_error(fn, s.argmax, s.got);
-    };
-    std::vector<std::thread> ts;
-    for (int t = 0; t < threads; ++t) ts.emplace_back(work, t);
-    for (auto& t : ts) t.join();
-    Sweep all;
-    for (const auto& s : part) {
-        if (s.max > all.max) all.max = s.max, all.argmax = s.argmax;
-        all.over += s.over;
-    }
-    return all;
-}
-
+// The exhaustive sweep of the full-precision and _half exports.
 TEST(ExplogF32Exhaustive, EveryInputWithinBound) {
-    const char* on = getenv("NEPA_EXHAUSTIVE");
-    if (!on || !*on || *on == '0') GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1 to sweep all 2^32 inputs";
-    int threads = int(std::thread::hardware_concurrency());
-    if (const char* t = getenv("NEPA_THREADS")) threads = atoi(t);
-    if (threads < 1) threads = 1;
-    const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");  // e.g. "exp,log1p"
+    if (!exhaustive_on()) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1 to sweep all 2^32 inputs";
+    const int threads = sweep_threads();
     for (const Param& p : kParams) {
         if (p.cls != Cls::full && p.cls != Cls::half) continue;
-        if (only && (std::string(",") + only + ",").find(std::string(",") + p.stem + ",") == std::string::npos) continue;
+        if (!picked(p.stem)) continue;
         const Fn& fn = fn_of(p.stem);
-        const auto& x16 = nepa::test::find("__ocl_nepa_w5_" + std::string(p.stem) + "f16" + suffix(p.cls));
-        const Sweep s = sweep(fn, x16.fn, bound_of(fn, p.cls), threads);
-        printf("%-32s exhaustive: max %.4f ulp at 0x%08x, %llu inputs above %.0f ulp\n", x16.name.c_str(), s.max,
-               s.argmax, (unsigned long long)s.over, bound_of(fn, p.cls));
-        fflush(stdout);
-        EXPECT_EQ(s.over, 0u) << x16.name;
+        check_sweep(fn, export16(p.stem, p.cls), bound_of(fn, p.cls), threads);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hyperbolic_support.h"
 #include "tests/support/lanes.h"
 #include "tests/support/support.h"
 #include "tools/accuracy/ulp.h"
@@ -23,25 +24,16 @@
 namespace {
 
 using namespace nepa;
+using nepa::test::Approx;
+using nepa::test::expect_all_widths;
+using nepa::test::kHigh;
+using nepa::test::kLow;
+using nepa::test::kMachine;
 using nepa::test::f32;
 
 constexpr Cls F = Cls::full, N = Cls::native;
 uint32_t b(float v) { return __builtin_bit_cast(uint32_t, v); }
 float m(float v, uint32_t k) { return f32(b(v) & k); }
-
-// The approximations: the processor's, or 1/x (1/sqrt x) times 1 + s 1.5 2^-12.
-struct Approx {
-    int s;  // 0: the processor
-    float rcp(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-        return float((1.0 / double(x)) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-    float rsqrt(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-        return float((1.0 / ::sqrt(double(x))) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-};
-const Approx kMachine{0}, kLow{-1}, kHigh{1};
 
 struct Sq { float A, B, corr; };
 Sq seeded(const Approx& ap, int terms, float yh, float yl) {
@@ -162,22 +154,6 @@ std::vector<uint32_t> sample(const std::string& fn) {
     return v;
 }
 
-void expect_all_widths(const std::string& stem, Cls c, const std::vector<uint64_t>& x, const std::vector<uint64_t>& want,
-                       const char* what) {
-    const auto fam = nepa::test::family(stem, Elem::f32, c);
-    ASSERT_EQ(fam.size(), 6u) << stem;
-    for (const nepa::abi::Export* ex : fam) {
-        const auto got = nepa::test::run(*ex, {x});
-        int bad = 0;
-        for (size_t i = 0; i < x.size() && bad < 8; ++i)
-            if (got.r[i] != want[i]) {
-                ++bad;
-                ADD_FAILURE() << ex->name << " " << what << " x=" << nepa::test::hex(x[i]) << ": got "
-                              << nepa::test::hex(got.r[i]) << ", want " << nepa::test::hex(want[i]);
-            }
-    }
-}
-
 const char* const kFns[] = {"asinh", "acosh", "atanh"};
 
 // With the processor's own approximations the model gives every width's bits.
@@ -188,7 +164,7 @@ TEST(InverseF32, KernelsFollowTheirSteps) {
         for (bool full : {true, false}) {
             std::vector<uint64_t> want;
             for (uint32_t v : xs) want.push_back(model(fn, full, kMachine, v));
-            expect_all_widths(fn, full ? F : N, x, want, "model");
+            expect_all_widths(fn, Elem::f32, full ? F : N, x, want, "model");
         }
     }
 }
@@ -287,7 +263,7 @@ TEST(InverseF32, StatedValues) {
     for (const auto& c : stated())
         for (Cls cl : c.cls) {
             std::vector<uint64_t> x(7, c.x), w(7, c.want);
-            expect_all_widths(c.fn, cl, x, w, "stated");
+            expect_all_widths(c.fn, Elem::f32, cl, x, w, "stated");
             for (const Approx* ap : {&kLow, &kHigh})
                 EXPECT_EQ(model(c.fn, cl == F, *ap, c.x), c.want) << c.fn << std::hex << " 0x" << c.x << " approx " << ap->s;
         }
@@ -319,8 +295,8 @@ TEST(InverseF32, NearestValuesOnThisMachine) {
                 if (s == 0 && c == F) printf("atanh(2^-24), approximation %+d: 0x%08x\n", ap->s, r);
             }
     std::vector<uint64_t> x(16, 0x33800000u), w(16, model("atanh", true, kMachine, 0x33800000u));
-    expect_all_widths("atanh", F, x, w, "2^-24");
-    expect_all_widths("atanh", N, x, w, "2^-24");
+    expect_all_widths("atanh", Elem::f32, F, x, w, "2^-24");
+    expect_all_widths("atanh", Elem::f32, N, x, w, "2^-24");
     // Series switch of asinh at 0.0625, and the ordinary path just below 2^30.
     EXPECT_EQ(model("asinh", true, kMachine, 0x4e7fffffu), b(float(31 * M_LN2)));
     EXPECT_EQ(model("acosh", true, kMachine, 0x4e7fffffu), b(float(31 * M_LN2)));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hyperbolic_support.h"
 #include "tests/support/lanes.h"
 #include "tests/support/support.h"
 #include "tools/accuracy/ulp.h"
@@ -32,6 +33,11 @@
 namespace {
 
 using namespace nepa;
+using nepa::test::Approx;
+using nepa::test::expect_all_widths;
+using nepa::test::kHigh;
+using nepa::test::kLow;
+using nepa::test::kMachine;
 using nepa::test::f64;
 
 constexpr Cls F = Cls::full, N = Cls::native;
@@ -39,19 +45,6 @@ uint64_t b(double v) { return __builtin_bit_cast(uint64_t, v); }
 double m(double v, uint64_t k) { return f64(b(v) & k); }
 
 constexpr uint64_t kLog[513] = {NEPA_RRLOG_E_LOG};
-
-struct Approx {
-    int s;  // 0: the processor
-    float rcp(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-        return float((1.0 / double(x)) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-    float rsqrt(float x) const {
-        if (!s) return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-        return float((1.0 / ::sqrt(double(x))) * (1.0 + s * 1.5 * 0x1p-12));
-    }
-};
-const Approx kMachine{0}, kLow{-1}, kHigh{1};
 
 struct Root { double S_hi, S_lo, p; };
 Root sqrt_core(const Approx& ap, int n, double s, double s_low, bool has_low) {
@@ -160,22 +153,6 @@ std::vector<uint64_t> sample() {
     return v;
 }
 
-void expect_all_widths(const std::string& stem, Cls c, const std::vector<uint64_t>& x, const std::vector<uint64_t>& want,
-                       const char* what) {
-    const auto fam = nepa::test::family(stem, Elem::f64, c);
-    ASSERT_EQ(fam.size(), 6u) << stem;
-    for (const nepa::abi::Export* ex : fam) {
-        const auto got = nepa::test::run(*ex, {x});
-        int bad = 0;
-        for (size_t i = 0; i < x.size() && bad < 8; ++i)
-            if (got.r[i] != want[i]) {
-                ++bad;
-                ADD_FAILURE() << ex->name << " " << what << " x=" << nepa::test::hex(x[i]) << ": got "
-                              << nepa::test::hex(got.r[i]) << ", want " << nepa::test::hex(want[i]);
-            }
-    }
-}
-
 const char* const kFns[] = {"asinh", "acosh", "atanh"};
 
 TEST(InverseF64, KernelsFollowTheirSteps) {
@@ -184,7 +161,7 @@ TEST(InverseF64, KernelsFollowTheirSteps) {
         for (bool full : {true, false}) {
             std::vector<uint64_t> want;
             for (uint64_t v : x) want.push_back(model(fn, full, kMachine, v));
-            expect_all_widths(fn, full ? F : N, x, want, "model");
+            expect_all_widths(fn, Elem::f64, full ? F : N, x, want, "model");
         }
 }
 
@@ -260,7 +237,7 @@ TEST(InverseF64, StatedValues) {
     };
     for (const S& s : ss)
         for (Cls c : {F, N}) {
-            expect_all_widths(s.fn, c, std::vector<uint64_t>(7, s.x), std::vector<uint64_t>(7, s.want), "stated");
+            expect_all_widths(s.fn, Elem::f64, c, std::vector<uint64_t>(7, s.x), std::vector<uint64_t>(7, s.want), "stated");
             for (const Approx* ap : {&kLow, &kHigh})
                 EXPECT_EQ(model(s.fn, c == F, *ap, s.x), s.want) << s.fn << std::hex << " 0x" << s.x << " approx " << ap->s;
         }

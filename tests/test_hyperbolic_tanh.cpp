@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hyperbolic_support.h"
 #include "tests/support/lanes.h"
 #include "tests/support/support.h"
 #include "tools/accuracy/ulp.h"
@@ -21,6 +22,8 @@
 namespace {
 
 using namespace nepa;
+using nepa::test::expect_all_widths;
+using nepa::test::expect_cases;
 using nepa::test::f32;
 using nepa::test::f64;
 
@@ -28,31 +31,6 @@ constexpr Cls F = Cls::full, N = Cls::native;
 uint32_t b(float v) { return __builtin_bit_cast(uint32_t, v); }
 uint64_t b(double v) { return __builtin_bit_cast(uint64_t, v); }
 
-void expect_all_widths(const std::string& stem, Elem e, Cls c, const std::vector<uint64_t>& x,
-                       const std::vector<uint64_t>& want, const char* what) {
-    const auto fam = nepa::test::family(stem, e, c);
-    ASSERT_EQ(fam.size(), 6u) << stem;
-    for (const nepa::abi::Export* ex : fam) {
-        const auto got = nepa::test::run(*ex, {x});
-        int bad = 0;
-        for (size_t i = 0; i < x.size() && bad < 8; ++i)
-            if (got.r[i] != want[i]) {
-                ++bad;
-                ADD_FAILURE() << ex->name << " " << what << " x=" << nepa::test::hex(x[i]) << ": got "
-                              << nepa::test::hex(got.r[i]) << ", want " << nepa::test::hex(want[i]);
-            }
-    }
-}
-void expect_cases(const std::string& stem, Elem e, Cls c, const std::vector<std::pair<uint64_t, uint64_t>>& cases) {
-    for (size_t rot = 0; rot < 16; ++rot) {
-        std::vector<uint64_t> x, w;
-        for (size_t i = 0; i < cases.size(); ++i) {
-            x.push_back(cases[(i + rot) % cases.size()].first);
-            w.push_back(cases[(i + rot) % cases.size()].second);
-        }
-        expect_all_widths(stem, e, c, x, w, "stated value");
-    }
-}
 std::vector<uint64_t> results(const std::string& stem, Elem e, const std::vector<uint64_t>& x) {
     return nepa::test::run(*nepa::test::family(stem, e)[5], {x}).r;
 }

@@ -1,0 +1,79 @@
+// Accuracy checks of width-16 f32 exports of one-argument functions against
+// MPFR: a sample through the real calling convention, and the sweep of all
+// 2^32 inputs behind NEPA_EXHAUSTIVE=1 (NEPA_THREADS=n to choose the thread
+// count, NEPA_EXHAUSTIVE_ONLY=exp,log1p to pick functions).
+#pragma once
+
+#include <mpfr.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/support.h"
+
+namespace nepa::test::acc32 {
+
+using MpfrFn = int (*)(mpfr_t, const mpfr_t, mpfr_rnd_t);
+using RefFn = double (*)(double);
+
+struct Fn {
+    const char* stem;
+    MpfrFn mp;
+    RefFn ref;
+    double bound;                     // full precision
+    std::vector<uint32_t> edges;      // dense runs on both sides of each
+};
+
+struct Param {
+    const char* stem;
+    Cls cls;
+};
+std::string param_name(const testing::TestParamInfo<Param>& p);
+
+// "", "_native", "_half" or "_rm".
+const char* suffix(Cls c);
+
+// "__ocl_nepa_w5_<stem>f16<suffix>".
+const abi::Export& export16(const char* stem, Cls c);
+
+// Error in f32 ulps of got at x, measured with MPFR.
+double mpfr_error(const Fn& fn, uint32_t x, uint32_t got);
+
+// The sample: random patterns over every binade and both signs, more with
+// |x| in [2^-15, 2^17), dense runs of 3000 on both sides of each edge.
+std::vector<uint32_t> sample_inputs(const Fn& fn);
+
+// Checks the sample through the export, reports the worst error and fails
+// on every error above bound (the first ten shown).
+void check_sample(const Fn& fn, const abi::Export& x16, double bound);
+
+// Calls a width-16 f32 export directly: x in ymm0-ymm1, result back there.
+void call16(void* fn, const float* in, float* out);
+
+// Error in f32 ulps against an f64 reference (within about 2^-29 ulp).
+double screen(float got, double ref);
+
+struct Sweep {
+    double max = 0;
+    uint32_t argmax = 0, got = 0;
+    uint64_t over = 0;
+};
+
+// All 2^32 inputs: the f64 reference screens every input, MPFR decides every
+// input whose screened error comes near the bound, and the reported maximum
+// is MPFR's measure at the screened worst input.
+Sweep sweep(const Fn& fn, void* entry, double bound, int threads);
+
+// Checks the sweep of one export, reports it and fails on any input above
+// the bound.
+void check_sweep(const Fn& fn, const abi::Export& x16, double bound, int threads);
+
+// NEPA_EXHAUSTIVE set (and not 0).
+bool exhaustive_on();
+// NEPA_THREADS, else the hardware's thread count; at least 1.
+int sweep_threads();
+// Whether NEPA_EXHAUSTIVE_ONLY (a comma-separated list) is unset or names stem.
+bool picked(const char* stem);
+
+} // namespace nepa::test::acc32
