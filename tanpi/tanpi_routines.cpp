@@ -6,19 +6,12 @@
 #include <string.h>
 
 #include "frame/status.h"
+#include "tanpi/routine_common.h"
 #include "tanpi/tanpi.h"
 
 namespace nepa::tanpi {
 
-namespace {
-
-// A value the optimiser may not fold into a constant.
-template <class T> inline T opaque(T v) {
-    asm("" : "+x"(v));
-    return v;
-}
-
-} // namespace
+using routine::opaque;
 
 int tanpif_special(const float* x, float* r) {
     uint32_t b;
@@ -39,23 +32,6 @@ int tanpif_special(const float* x, float* r) {
     return st;
 }
 
-int tanpi_special(const double* x, double* r) {
-    uint32_t w[2];
-    memcpy(w, x, 8);
-    double xd;
-    memcpy(&xd, x, 8);
-    xd = opaque(xd);
-    double out;
-    int st;
-    if (w[0] == 0 && (w[1] & 0x7fffffffu) == 0x7ff00000u) {
-        out = xd * opaque(0.0);
-        st = domain;
-    } else {
-        out = xd * xd;
-        st = ok;
-    }
-    memcpy(r, &out, 8);
-    return st;
-}
+int tanpi_special(const double* x, double* r) { return routine::infinity_or_nan_f64(x, r); }
 
 } // namespace nepa::tanpi
