@@ -29,6 +29,19 @@ NEPA_INLINE i256 sel64(i256 m, i256 a, i256 b) {
     return v::cast<i256>(v::sel(v::cast<f64x4>(m), v::cast<f64x4>(a), v::cast<f64x4>(b)));
 }
 
+// Bitwise steps for the 32-bit conversions: at 256 bits through the
+// full-width floating-point logic instructions (the frame's integer forms
+// work on 128-bit halves), at 128 bits the integer ones.
+#define NEPA_CVT_BIT_OP(name, op128, op256)                                                \
+    NEPA_INLINE i128 name(i128 a, i128 b) { return op128(a, b); }                          \
+    NEPA_INLINE i256 name(i256 a, i256 b) {                                                \
+        return _mm256_castps_si256(op256(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b))); \
+    }
+NEPA_CVT_BIT_OP(bit_and, _mm_and_si128, _mm256_and_ps)
+NEPA_CVT_BIT_OP(bit_or, _mm_or_si128, _mm256_or_ps)
+NEPA_CVT_BIT_OP(bit_andn, _mm_andnot_si128, _mm256_andnot_ps)
+#undef NEPA_CVT_BIT_OP
+
 // 32-bit lanes 0-1 (lo) or 2-3 (hi) zero-extended to two 64-bit lanes.
 NEPA_INLINE i128 zext_lo(i128 a) { return _mm_unpacklo_epi32(a, _mm_setzero_si128()); }
 NEPA_INLINE i128 zext_hi(i128 a) { return _mm_unpackhi_epi32(a, _mm_setzero_si128()); }

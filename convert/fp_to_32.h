@@ -35,12 +35,16 @@ template <class T, int Imm, bool Sat> struct fp_to_i32 {
             using I = std::remove_const_t<decltype(c)>;
             const auto& k = i32sat_consts<T, Imm>;
             const I w = words(t);
-            const I s = v::gt32(izero<I>(), w);                                   // sign bit set
-            const I lim = sel32(s, ld<I>(k.hi), ld<I>(k.lo));
-            const I in = v::gt32(ld<I>(k.bound), v::iand(w, ld<I>(k.mag)));         // |t| < 2^31
+            const I lim = sel32(w, ld<I>(k.hi), ld<I>(k.lo));  // the blend reads w's sign bit
+            // |t| < 2^31: on f32 bits the integer and the floating-point
+            // comparisons agree (a NaN is outside either way), and the latter
+            // runs at full width.
+            I in;
+            if constexpr (sizeof(T) == 4) in = v::bits(v::cmp<_CMP_LT_OQ>(v::band(t, ld<R>(k.mag)), ld<R>(k.bound)));
+            else in = v::gt32(ld<I>(k.bound), v::iand(w, ld<I>(k.mag)));
             const I r = sel32(in, lim, c);
             const I nan = words(v::cmp<_CMP_NEQ_UQ>(t, t));
-            return v::iandn(nan, r);
+            return bit_andn(nan, r);
         }
     }
 };
@@ -64,7 +68,7 @@ template <class T, int Imm> inline constexpr U32NosatBlock<T> u32nosat_consts{};
 // clear, an f32 is a multiple of 256).
 template <class R> NEPA_INLINE auto top_band(R a) {
     if constexpr (sizeof(typename v::reg<R>::elem) == 4) {
-        return v::ior(v::shl32<8>(v::bits(a)), v::bits(sign_mask<R>()));
+        return bit_or(v::shl32<8>(v::bits(a)), v::bits(sign_mask<R>()));
     } else {
         const auto s = v::ior(v::shl64<11>(v::bits(a)), v::bits(sign_mask<R>()));
         return v::hiwords(v::from_bits<R>(s));
@@ -90,8 +94,8 @@ template <class T, int Imm, bool Sat> struct fp_to_u32 {
             if constexpr (sizeof(T) == 4) below = v::bits(v::cmp<_CMP_LT_OQ>(t, ld<R>(k.sat)));
             else below = v::gt32(ld<I>(k.sat), words(t));
             r = sel32(below, ld<I>(k.max), r);
-            r = v::iandn(v::gt32(izero<I>(), words(t)), r);  // sign bit set: 0
-            return v::iandn(words(v::cmp<_CMP_NEQ_UQ>(x, x)), r);
+            r = sel32(words(t), r, izero<I>());  // sign bit set: 0
+            return bit_andn(words(v::cmp<_CMP_NEQ_UQ>(x, x)), r);
         }
     }
 };

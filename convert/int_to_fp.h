@@ -17,7 +17,7 @@ template <class I> using f32_of = std::conditional_t<sizeof(I) == 16, f32x4, f32
 template <class I> using f64_of = std::conditional_t<sizeof(I) == 16, f64x2, f64x4>;
 
 // 1 where the mask lane is set, as the ulp step of the lane's width.
-template <class I> NEPA_INLINE I step32(I mask, I one) { return v::iand(mask, one); }
+template <class I> NEPA_INLINE I step32(I mask, I one) { return bit_and(mask, one); }
 
 // --- 32-bit sources to f32 ------------------------------------------------------
 // The magnitude a < 2^32 as H + L: H = (a >> 23) * 2^23 and L = a mod 2^23,
@@ -40,9 +40,25 @@ template <int Mode> struct U32ToF32Block {
 template <int Mode> inline constexpr I32ToF32Block<Mode> i32tof32_consts{};
 template <int Mode> inline constexpr U32ToF32Block<Mode> u32tof32_consts{};
 
-template <class F, class I, class K> NEPA_INLINE void chunks32(I a, const K& k, F& hi, F& lo) {
-    lo = v::from_bits<F>(v::ior(v::iand(a, ld<I>(k.low)), ld<I>(k.splice_lo))) - ld<F>(k.splice_lo);
-    hi = v::from_bits<F>(v::ior(v::shr32<23>(a), ld<I>(k.splice_hi))) - ld<F>(k.splice_hi);
+// The chunks of a as floats, from a and a >> 23.
+template <class F, class I, class K> NEPA_INLINE void chunks32(I a, I a23, const K& k, F& hi, F& lo) {
+    lo = v::from_bits<F>(bit_or(bit_and(a, ld<I>(k.low)), ld<I>(k.splice_lo))) - ld<F>(k.splice_lo);
+    hi = v::from_bits<F>(bit_or(a23, ld<I>(k.splice_hi))) - ld<F>(k.splice_hi);
+}
+
+// |x| as a u32 (the blend reads x's sign bit) and its shift by 23, each half
+// of a 256-bit register worked through before the two are joined, so that the
+// integer steps cross between the halves once.
+NEPA_INLINE void magnitude32(i128 x, i128& a, i128& a23) {
+    a = sel32(x, x, v::sub32(izero<i128>(), x));
+    a23 = v::shr32<23>(a);
+}
+NEPA_INLINE void magnitude32(i256 x, i256& a, i256& a23) {
+    i128 l, l23, h, h23;
+    magnitude32(v::lo(x), l, l23);
+    magnitude32(v::hi(x), h, h23);
+    a = v::join(l, h);
+    a23 = v::join(l23, h23);
 }
 
 template <class T, int Mode> struct u32_to_fp;
@@ -53,7 +69,7 @@ template <int Mode> struct u32_to_fp<float, Mode> {
         using F = f32_of<I>;
         const auto& k = u32tof32_consts<Mode>;
         F fhi, flo;
-        chunks32(u, k, fhi, flo);
+        chunks32(u, v::shr32<23>(u), k, fhi, flo);
         const F s = fhi + flo;
         if constexpr (Mode == 0) return s;
         const F t = s - fhi;
@@ -71,11 +87,12 @@ template <int Mode> struct i32_to_fp<float, Mode> {
     template <class I> NEPA_INLINE static f32_of<I> fast(I x) {
         using F = f32_of<I>;
         const auto& k = i32tof32_consts<Mode>;
-        const I s = v::iand(x, ld<I>(k.sign));
-        const I n = v::gt32(izero<I>(), s);
-        const I a = sel32(n, x, v::sub32(izero<I>(), x));  // |x| as a u32
+        const I s = bit_and(x, ld<I>(k.sign));
+        const I& n = x;  // the blends below read its sign bit
+        I a, a23;
+        magnitude32(x, a, a23);
         F h, l;
-        chunks32(a, k, h, l);
+        chunks32(a, a23, k, h, l);
         const F r = h + l;
         const F sf = v::from_bits<F>(s);
         if constexpr (Mode == 0) return v::bor(r, sf);
@@ -90,10 +107,10 @@ template <int Mode> struct i32_to_fp<float, Mode> {
             const I q = sel32(n, ld<I>(k.one), ld<I>(k.minus_one));
             if constexpr (Mode == 1) {
                 const I c = v::bits(v::cmp<_CMP_GT_OQ>(d, ls));
-                return v::from_bits<F>(v::sub32(v::bits(rs), v::iand(c, q)));
+                return v::from_bits<F>(v::sub32(v::bits(rs), bit_and(c, q)));
             } else {
                 const I c = v::bits(v::cmp<_CMP_LT_OQ>(d, ls));
-                return v::from_bits<F>(v::add32(v::bits(rs), v::iand(c, q)));
+                return v::from_bits<F>(v::add32(v::bits(rs), bit_and(c, q)));
             }
         }
     }
@@ -114,12 +131,13 @@ template <int Mode> struct i32_to_fp<double, Mode> {
 template <int Mode> struct u32_to_fp<double, Mode> {
     template <int W> NEPA_INLINE static auto fast(i128 x) {
         const auto& k = u32tof64_consts<Mode>;
+        // x zero-extended and ORed into 2^52 in one step: each u32 is
+        // interleaved with the splice's high word.
+        const i128 h = _mm_shuffle_epi32(ld<i128>(k.splice), 0xf5);
         if constexpr (W <= 2) {
-            const f64x2 c = ld<f64x2>(k.splice);
-            return v::from_bits<f64x2>(v::ior(zext_lo(x), v::bits(c))) - c;
+            return v::from_bits<f64x2>(_mm_unpacklo_epi32(x, h)) - ld<f64x2>(k.splice);
         } else {
-            const f64x4 c = ld<f64x4>(k.splice);
-            return v::from_bits<f64x4>(v::ior(v::join(zext_lo(x), zext_hi(x)), v::bits(c))) - c;
+            return v::from_bits<f64x4>(v::join(_mm_unpacklo_epi32(x, h), _mm_unpackhi_epi32(x, h))) - ld<f64x4>(k.splice);
         }
     }
 };
