@@ -1,19 +1,32 @@
-// Speed of the conversion exports, per element, beside their peers: the
-// bare instruction sequences behind the same calling loop (round plus
-// convert, the processor's own conversions), glibc's lrintf, lrint, llrintf
-// and llrint in a loop (nearest, the default mode), and a scalar loop of the
-// compiler's own 64-bit integer conversions (x87 fild).  The calling loop's
-// own cost (the same loop calling a bare return) is taken off the exports
-// and the bare sequences.  Widths 8 (f32 sources or results) and 4 (f64).
+// Speed of the conversion exports, per element, beside their peers, with
+// Google Benchmark (run with --benchmark_enable_random_interleaving=true and
+// --benchmark_repetitions=N: the summary takes each benchmark's median).
+// Widths 8 (f32 sources or results) and 4 (f64).
 //
-//   build/bench/bench_convert [--filter=SUBSTRING] [--markdown=FILE]
+// Two measures, each with the calling loop's own cost taken off:
+// - throughput: the batch loop of tools/abi calls the export over in-cache
+//   images of independent arguments; its own cost is the same loop calling a
+//   bare return.  The peers that are loops of their own are measured this
+//   way: glibc's lrintf, lrint, llrintf and llrint (nearest, the default
+//   mode) and a scalar loop of the compiler's 64-bit integer conversions
+//   (x87 fild).
+// - latency: a chained loop passes each call's result (ANDed with a zero row
+//   in memory, then ORed into the next argument) to the next call, so a call
+//   cannot start before the previous one ends; its own cost is the same chain
+//   through a bare return.  The bare instruction sequences (vroundps plus
+//   vcvtps2dq, vcvttps2dq, vcvtdq2ps, vcvtdq2pd, vcvtpd2ps, ...) are measured
+//   this way, behind the same call: in the throughput loop they take one or
+//   two cycles that hide in the loop's own, and what is left after the loop
+//   is taken off is noise.
+//
+//   build/bench/bench_convert [--filter=SUBSTRING] [--markdown=FILE] [benchmark flags]
+#include <benchmark/benchmark.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +34,7 @@
 #include "tools/abi/batch.h"
 #include "tools/abi/call.h"
 
+// Bare sequences, entered and left like the exports.
 asm(R"(
 .text
 .p2align 4
@@ -83,25 +97,116 @@ extern "C" void nepa_bc_ps_rte(), nepa_bc_ps_rtn(), nepa_bc_ps_rtp(), nepa_bc_ps
 extern "C" void nepa_bc_pd_rte(), nepa_bc_pd_rtn(), nepa_bc_pd_rtp(), nepa_bc_pd_rtz();
 extern "C" void nepa_bc_cvtdq2ps(), nepa_bc_cvtdq2pd(), nepa_bc_cvtpd2ps();
 
+// void nepa_bc_chain(ChainJob* j): j->n chained calls of j->target.  Before
+// each call the previous results (ymm0, and ymm1 where two registers carry
+// them) are ANDed with the zero row at the start of the job and ORed into the
+// arguments of the call (ymm0, and ymm1 where two registers carry them, or
+// xmm0 for a 128-bit argument), loaded from j->src (64 bytes a call).
+// ebx, esi, edi and ebp, which every export preserves, hold the loop's state.
+asm(R"(
+.text
+.macro NEPA_CHAIN in2, out2, yin
+        .p2align 4
+.Lc_\in2\()_\out2\()_\yin:
+        vandps  0(%ebp), %ymm0, %ymm4
+.if \out2
+        vandps  0(%ebp), %ymm1, %ymm5
+        vorps   %ymm5, %ymm4, %ymm4
+.endif
+.rept 8
+        vorps   0(%ebp), %ymm4, %ymm4
+.endr
+.if \yin
+        vorps   0(%esi), %ymm4, %ymm0
+.else
+        vorps   0(%esi), %xmm4, %xmm0
+.endif
+.if \in2
+        vorps   32(%esi), %ymm4, %ymm1
+.endif
+        call    *%edi
+        addl    $64, %esi
+        cmpl    %ebx, %esi
+        jne     .Lc_\in2\()_\out2\()_\yin
+        jmp     .Lc_done
+.endm
+.macro NEPA_CHAIN_ENTRY in2, out2, yin
+        .long   .Lc_\in2\()_\out2\()_\yin - .Lc_table
+.endm
+        .p2align 4
+        .globl  nepa_bc_chain
+        .type   nepa_bc_chain, @function
+nepa_bc_chain:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        movl    20(%esp), %ebp
+        movl    %esp, 48(%ebp)
+        andl    $-64, %esp
+        movl    32(%ebp), %edi
+        movl    40(%ebp), %esi
+        movl    36(%ebp), %ebx
+        shll    $6, %ebx
+        addl    %esi, %ebx
+        vxorps  %ymm0, %ymm0, %ymm0
+        vxorps  %ymm1, %ymm1, %ymm1
+        movl    44(%ebp), %eax
+        call    .Lc_pc
+.Lc_pc: popl    %ecx
+        addl    $(.Lc_table - .Lc_pc), %ecx
+        addl    (%ecx,%eax,4), %ecx
+        jmp     *%ecx
+.irp in2, 0,1
+.irp out2, 0,1
+.irp yin, 0,1
+        NEPA_CHAIN \in2, \out2, \yin
+.endr
+.endr
+.endr
+.Lc_done:
+        movl    48(%ebp), %esp
+        vzeroupper
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        ret
+        .p2align 2
+.Lc_table:
+.irp in2, 0,1
+.irp out2, 0,1
+.irp yin, 0,1
+        NEPA_CHAIN_ENTRY \in2, \out2, \yin
+.endr
+.endr
+.endr
+        .size   nepa_bc_chain, .-nepa_bc_chain
+.p2align 4
+nepa_bc_ret:
+        ret
+)");
+
+extern "C" {
+struct alignas(32) ChainJob {
+    uint8_t zero[32];
+    uint32_t target, n;
+    const uint8_t* src;
+    uint32_t variant;  // 4 * (two argument registers) + 2 * (two result registers) + (256-bit argument)
+    uint32_t saved_esp;
+};
+void nepa_bc_chain(ChainJob* j);
+void nepa_bc_ret();
+}
+static_assert(offsetof(ChainJob, target) == 32 && offsetof(ChainJob, saved_esp) == 48);
+
 namespace {
 
-using nepa::Elem;
+using namespace nepa;
 using nepa::abi::Export;
 
-constexpr size_t kCalls = 2048;
-
-// Best time of a pass, in ns.
-double best_ns(const std::function<void()>& f, int reps = 41) {
-    double best = 1e300;
-    f();
-    for (int r = 0; r < reps; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
-    }
-    return best;
-}
+constexpr size_t kCalls = 1024;  // calls per benchmark iteration
+constexpr size_t kScalar = 4096; // elements per iteration of the scalar loops
 
 // Sources of the calls: moderate floats with fractions, random integers.
 std::vector<uint8_t> sources(Elem e, size_t n) {
@@ -113,117 +218,211 @@ std::vector<uint8_t> sources(Elem e, size_t n) {
         const uint64_t w = g();
         if (e == Elem::f32) memcpy(&b[4 * i], &f, 4);
         else if (e == Elem::f64) memcpy(&b[8 * i], &d, 8);
-        else memcpy(&b[size_t(nepa::size_of(e)) * i], &w, size_t(nepa::size_of(e)));
+        else memcpy(&b[size_t(size_of(e)) * i], &w, size_t(size_of(e)));
     }
     return b;
 }
 
-// ns per element of x (or of `fn` called with x's layout), the loop taken off.
-struct Timing {
-    double ns, loop;
+// A chained run: the argument vectors of kCalls calls, 64 bytes a call.
+struct Chain {
+    ChainJob job{};
+    std::vector<uint8_t> src;
+    Chain(const Export& x, void* fn) {
+        const Layout& l = x.lay;
+        const int bytes = l.in_bytes[0];
+        const auto s = sources(x.sig.in[0], kCalls * size_t(storage_lanes(x.width)));
+        src.assign(kCalls * 64, 0);
+        for (size_t c = 0; c < kCalls; ++c) memcpy(&src[c * 64], &s[c * size_t(bytes)], size_t(bytes));
+        job.target = uint32_t(uintptr_t(fn));
+        job.n = uint32_t(kCalls);
+        job.src = src.data();
+        job.variant = 4u * (l.in_nreg[0] == 2) + 2u * (l.out_nreg[0] == 2) + (l.in_ymm[0] ? 1u : 0u);
+    }
+    void run() { nepa_bc_chain(&job); }
 };
-Timing time_export(const Export& x, void* fn = nullptr) {
-    Export y = x;
-    if (fn) y.fn = fn;
-    const int lanes = nepa::storage_lanes(y.width);
-    const auto src = sources(y.sig.in[0], kCalls * size_t(lanes));
-    nepa::abi::Replay rp(y, {src.data()}, kCalls);
-    const double t = best_ns([&] { rp.run(); }), l = best_ns([&] { rp.run_empty(); });
-    const double per = double(kCalls) * y.width;
-    return {std::max(0.0, t - l) / per, l / per};
+
+std::map<std::string, double> g_ns;     // benchmark -> ns per element (median with repetitions)
+std::map<std::string, double> g_elems;  // benchmark -> elements per iteration
+
+class Collect : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            const std::string n = r.run_name.function_name;
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;  // the median stands for them
+            g_ns[n] = r.GetAdjustedRealTime() / g_elems[n];
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+template <class F> void add(const std::string& name, double elems, F f) {
+    if (g_elems.count(name)) return;
+    g_elems[name] = elems;
+    benchmark::RegisterBenchmark(name.c_str(), [f](benchmark::State& st) mutable {
+        for (auto _ : st) f();
+    })->MinTime(0.02);
 }
 
-template <class S, class F> double scalar_ns(F f) {
-    std::vector<S> src(4096);
-    using R = decltype(f(S{}));
-    std::vector<R> out(src.size());
+template <class S, class R> void add_scalar(const std::string& name, R (*f)(S)) {
+    static std::vector<std::unique_ptr<std::vector<uint8_t>>> keep;
+    auto src = std::make_unique<std::vector<uint8_t>>(kScalar * sizeof(S));
     std::mt19937_64 g(9);
-    for (auto& s : src) {
+    for (size_t i = 0; i < kScalar; ++i) {
+        S s;
         if constexpr (std::is_floating_point_v<S>) s = S(double(g() % 2000000) / 7.0 - 100000.0);
         else s = S(g());
+        memcpy(src->data() + i * sizeof(S), &s, sizeof(S));
     }
-    const double t = best_ns([&] {
-        for (size_t i = 0; i < src.size(); ++i) out[i] = f(src[i]);
-        asm volatile("" : : "r"(out.data()) : "memory");
+    const S* in = reinterpret_cast<const S*>(src->data());
+    keep.push_back(std::move(src));
+    add(name, double(kScalar), [in, f] {
+        static R out[kScalar];
+        for (size_t i = 0; i < kScalar; ++i) out[i] = f(in[i]);
+        benchmark::ClobberMemory();
     });
-    return t / double(src.size());
 }
 
+long lrintf_(float v) { return lrintf(v); }
+long lrint_(double v) { return lrint(v); }
+long long llrintf_(float v) { return llrintf(v); }
+long long llrint_(double v) { return llrint(v); }
+float i64f32(int64_t v) { return float(v); }
+double i64f64(int64_t v) { return double(v); }
+float u64f32(uint64_t v) { return float(v); }
+double u64f64(uint64_t v) { return double(v); }
+
+// A row of the summary: ours against one peer by one measure.
 struct Row {
-    std::string name, peer;
-    double ns, peer_ns, target;
+    std::string name, measure, ours, ours_loop, peer, peer_loop, peer_label;
+    double target;
 };
+
+std::string key_of(const Export& x) {
+    const Layout& l = x.lay;
+    return std::to_string(l.in_bytes[0]) + "to" + std::to_string(l.out_bytes[0]);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string filter, markdown;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--filter=", 0) == 0) filter = a.substr(9);
-        else if (a.rfind("--markdown=", 0) == 0) markdown = a.substr(11);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (strncmp(argv[i], "--filter=", 9) == 0) filter = argv[i] + 9;
+        else if (strncmp(argv[i], "--markdown=", 11) == 0) markdown = argv[i] + 11;
+        else args.push_back(argv[i]);
     }
-    std::vector<Export> xs;
-    for (auto& x : nepa::abi::export_list())
-        if (x.stem.rfind("cvt", 0) == 0 && x.width == (x.elem == Elem::f32 ? 8 : 4) && x.name.find(filter) != std::string::npos) xs.push_back(x);
-    nepa::abi::bind(xs);
+    int ac = int(args.size());
+    benchmark::Initialize(&ac, args.data());
 
-    const double lrintf_ns = scalar_ns<float>([](float v) { return lrintf(v); });
-    const double lrint_ns = scalar_ns<double>([](double v) { return lrint(v); });
-    const double llrintf_ns = scalar_ns<float>([](float v) { return llrintf(v); });
-    const double llrint_ns = scalar_ns<double>([](double v) { return llrint(v); });
-    const double fild[2][2] = {{scalar_ns<int64_t>([](int64_t v) { return float(v); }), scalar_ns<int64_t>([](int64_t v) { return double(v); })},
-                               {scalar_ns<uint64_t>([](uint64_t v) { return float(v); }), scalar_ns<uint64_t>([](uint64_t v) { return double(v); })}};
+    static std::vector<Export> xs;
+    for (auto& x : abi::export_list())
+        if (x.stem.rfind("cvt", 0) == 0 && x.width == (x.elem == Elem::f32 ? 8 : 4) && x.name.find(filter) != std::string::npos)
+            xs.push_back(x);
+    abi::bind(xs);
+
+    add_scalar<float, long>("scalar/lrintf", lrintf_);
+    add_scalar<double, long>("scalar/lrint", lrint_);
+    add_scalar<float, long long>("scalar/llrintf", llrintf_);
+    add_scalar<double, long long>("scalar/llrint", llrint_);
+    add_scalar<int64_t, float>("scalar/fild_i64_f32", i64f32);
+    add_scalar<int64_t, double>("scalar/fild_i64_f64", i64f64);
+    add_scalar<uint64_t, float>("scalar/fild_u64_f32", u64f32);
+    add_scalar<uint64_t, double>("scalar/fild_u64_f64", u64f64);
+
+    static std::vector<std::unique_ptr<abi::Replay>> replays;
+    static std::vector<std::unique_ptr<Chain>> chains;
+    static std::vector<std::unique_ptr<std::vector<uint8_t>>> keep;
+    static std::vector<std::unique_ptr<Export>> copies;
+    auto throughput = [&](const std::string& name, const Export& x, void* fn, bool empty) {
+        if (g_elems.count(name)) return;
+        copies.push_back(std::make_unique<Export>(x));
+        if (fn) copies.back()->fn = fn;
+        keep.push_back(std::make_unique<std::vector<uint8_t>>(sources(x.sig.in[0], kCalls * size_t(storage_lanes(x.width)))));
+        replays.push_back(std::make_unique<abi::Replay>(*copies.back(), std::vector<const uint8_t*>{keep.back()->data()}, kCalls));
+        abi::Replay* rp = replays.back().get();
+        if (empty) add(name, double(kCalls) * x.width, [rp] { rp->run_empty(); });
+        else add(name, double(kCalls) * x.width, [rp] { rp->run(); });
+    };
+    auto latency = [&](const std::string& name, const Export& x, void* fn) {
+        if (g_elems.count(name)) return;
+        chains.push_back(std::make_unique<Chain>(x, fn));
+        Chain* c = chains.back().get();
+        add(name, double(kCalls) * x.width, [c] { c->run(); });
+    };
 
     std::vector<Row> rows;
     for (const auto& x : xs) {
         const std::string& s = x.stem;
+        const std::string n = x.name.substr(14), key = key_of(x);
         const bool src32 = x.sig.in[0] == Elem::f32;
-        const Timing ours = time_export(x);
+        const std::string tl = "thr/loop/" + key, ll = "lat/loop/" + key;
+        throughput("thr/" + n, x, nullptr, false);
+        throughput(tl, x, nullptr, true);
+        auto bare = [&](void* fn, const char* label, double target) {
+            const std::string bn = std::string(label) + "/" + key;
+            latency("lat/" + n, x, x.fn);
+            latency(ll, x, (void*)nepa_bc_ret);
+            latency("lat/bare/" + bn, x, fn);
+            rows.push_back({n, "latency", "lat/" + n, ll, "lat/bare/" + bn, ll, label, target});
+        };
+        auto loop = [&](const char* peer, double target) {
+            rows.push_back({n, "throughput", "thr/" + n, tl, std::string("scalar/") + peer, "", peer, target});
+        };
         auto mode_of = [&](size_t at) { const std::string m = s.substr(at, 3); return m == "rte" ? 0 : m == "rtn" ? 1 : m == "rtp" ? 2 : 3; };
         if (s.rfind("cvtfpto", 0) == 0) {
             const std::string to = s.substr(7, 3);
             const int m = mode_of(10);
             const bool sat = s.find("nosat") == std::string::npos;
             if (to == "i32" || to == "u32") {
-                void* bare[2][4] = {{(void*)nepa_bc_pd_rte, (void*)nepa_bc_pd_rtn, (void*)nepa_bc_pd_rtp, (void*)nepa_bc_pd_rtz},
-                                    {(void*)nepa_bc_ps_rte, (void*)nepa_bc_ps_rtn, (void*)nepa_bc_ps_rtp, (void*)nepa_bc_ps_rtz}};
-                const Timing b = time_export(x, bare[src32][m]);
-                const char* bn = src32 ? (m == 3 ? "vcvttps2dq" : "vroundps+vcvtps2dq") : (m == 3 ? "vcvttpd2dq" : "vroundpd+vcvtpd2dq");
-                rows.push_back({x.name, bn, ours.ns, b.ns, (to == "i32" && !sat) ? 1.5 : 2.5});
-                rows.push_back({x.name, src32 ? "lrintf" : "lrint", ours.ns, src32 ? lrintf_ns : lrint_ns, 0.25});
+                void* fns[2][4] = {{(void*)nepa_bc_pd_rte, (void*)nepa_bc_pd_rtn, (void*)nepa_bc_pd_rtp, (void*)nepa_bc_pd_rtz},
+                                   {(void*)nepa_bc_ps_rte, (void*)nepa_bc_ps_rtn, (void*)nepa_bc_ps_rtp, (void*)nepa_bc_ps_rtz}};
+                static const char* const labels[2][4] = {{"vroundpd(0)+vcvtpd2dq", "vroundpd(1)+vcvtpd2dq", "vroundpd(2)+vcvtpd2dq", "vcvttpd2dq"},
+                                                         {"vroundps(0)+vcvtps2dq", "vroundps(1)+vcvtps2dq", "vroundps(2)+vcvtps2dq", "vcvttps2dq"}};
+                bare(fns[src32][m], labels[src32][m], (to == "i32" && !sat) ? 1.5 : 2.5);
+                loop(src32 ? "lrintf" : "lrint", 0.25);
             } else {
-                rows.push_back({x.name, src32 ? "llrintf" : "llrint", ours.ns, src32 ? llrintf_ns : llrint_ns, 0.5});
+                loop(src32 ? "llrintf" : "llrint", 0.5);
             }
         } else if (s.rfind("cvtfp64tofp32", 0) == 0) {
-            const int m = mode_of(13);
-            const Timing b = time_export(x, (void*)nepa_bc_cvtpd2ps);
-            rows.push_back({x.name, "vcvtpd2ps", ours.ns, b.ns, m == 0 ? 1.3 : 2.5});
+            bare((void*)nepa_bc_cvtpd2ps, "vcvtpd2ps", mode_of(13) == 0 ? 1.3 : 2.5);
         } else {
             const std::string from = s.substr(3, 3);
             const int m = mode_of(10);
             const bool f32 = x.elem == Elem::f32;
             if (from == "i32" || from == "u32") {
-                const Timing b = time_export(x, f32 ? (void*)nepa_bc_cvtdq2ps : (void*)nepa_bc_cvtdq2pd);
-                rows.push_back({x.name, f32 ? "vcvtdq2ps" : "vcvtdq2pd", ours.ns, b.ns, f32 ? (m == 0 ? 2.0 : 3.0) : 1.3});
+                bare(f32 ? (void*)nepa_bc_cvtdq2ps : (void*)nepa_bc_cvtdq2pd, f32 ? "vcvtdq2ps" : "vcvtdq2pd", f32 ? (m == 0 ? 2.0 : 3.0) : 1.3);
             } else {
                 const bool u = from == "u64";
-                rows.push_back({x.name, std::string("fild loop ") + (u ? "u64" : "i64") + (f32 ? "->f32" : "->f64"), ours.ns, fild[u][!f32], 0.5});
+                static const char* const labels[2][2] = {{"fild_i64_f64", "fild_i64_f32"}, {"fild_u64_f64", "fild_u64_f32"}};
+                loop(labels[u][f32], 0.5);
             }
         }
     }
-    std::string md = "| export | ns/elem | peer | peer ns/elem | ratio | target | met |\n|---|---|---|---|---|---|---|\n";
+
+    Collect rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    benchmark::Shutdown();
+
+    auto get = [](const std::string& n) { auto it = g_ns.find(n); return n.empty() ? 0.0 : it == g_ns.end() ? NAN : it->second; };
+    std::string md =
+        "| export | measure | ours ns/elem | peer | peer ns/elem | ratio | target | met |\n|---|---|---|---|---|---|---|---|\n";
     int met = 0;
     for (const auto& r : rows) {
-        const double ratio = r.peer_ns > 0 ? r.ns / r.peer_ns : 0;
-        const bool ok = r.ns <= r.target * r.peer_ns;
+        const double o = get(r.ours) - get(r.ours_loop), p = get(r.peer) - get(r.peer_loop);
+        const double ratio = o / p;
+        const bool ok = ratio <= r.target;
         met += ok;
         char b[512];
-        snprintf(b, sizeof b, "| `%s` | %.3f | %s | %.3f | %.2f | %.2f | %s |\n", r.name.c_str() + 14, r.ns, r.peer.c_str(), r.peer_ns, ratio,
-                 r.target, ok ? "yes" : "no");
+        snprintf(b, sizeof b, "| `%s` | %s | %.3f | %s | %.3f | %.2f | %.2f | %s |\n", r.name.c_str(), r.measure.c_str(), o,
+                 r.peer_label.c_str(), p, ratio, r.target, ok ? "yes" : "no");
         md += b;
     }
-    printf("%s\n%d of %zu targets met (ns per element, the calling loop taken off)\n", md.c_str(), met, rows.size());
+    printf("\nns per element, the calling loop's own cost taken off; ratio = ours / peer\n\n%s\n%d of %zu targets met\n",
+           md.c_str(), met, rows.size());
     if (!markdown.empty()) {
         FILE* f = fopen(markdown.c_str(), "w");
         if (f) { fputs(md.c_str(), f); fclose(f); }
