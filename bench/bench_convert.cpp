@@ -266,7 +266,9 @@ template <class F> void add(const std::string& name, double elems, F f) {
     })->MinTime(0.02);
 }
 
-template <class S, class R> void add_scalar(const std::string& name, R (*f)(S)) {
+// A scalar loop over kScalar elements; f is inlined into it (the compiler's
+// own conversions stay inline, the lrint family stays a library call).
+template <class S, class F> void add_scalar(const std::string& name, F f) {
     static std::vector<std::unique_ptr<std::vector<uint8_t>>> keep;
     auto src = std::make_unique<std::vector<uint8_t>>(kScalar * sizeof(S));
     std::mt19937_64 g(9);
@@ -279,20 +281,12 @@ template <class S, class R> void add_scalar(const std::string& name, R (*f)(S)) 
     const S* in = reinterpret_cast<const S*>(src->data());
     keep.push_back(std::move(src));
     add(name, double(kScalar), [in, f] {
+        using R = decltype(f(S{}));
         static R out[kScalar];
         for (size_t i = 0; i < kScalar; ++i) out[i] = f(in[i]);
-        benchmark::ClobberMemory();
+        asm volatile("" : : "r"(out) : "memory");  // the results are read
     });
 }
-
-long lrintf_(float v) { return lrintf(v); }
-long lrint_(double v) { return lrint(v); }
-long long llrintf_(float v) { return llrintf(v); }
-long long llrint_(double v) { return llrint(v); }
-float i64f32(int64_t v) { return float(v); }
-double i64f64(int64_t v) { return double(v); }
-float u64f32(uint64_t v) { return float(v); }
-double u64f64(uint64_t v) { return double(v); }
 
 // A row of the summary: ours against one peer by one measure.
 struct Row {
@@ -324,14 +318,14 @@ int main(int argc, char** argv) {
             xs.push_back(x);
     abi::bind(xs);
 
-    add_scalar<float, long>("scalar/lrintf", lrintf_);
-    add_scalar<double, long>("scalar/lrint", lrint_);
-    add_scalar<float, long long>("scalar/llrintf", llrintf_);
-    add_scalar<double, long long>("scalar/llrint", llrint_);
-    add_scalar<int64_t, float>("scalar/fild_i64_f32", i64f32);
-    add_scalar<int64_t, double>("scalar/fild_i64_f64", i64f64);
-    add_scalar<uint64_t, float>("scalar/fild_u64_f32", u64f32);
-    add_scalar<uint64_t, double>("scalar/fild_u64_f64", u64f64);
+    add_scalar<float>("scalar/lrintf", [](float v) { return lrintf(v); });
+    add_scalar<double>("scalar/lrint", [](double v) { return lrint(v); });
+    add_scalar<float>("scalar/llrintf", [](float v) { return llrintf(v); });
+    add_scalar<double>("scalar/llrint", [](double v) { return llrint(v); });
+    add_scalar<int64_t>("scalar/fild_i64_f32", [](int64_t v) { return float(v); });
+    add_scalar<int64_t>("scalar/fild_i64_f64", [](int64_t v) { return double(v); });
+    add_scalar<uint64_t>("scalar/fild_u64_f32", [](uint64_t v) { return float(v); });
+    add_scalar<uint64_t>("scalar/fild_u64_f64", [](uint64_t v) { return double(v); });
 
     static std::vector<std::unique_ptr<abi::Replay>> replays;
     static std::vector<std::unique_ptr<Chain>> chains;
