@@ -31,11 +31,12 @@
 // unit's register) writes its fast path or flags as
 //   template <int W, class... U> static R fast(U... x);
 // and the driver passes the width; otherwise the width is invisible to it.
-// A one-argument family whose results are wider than its arguments (two
-// result units per 256-bit argument register) may also write
+// A one-argument family whose argument and result elements differ in size
+// (so that two units of the narrower side fill one 256-bit register) may also
+// write
 //   template <int W, class U> static Pair<R, R> fast_pair(U x0, U x1);
 // which the driver calls on each pair of units k, k+1 where there is more
-// than one unit, so that the argument's steps run once on both.
+// than one unit, so that the narrower side's steps run once on both.
 #pragma once
 
 #include <tuple>
