@@ -16,9 +16,6 @@ namespace nepa::cvt {
 template <class I> using f32_of = std::conditional_t<sizeof(I) == 16, f32x4, f32x8>;
 template <class I> using f64_of = std::conditional_t<sizeof(I) == 16, f64x2, f64x4>;
 
-// 1 where the mask lane is set, as the ulp step of the lane's width.
-template <class I> NEPA_INLINE I step32(I mask, I one) { return v::iand(mask, one); }
-
 // --- 32-bit sources to f32 ------------------------------------------------------
 // The magnitude a < 2^32 as H + L: H = (a >> 23) * 2^23 and L = a mod 2^23,
 // both exact; r = H + L rounds once.  d = r - H is exact (H is 0, or at least
@@ -41,9 +38,14 @@ template <int Mode> inline constexpr I32ToF32Block<Mode> i32tof32_consts{};
 template <int Mode> inline constexpr U32ToF32Block<Mode> u32tof32_consts{};
 
 template <class F, class I, class K> NEPA_INLINE void chunks32(I a, const K& k, F& hi, F& lo) {
-    lo = v::from_bits<F>(v::ior(v::iand(a, ld<I>(k.low)), ld<I>(k.splice_lo))) - ld<F>(k.splice_lo);
-    hi = v::from_bits<F>(v::ior(v::shr32<23>(a), ld<I>(k.splice_hi))) - ld<F>(k.splice_hi);
+    lo = v::bor(v::band(v::from_bits<F>(a), ld<F>(k.low)), ld<F>(k.splice_lo)) - ld<F>(k.splice_lo);
+    hi = v::bor(v::from_bits<F>(v::shr32<23>(a)), ld<F>(k.splice_hi)) - ld<F>(k.splice_hi);
 }
+
+// The pattern of f moved by one ulp where the mask lane is all ones: the
+// mask is -1 as an integer.
+template <class F> NEPA_INLINE F ulp_up(F f, F mask) { return v::from_bits<F>(v::sub32(v::bits(f), v::bits(mask))); }
+template <class F> NEPA_INLINE F ulp_down(F f, F mask) { return v::from_bits<F>(v::add32(v::bits(f), v::bits(mask))); }
 
 template <class T, int Mode> struct u32_to_fp;
 template <class T, int Mode> struct i32_to_fp;
@@ -57,13 +59,8 @@ template <int Mode> struct u32_to_fp<float, Mode> {
         const F s = fhi + flo;
         if constexpr (Mode == 0) return s;
         const F t = s - fhi;
-        if constexpr (Mode == 2) {
-            const I up = v::bits(v::cmp<_CMP_LT_OQ>(t, flo));
-            return v::from_bits<F>(v::add32(v::bits(s), step32(up, ld<I>(k.one))));
-        } else {  // rtn and rtz: a u32 is never negative
-            const I down = v::bits(v::cmp<_CMP_GT_OQ>(t, flo));
-            return v::from_bits<F>(v::sub32(v::bits(s), step32(down, ld<I>(k.one))));
-        }
+        if constexpr (Mode == 2) return ulp_up(s, v::cmp<_CMP_LT_OQ>(t, flo));
+        else return ulp_down(s, v::cmp<_CMP_GT_OQ>(t, flo));  // rtn and rtz: a u32 is never negative
     }
 };
 
@@ -71,30 +68,25 @@ template <int Mode> struct i32_to_fp<float, Mode> {
     template <class I> NEPA_INLINE static f32_of<I> fast(I x) {
         using F = f32_of<I>;
         const auto& k = i32tof32_consts<Mode>;
-        const I s = v::iand(x, ld<I>(k.sign));
-        const I n = v::gt32(izero<I>(), s);
-        const I a = sel32(n, x, v::sub32(izero<I>(), x));  // |x| as a u32
+        const F sf = v::band(v::from_bits<F>(x), ld<F>(k.sign));
+        const I a = sel32(x, x, v::sub32(izero<I>(), x));  // |x| as a u32 (selected on x's sign bit)
         F h, l;
         chunks32(a, k, h, l);
         const F r = h + l;
-        const F sf = v::from_bits<F>(s);
         if constexpr (Mode == 0) return v::bor(r, sf);
-        if constexpr (Mode == 3) {
-            const I down = v::bits(v::cmp<_CMP_GT_OQ>(r - h, l));
-            return v::bor(v::from_bits<F>(v::sub32(v::bits(r), step32(down, ld<I>(k.one)))), sf);
+        if constexpr (Mode == 3) return v::bor(ulp_down(r, v::cmp<_CMP_GT_OQ>(r - h, l)), sf);
+        // Signed values: the step q moves the pattern by -1 for a negative
+        // lane, so one test serves both signs (the selection reads the sign
+        // bit alone).
+        const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
+        const F d = rs - hs;
+        const F q = v::sel(sf, ld<F>(k.one), ld<F>(k.minus_one));
+        if constexpr (Mode == 1) {
+            const F c = v::cmp<_CMP_GT_OQ>(d, ls);
+            return v::from_bits<F>(v::sub32(v::bits(rs), v::bits(v::band(c, q))));
         } else {
-            // Signed values: the step q moves the pattern by -1 for a
-            // negative lane, so one test serves both signs.
-            const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
-            const F d = rs - hs;
-            const I q = sel32(n, ld<I>(k.one), ld<I>(k.minus_one));
-            if constexpr (Mode == 1) {
-                const I c = v::bits(v::cmp<_CMP_GT_OQ>(d, ls));
-                return v::from_bits<F>(v::sub32(v::bits(rs), v::iand(c, q)));
-            } else {
-                const I c = v::bits(v::cmp<_CMP_LT_OQ>(d, ls));
-                return v::from_bits<F>(v::add32(v::bits(rs), v::iand(c, q)));
-            }
+            const F c = v::cmp<_CMP_LT_OQ>(d, ls);
+            return v::from_bits<F>(v::add32(v::bits(rs), v::bits(v::band(c, q))));
         }
     }
 };
@@ -314,13 +306,9 @@ template <int Mode> struct u64_to_fp<double, Mode> {
         const F s = h + l;
         if constexpr (Mode == 0) return s;
         const F d = s - h;
-        if constexpr (Mode == 2) {
-            const F up = v::cmp<_CMP_LT_OQ>(d, l);
-            return v::from_bits<F>(v::add64(v::bits(s), v::bits(v::band(up, ld<F>(k.one)))));
-        } else {  // rtn and rtz
-            const F down = v::cmp<_CMP_GT_OQ>(d, l);
-            return v::from_bits<F>(v::sub64(v::bits(s), v::bits(v::band(down, ld<F>(k.one)))));
-        }
+        // The masks are -1 as integers: one ulp step.
+        if constexpr (Mode == 2) return v::from_bits<F>(v::sub64(v::bits(s), v::bits(v::cmp<_CMP_LT_OQ>(d, l))));
+        else return v::from_bits<F>(v::add64(v::bits(s), v::bits(v::cmp<_CMP_GT_OQ>(d, l))));  // rtn and rtz
     }
 };
 
@@ -335,8 +323,8 @@ template <int Mode> struct i64_to_fp<double, Mode> {
         const F r = h + l;
         if constexpr (Mode == 0) return v::bor(r, sf);
         if constexpr (Mode == 3) {
-            const F down = v::cmp<_CMP_GT_OQ>(r - h, l);
-            return v::bor(v::from_bits<F>(v::sub64(v::bits(r), v::bits(v::band(down, ld<F>(k.one))))), sf);
+            const F down = v::cmp<_CMP_GT_OQ>(r - h, l);  // -1 as an integer: one ulp step
+            return v::bor(v::from_bits<F>(v::add64(v::bits(r), v::bits(down))), sf);
         } else {
             const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
             const F d = rs - hs;
@@ -373,16 +361,18 @@ template <int Mode> struct fp64_to_fp32 {
         } else {
             const auto& k = narrow_consts<Mode>;
             const R e = v::widen(y, R{});
-            const i128 yb = v::bits(y), one = ld<i128>(k.one);
+            const i128 yb = v::bits(y);
             if constexpr (Mode == 3) {
+                // |y| > |x| > 0 where the mask is set: the pattern minus 1 (the
+                // mask's -1) is the magnitude's lower neighbour, sign kept.
                 const R m64 = ld<R>(k.mag64);
                 const i128 c = v::hiwords(v::cmp<_CMP_LT_OQ>(v::band(x, m64), v::band(e, m64)));
-                const i128 a = v::sub32(v::iand(yb, ld<i128>(k.mag)), v::iand(c, one));
-                return v::from_bits<f32x4>(v::ior(a, v::iand(yb, ld<i128>(k.sign))));
+                return v::from_bits<f32x4>(v::add32(yb, c));
             } else {
-                // The step: -1 where y's sign bit is set, +1 elsewhere.
-                const i128 neg = v::gt32(ld<i128>(k.zero), v::iand(yb, ld<i128>(k.sign)));
-                const i128 step = sel32(neg, one, v::sub32(ld<i128>(k.zero), one));
+                // The step: -1 where y's sign bit is set, +1 elsewhere (the
+                // selection reads the sign bit alone).
+                const i128 one = ld<i128>(k.one);
+                const i128 step = sel32(yb, one, v::sub32(ld<i128>(k.zero), one));
                 if constexpr (Mode == 1) {
                     const i128 c = v::hiwords(v::cmp<_CMP_LT_OQ>(x, e));
                     return v::from_bits<f32x4>(v::sub32(yb, v::iand(c, step)));
