@@ -64,7 +64,8 @@ template <class R, class K> NEPA_INLINE R f32_magnitude(R a, R lim, const K& k, 
 template <bool Hi> NEPA_INLINE i128 f32_piece(i128 lo, i128 hi, i128 n) {
     const i128 x = Hi ? _mm_unpackhi_epi32(lo, hi) : _mm_unpacklo_epi32(lo, hi);
     // The counts of the piece's two lanes, zero-extended into the low 64 bits.
-    const i128 n0 = Hi ? _mm_unpackhi_epi32(n, _mm_setzero_si128()) : _mm_cvtepu32_epi64(n);
+    // (Lane 2 by an insertion that clears lanes 1-3: no register of zeros.)
+    const i128 n0 = Hi ? _mm_castps_si128(_mm_insert_ps(_mm_castsi128_ps(n), _mm_castsi128_ps(n), 0x8e)) : _mm_cvtepu32_epi64(n);
     const i128 n1 = Hi ? _mm_srli_si128(n, 12) : _mm_srli_epi64(n, 32);
     return _mm_blend_epi16(_mm_sll_epi64(x, n0), _mm_sll_epi64(x, n1), 0xf0);
 }

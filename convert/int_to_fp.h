@@ -183,7 +183,11 @@ template <class F, class K> NEPA_INLINE F sum_nearest(const Chunks<F>& c, const 
     // error is 0 or at least 2^23 in magnitude and the half ulp a positive
     // normal or negative, so comparing them as floats compares their bits.
     const F h = v::from_bits<F>(v::sub32(v::bits(v::andn(ld<F>(k.low), s)), v::bits(ld<F>(k.half_ulp))));
-    const F sticky = v::sel(nf0, v::zero<F>(), ld<F>(k.one));  // 1 where the sign bit of nf0 is set
+    // 1 where the sign bit of nf0 is set: one shift on a 128-bit register,
+    // a selection on the sign bit on a 256-bit one (no 256-bit integer shift).
+    F sticky;
+    if constexpr (v::is256<F>) sticky = v::sel(nf0, v::zero<F>(), ld<F>(k.one));
+    else sticky = v::from_bits<F>(v::shr32<31>(v::bits(nf0)));
     const F tie = v::band(v::cmp<_CMP_EQ_OQ>(err, h), sticky);
     s = v::bor(s, tie);
     return s - nf0;
