@@ -108,10 +108,11 @@ template <int Imm, bool Sat> struct fp_to_i64<float, Imm, Sat> : F32To64Units<fp
                           : v::cmp<_CMP_NLT_UQ>(a, ld<R>(k.range));
         F32Shift<R> r;
         const R m = f32_magnitude(a, lim, k, r.q);
-        // The two's complement -m = (m XOR -1) + 1 of the negative lanes.
-        // A limit lane has low word all ones (i64 maximum) or 0 (minimum)
-        // with saturation, else 0, and high word i64 maximum's XOR the sign
-        // mask, or the indefinite's.
+        // A negative lane enters as the two's complement (m XOR -1) + 1,
+        // with high word -1.  A limit lane enters as the limit itself: with
+        // saturation the i64 maximum XOR the sign mask (low word NOT s, high
+        // word 0x7fffffff XOR s), else the indefinite 2^63 (low word 0, high
+        // word 0x80000000).
         const R c = v::andn(lim, s);  // the +1
         if constexpr (Sat) {
             r.lo = v::sub32(v::bits(v::bxor(v::bor(m, lim), s)), v::bits(c));
