@@ -119,9 +119,11 @@ template <int Mode> struct u32_to_fp<double, Mode> {
 // --- 64-bit sources to f32 ------------------------------------------------------
 // Chunks c0 = bits 0-22, c1 = bits 23-45, c2 = bits 46-63 of the magnitude,
 // one 32-bit lane per element, and f1 = c1 * 2^23, f2 = c2 * 2^46 exactly.
-// The chunks are cut from the 64-bit lanes' low words L and high words H:
-// c0 = L mod 2^23, c1 = (L >> 23 | H << 9) mod 2^23, c2 = H >> 14.  Two
-// units (eight lanes) are computed together in one 256-bit register.
+// The chunks are cut from the 64-bit lanes' low words L, high words H and
+// the low words M of the lanes shifted right by 23: c0 = L mod 2^23,
+// c1 = M mod 2^23, c2 = H >> 14.  Two units (eight lanes) are computed
+// together in one 256-bit register, where M = L >> 23 | H << 9 (AVX has no
+// 256-bit integer shift).
 template <bool Signed, int Mode> struct U64ToF32Block {
     Row low = row32(0x007fffff);       // chunk mask
     Row half_ulp = row32(0x0c000000);  // 24 in the exponent field
@@ -160,11 +162,11 @@ template <class F> struct Chunks {
     F c0;  // bits of c0
     F f1, f2;
 };
-template <class F, class K> NEPA_INLINE Chunks<F> chunks64(F lo, F hi, const K& k) {
+template <class F, class K> NEPA_INLINE Chunks<F> chunks64(F lo, F hi, F mid, const K& k) {
     const F m = ld<F>(k.low);
     Chunks<F> c;
     c.c0 = v::band(lo, m);
-    const F c1 = v::band(v::bor(v::from_bits<F>(v::shr32<23>(v::bits(lo))), v::from_bits<F>(v::shl32<9>(v::bits(hi)))), m);
+    const F c1 = v::band(mid, m);
     const F c2 = v::from_bits<F>(v::shr32<14>(v::bits(hi)));
     c.f1 = v::bor(c1, ld<F>(k.splice1)) - ld<F>(k.splice1);
     c.f2 = v::bor(c2, ld<F>(k.splice2)) - ld<F>(k.splice2);
@@ -222,14 +224,18 @@ template <class T, int Mode> struct i64_to_fp;
 // units joined, from the words of the sources.
 template <class Fam> struct U64ToF32Units {
     template <class I> NEPA_INLINE static f32x4 fast(I x) {
-        f32x4 lo, hi;
-        words64(Fam::magnitude(x), lo, hi);
-        return Fam::from_words(lo, hi, Fam::sign_of(x));
+        const I a = Fam::magnitude(x);
+        f32x4 lo, hi, mid, unused;
+        words64(a, lo, hi);
+        words64(v::shr64<23>(a), mid, unused);
+        return Fam::from_words(lo, hi, mid, Fam::sign_of(x));
     }
     template <int W> NEPA_INLINE static Pair<f32x4, f32x4> fast_pair(i256 x0, i256 x1) {
+        const auto sf = Fam::sign_of(x0, x1);
         f32x8 lo, hi;
         words64(Fam::magnitude(x0), Fam::magnitude(x1), lo, hi);
-        const f32x8 r = Fam::from_words(lo, hi, Fam::sign_of(x0, x1));
+        const f32x8 mid = v::bor(v::from_bits<f32x8>(v::shr32<23>(v::bits(lo))), v::from_bits<f32x8>(v::shl32<9>(v::bits(hi))));
+        const f32x8 r = Fam::from_words(lo, hi, mid, sf);
         return {_mm256_castps256_ps128(r), _mm256_extractf128_ps(r, 1)};
     }
 };
@@ -237,9 +243,9 @@ template <class Fam> struct U64ToF32Units {
 template <int Mode> struct u64_to_fp<float, Mode> : U64ToF32Units<u64_to_fp<float, Mode>> {
     template <class I> NEPA_INLINE static I magnitude(I x) { return x; }
     template <class... I> NEPA_INLINE static int sign_of(I...) { return 0; }
-    template <class F> NEPA_INLINE static F from_words(F lo, F hi, int) {
+    template <class F> NEPA_INLINE static F from_words(F lo, F hi, F mid, int) {
         const auto& k = u64tof32_consts<false, Mode>;
-        const Chunks<F> c = chunks64(lo, hi, k);
+        const Chunks<F> c = chunks64(lo, hi, mid, k);
         if constexpr (Mode == 0) return sum_nearest(c, k);
         F e;
         const F r = sum_low_first(c, k, e);
@@ -261,9 +267,9 @@ template <int Mode> struct i64_to_fp<float, Mode> : U64ToF32Units<i64_to_fp<floa
         words64(x0, x1, lo, hi);
         return v::band(hi, ld<f32x8>(u64tof32_consts<true, Mode>.sign));
     }
-    template <class F> NEPA_INLINE static F from_words(F lo, F hi, F sf) {
+    template <class F> NEPA_INLINE static F from_words(F lo, F hi, F mid, F sf) {
         const auto& k = u64tof32_consts<true, Mode>;
-        const Chunks<F> c = chunks64(lo, hi, k);
+        const Chunks<F> c = chunks64(lo, hi, mid, k);
         if constexpr (Mode == 0) return v::bor(sum_nearest(c, k), sf);
         F e;
         const F r = sum_low_first(c, k, e);
