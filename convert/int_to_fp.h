@@ -16,9 +16,6 @@ namespace nepa::cvt {
 template <class I> using f32_of = std::conditional_t<sizeof(I) == 16, f32x4, f32x8>;
 template <class I> using f64_of = std::conditional_t<sizeof(I) == 16, f64x2, f64x4>;
 
-// 1 where the mask lane is set, as the ulp step of the lane's width.
-template <class I> NEPA_INLINE I step32(I mask, I one) { return bit_and(mask, one); }
-
 // --- 32-bit sources to f32 ------------------------------------------------------
 // The magnitude a < 2^32 as H + L: H = (a >> 23) * 2^23 and L = a mod 2^23,
 // both exact; r = H + L rounds once.  d = r - H is exact (H is 0, or at least
@@ -42,8 +39,8 @@ template <int Mode> inline constexpr U32ToF32Block<Mode> u32tof32_consts{};
 
 // The chunks of a as floats, from a and a >> 23.
 template <class F, class I, class K> NEPA_INLINE void chunks32(I a, I a23, const K& k, F& hi, F& lo) {
-    lo = v::from_bits<F>(bit_or(bit_and(a, ld<I>(k.low)), ld<I>(k.splice_lo))) - ld<F>(k.splice_lo);
-    hi = v::from_bits<F>(bit_or(a23, ld<I>(k.splice_hi))) - ld<F>(k.splice_hi);
+    lo = v::bor(v::band(v::from_bits<F>(a), ld<F>(k.low)), ld<F>(k.splice_lo)) - ld<F>(k.splice_lo);
+    hi = v::bor(v::from_bits<F>(a23), ld<F>(k.splice_hi)) - ld<F>(k.splice_hi);
 }
 
 // |x| as a u32 (the blend reads x's sign bit) and its shift by 23, each half
@@ -61,6 +58,11 @@ NEPA_INLINE void magnitude32(i256 x, i256& a, i256& a23) {
     a23 = v::join(l23, h23);
 }
 
+// The pattern of f moved by one ulp where the mask lane is all ones: the
+// mask is -1 as an integer.
+template <class F> NEPA_INLINE F ulp_up(F f, F mask) { return v::from_bits<F>(v::sub32(v::bits(f), v::bits(mask))); }
+template <class F> NEPA_INLINE F ulp_down(F f, F mask) { return v::from_bits<F>(v::add32(v::bits(f), v::bits(mask))); }
+
 template <class T, int Mode> struct u32_to_fp;
 template <class T, int Mode> struct i32_to_fp;
 
@@ -73,13 +75,8 @@ template <int Mode> struct u32_to_fp<float, Mode> {
         const F s = fhi + flo;
         if constexpr (Mode == 0) return s;
         const F t = s - fhi;
-        if constexpr (Mode == 2) {
-            const I up = v::bits(v::cmp<_CMP_LT_OQ>(t, flo));
-            return v::from_bits<F>(v::add32(v::bits(s), step32(up, ld<I>(k.one))));
-        } else {  // rtn and rtz: a u32 is never negative
-            const I down = v::bits(v::cmp<_CMP_GT_OQ>(t, flo));
-            return v::from_bits<F>(v::sub32(v::bits(s), step32(down, ld<I>(k.one))));
-        }
+        if constexpr (Mode == 2) return ulp_up(s, v::cmp<_CMP_LT_OQ>(t, flo));
+        else return ulp_down(s, v::cmp<_CMP_GT_OQ>(t, flo));  // rtn and rtz: a u32 is never negative
     }
 };
 
@@ -87,31 +84,26 @@ template <int Mode> struct i32_to_fp<float, Mode> {
     template <class I> NEPA_INLINE static f32_of<I> fast(I x) {
         using F = f32_of<I>;
         const auto& k = i32tof32_consts<Mode>;
-        const I s = bit_and(x, ld<I>(k.sign));
-        const I& n = x;  // the blends below read its sign bit
+        const F sf = v::band(v::from_bits<F>(x), ld<F>(k.sign));
         I a, a23;
         magnitude32(x, a, a23);
         F h, l;
         chunks32(a, a23, k, h, l);
         const F r = h + l;
-        const F sf = v::from_bits<F>(s);
         if constexpr (Mode == 0) return v::bor(r, sf);
-        if constexpr (Mode == 3) {
-            const I down = v::bits(v::cmp<_CMP_GT_OQ>(r - h, l));
-            return v::bor(v::from_bits<F>(v::sub32(v::bits(r), step32(down, ld<I>(k.one)))), sf);
+        if constexpr (Mode == 3) return v::bor(ulp_down(r, v::cmp<_CMP_GT_OQ>(r - h, l)), sf);
+        // Signed values: the step q moves the pattern by -1 for a negative
+        // lane, so one test serves both signs (the selection reads the sign
+        // bit alone).
+        const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
+        const F d = rs - hs;
+        const F q = v::sel(sf, ld<F>(k.one), ld<F>(k.minus_one));
+        if constexpr (Mode == 1) {
+            const F c = v::cmp<_CMP_GT_OQ>(d, ls);
+            return v::from_bits<F>(v::sub32(v::bits(rs), v::bits(v::band(c, q))));
         } else {
-            // Signed values: the step q moves the pattern by -1 for a
-            // negative lane, so one test serves both signs.
-            const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
-            const F d = rs - hs;
-            const I q = sel32(n, ld<I>(k.one), ld<I>(k.minus_one));
-            if constexpr (Mode == 1) {
-                const I c = v::bits(v::cmp<_CMP_GT_OQ>(d, ls));
-                return v::from_bits<F>(v::sub32(v::bits(rs), bit_and(c, q)));
-            } else {
-                const I c = v::bits(v::cmp<_CMP_LT_OQ>(d, ls));
-                return v::from_bits<F>(v::add32(v::bits(rs), bit_and(c, q)));
-            }
+            const F c = v::cmp<_CMP_LT_OQ>(d, ls);
+            return v::from_bits<F>(v::add32(v::bits(rs), v::bits(v::band(c, q))));
         }
     }
 };
@@ -145,6 +137,11 @@ template <int Mode> struct u32_to_fp<double, Mode> {
 // --- 64-bit sources to f32 ------------------------------------------------------
 // Chunks c0 = bits 0-22, c1 = bits 23-45, c2 = bits 46-63 of the magnitude,
 // one 32-bit lane per element, and f1 = c1 * 2^23, f2 = c2 * 2^46 exactly.
+// The chunks are cut from the 64-bit lanes' low words L, high words H and
+// the low words M of the lanes shifted right by 23: c0 = L mod 2^23,
+// c1 = M mod 2^23, c2 = H >> 14.  Two units (eight lanes) are computed
+// together in one 256-bit register, where M = L >> 23 | H << 9 (AVX has no
+// 256-bit integer shift).
 template <bool Signed, int Mode> struct U64ToF32Block {
     Row low = row32(0x007fffff);       // chunk mask
     Row half_ulp = row32(0x0c000000);  // 24 in the exponent field
@@ -157,98 +154,155 @@ template <bool Signed, int Mode> struct U64ToF32Block {
 };
 template <bool Signed, int Mode> inline constexpr U64ToF32Block<Signed, Mode> u64tof32_consts{};
 
-struct Chunks {
-    i128 c0;
-    f32x4 f1, f2;
+// The low and high 32-bit words of the 64-bit lanes, one f32 lane per
+// element (two lanes: repeated in lanes 2-3), of one unit or of two units.
+NEPA_INLINE void words64(i128 x, f32x4& lo, f32x4& hi) {
+    lo = _mm_castsi128_ps(_mm_shuffle_epi32(x, _MM_SHUFFLE(2, 0, 2, 0)));
+    hi = _mm_castsi128_ps(_mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+NEPA_INLINE void words64(i256 x, f32x4& lo, f32x4& hi) {
+    const f32x4 a = _mm_castsi128_ps(v::lo(x)), b = _mm_castsi128_ps(v::hi(x));
+    lo = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    hi = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+NEPA_INLINE void words64(i256 x0, i256 x1, f32x8& lo, f32x8& hi) {
+    // lanes 0-1 | 4-5 and lanes 2-3 | 6-7, then one in-lane shuffle each.
+    const f32x8 a = _mm256_insertf128_ps(_mm256_castsi256_ps(x0), _mm_castsi128_ps(v::lo(x1)), 1);
+    const f32x8 b = _mm256_permute2f128_ps(_mm256_castsi256_ps(x0), _mm256_castsi256_ps(x1), 0x31);
+    lo = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    hi = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// |x| of 64-bit lanes as a u64: 0 - x where the lane's sign bit is set.
+template <class I> NEPA_INLINE I abs64(I x) { return sel64(x, x, v::sub64(izero<I>(), x)); }
+
+template <class F> struct Chunks {
+    F c0;  // bits of c0
+    F f1, f2;
 };
-template <class I, class K> NEPA_INLINE Chunks chunks64(I x, const K& k) {
-    const I x23 = v::shr64<23>(x), x46 = v::shr64<23>(x23);
-    Chunks c;
-    const i128 m = ld<i128>(k.low);
-    c.c0 = v::iand(v::lowords(x), m);
-    const i128 c1 = v::iand(v::lowords(x23), m), c2 = v::lowords(x46);
-    c.f1 = v::from_bits<f32x4>(v::ior(c1, ld<i128>(k.splice1))) - ld<f32x4>(k.splice1);
-    c.f2 = v::from_bits<f32x4>(v::ior(c2, ld<i128>(k.splice2))) - ld<f32x4>(k.splice2);
+template <class F, class K> NEPA_INLINE Chunks<F> chunks64(F lo, F hi, F mid, const K& k) {
+    const F m = ld<F>(k.low);
+    Chunks<F> c;
+    c.c0 = v::band(lo, m);
+    const F c1 = v::band(mid, m);
+    const F c2 = v::from_bits<F>(v::shr32<14>(v::bits(hi)));
+    c.f1 = v::bor(c1, ld<F>(k.splice1)) - ld<F>(k.splice1);
+    c.f2 = v::bor(c2, ld<F>(k.splice2)) - ld<F>(k.splice2);
     return c;
 }
 
 // x correctly rounded to nearest: f2 + f1 first; where that sum was a tie
 // rounded down to even and c0 > 0, the sticky bit takes it to the upper
 // neighbour; then c0 is added, rounding once.
-template <class K> NEPA_INLINE f32x4 sum_nearest(const Chunks& c, const K& k) {
-    const f32x4 splice0 = ld<f32x4>(k.splice0);
-    const f32x4 nf0 = splice0 - v::from_bits<f32x4>(v::ior(c.c0, ld<i128>(k.splice0)));  // -c0, +0 for c0 = 0
-    f32x4 s = c.f2 + c.f1;
-    const f32x4 err = c.f1 + (c.f2 - s);  // exact rounding error of s
-    const i128 h = v::sub32(v::iandn(ld<i128>(k.low), v::bits(s)), ld<i128>(k.half_ulp));  // half an ulp of s
-    const i128 tie = v::iand(v::eq32(v::bits(err), h), v::shr32<31>(v::bits(nf0)));
-    s = v::from_bits<f32x4>(v::ior(v::bits(s), tie));
+template <class F, class K> NEPA_INLINE F sum_nearest(const Chunks<F>& c, const K& k) {
+    const F splice0 = ld<F>(k.splice0);
+    const F nf0 = splice0 - v::bor(c.c0, splice0);  // -c0, +0 for c0 = 0
+    F s = c.f2 + c.f1;
+    const F err = c.f1 + (c.f2 - s);  // exact rounding error of s
+    // Half an ulp of s (for s = 0 a negative pattern no error equals).  The
+    // error is 0 or at least 2^23 in magnitude and the half ulp a positive
+    // normal or negative, so comparing them as floats compares their bits.
+    const F h = v::from_bits<F>(v::sub32(v::bits(v::andn(ld<F>(k.low), s)), v::bits(ld<F>(k.half_ulp))));
+    // 1 where the sign bit of nf0 is set: one shift on a 128-bit register,
+    // a selection on the sign bit on a 256-bit one (no 256-bit integer shift).
+    F sticky;
+    if constexpr (v::is256<F>) sticky = v::sel(nf0, v::zero<F>(), ld<F>(k.one));
+    else sticky = v::from_bits<F>(v::shr32<31>(v::bits(nf0)));
+    const F tie = v::band(v::cmp<_CMP_EQ_OQ>(err, h), sticky);
+    s = v::bor(s, tie);
     return s - nf0;
 }
 
 // Low chunks first: r = f2 + (f1 + f0), and e = x - r exactly in sign (+0
 // exactly when r = x), from the exact errors of the two additions.
-template <class K> NEPA_INLINE f32x4 sum_low_first(const Chunks& c, const K& k, f32x4& e) {
-    const f32x4 splice0 = ld<f32x4>(k.splice0);
-    const f32x4 f0 = v::from_bits<f32x4>(v::ior(c.c0, ld<i128>(k.splice0))) - splice0;
-    const f32x4 t = c.f1 + f0;
-    const f32x4 e1 = f0 + (c.f1 - t);
-    const f32x4 r = c.f2 + t;
-    const f32x4 e2 = t + (c.f2 - r);
+template <class F, class K> NEPA_INLINE F sum_low_first(const Chunks<F>& c, const K& k, F& e) {
+    const F splice0 = ld<F>(k.splice0);
+    const F f0 = v::bor(c.c0, splice0) - splice0;
+    const F t = c.f1 + f0;
+    const F e1 = f0 + (c.f1 - t);
+    const F r = c.f2 + t;
+    const F e2 = t + (c.f2 - r);
     e = e1 + e2;
     return r;
+}
+
+// The pattern of f moved by one ulp (+1 or -1) where the sign bit of the
+// condition's lane is set.
+template <class F> NEPA_INLINE F step_up(F f, F cond) {
+    return v::from_bits<F>(v::add32(v::bits(f), v::shr32<31>(v::bits(cond))));
+}
+template <class F> NEPA_INLINE F step_down(F f, F cond) {
+    return v::from_bits<F>(v::sub32(v::bits(f), v::shr32<31>(v::bits(cond))));
 }
 
 template <class T, int Mode> struct u64_to_fp;
 template <class T, int Mode> struct i64_to_fp;
 
-template <int Mode> struct u64_to_fp<float, Mode> {
+// The fast paths of a 64-bit-source family to f32 on one unit and on two
+// units joined, from the words of the sources.
+template <class Fam> struct U64ToF32Units {
     template <class I> NEPA_INLINE static f32x4 fast(I x) {
-        const auto& k = u64tof32_consts<false, Mode>;
-        const Chunks c = chunks64(x, k);
-        if constexpr (Mode == 0) return sum_nearest(c, k);
-        f32x4 e;
-        const f32x4 r = sum_low_first(c, k, e);
-        if constexpr (Mode == 2) {
-            const f32x4 d = v::zero<f32x4>() - e;
-            return v::from_bits<f32x4>(v::add32(v::bits(r), v::shr32<31>(v::bits(d))));
-        } else {  // rtn and rtz
-            return v::from_bits<f32x4>(v::sub32(v::bits(r), v::shr32<31>(v::bits(e))));
-        }
+        const I a = Fam::magnitude(x);
+        f32x4 lo, hi, mid, unused;
+        words64(a, lo, hi);
+        words64(v::shr64<23>(a), mid, unused);
+        return Fam::from_words(lo, hi, mid, Fam::sign_of(x));
+    }
+    template <int W> NEPA_INLINE static Pair<f32x4, f32x4> fast_pair(i256 x0, i256 x1) {
+        const auto sf = Fam::sign_of(x0, x1);
+        f32x8 lo, hi;
+        words64(Fam::magnitude(x0), Fam::magnitude(x1), lo, hi);
+        const f32x8 mid = v::bor(v::from_bits<f32x8>(v::shr32<23>(v::bits(lo))), v::from_bits<f32x8>(v::shl32<9>(v::bits(hi))));
+        const f32x8 r = Fam::from_words(lo, hi, mid, sf);
+        return {_mm256_castps256_ps128(r), _mm256_extractf128_ps(r, 1)};
     }
 };
 
-// The sign words of 64-bit lanes (upper 32 bits AND the sign bit), one
-// 32-bit lane per element, and the magnitude as a u64.
-template <class I, class K> NEPA_INLINE I magnitude64(I x, const K& k, i128& sgn, i128& neg) {
-    sgn = v::iand(v::hiwords(v::cast<f64_of<I>>(x)), ld<i128>(k.sign));
-    neg = v::gt32(izero<i128>(), sgn);
-    return sel64(wide64<f64_of<I>>(neg), x, v::sub64(izero<I>(), x));
-}
+template <int Mode> struct u64_to_fp<float, Mode> : U64ToF32Units<u64_to_fp<float, Mode>> {
+    template <class I> NEPA_INLINE static I magnitude(I x) { return x; }
+    template <class... I> NEPA_INLINE static int sign_of(I...) { return 0; }
+    template <class F> NEPA_INLINE static F from_words(F lo, F hi, F mid, int) {
+        const auto& k = u64tof32_consts<false, Mode>;
+        const Chunks<F> c = chunks64(lo, hi, mid, k);
+        if constexpr (Mode == 0) return sum_nearest(c, k);
+        F e;
+        const F r = sum_low_first(c, k, e);
+        if constexpr (Mode == 2) return step_up(r, v::zero<F>() - e);
+        else return step_down(r, e);  // rtn and rtz
+    }
+};
 
-template <int Mode> struct i64_to_fp<float, Mode> {
-    template <class I> NEPA_INLINE static f32x4 fast(I x) {
+template <int Mode> struct i64_to_fp<float, Mode> : U64ToF32Units<i64_to_fp<float, Mode>> {
+    template <class I> NEPA_INLINE static I magnitude(I x) { return abs64(x); }
+    // The sign bits of the sources, one f32 lane per element.
+    template <class I> NEPA_INLINE static f32x4 sign_of(I x) {
+        f32x4 lo, hi;
+        words64(x, lo, hi);
+        return v::band(hi, ld<f32x4>(u64tof32_consts<true, Mode>.sign));
+    }
+    NEPA_INLINE static f32x8 sign_of(i256 x0, i256 x1) {
+        f32x8 lo, hi;
+        words64(x0, x1, lo, hi);
+        return v::band(hi, ld<f32x8>(u64tof32_consts<true, Mode>.sign));
+    }
+    template <class F> NEPA_INLINE static F from_words(F lo, F hi, F mid, F sf) {
         const auto& k = u64tof32_consts<true, Mode>;
-        i128 sgn, neg;
-        const I a = magnitude64(x, k, sgn, neg);
-        const Chunks c = chunks64(a, k);
-        const f32x4 sf = v::from_bits<f32x4>(sgn);
+        const Chunks<F> c = chunks64(lo, hi, mid, k);
         if constexpr (Mode == 0) return v::bor(sum_nearest(c, k), sf);
-        f32x4 e;
-        const f32x4 r = sum_low_first(c, k, e);
-        if constexpr (Mode == 3)
-            return v::bor(v::from_bits<f32x4>(v::sub32(v::bits(r), v::shr32<31>(v::bits(e)))), sf);
+        F e;
+        const F r = sum_low_first(c, k, e);
+        if constexpr (Mode == 3) return v::bor(step_down(r, e), sf);
         // Signed candidate and error; the step moves the pattern by -1 for
-        // a negative lane.
-        const i128 rs = v::ior(v::bits(r), sgn);
-        const f32x4 es = v::from_bits<f32x4>(v::ixor(v::bits(e), sgn));
-        const i128 step = sel32(neg, ld<i128>(k.one), ld<i128>(k.minus_one));
+        // a negative lane (the selection reads the sign bit alone).
+        const F rs = v::bor(r, sf);
+        const F es = v::bxor(e, sf);
+        const F step = v::sel(sf, ld<F>(k.one), ld<F>(k.minus_one));
         if constexpr (Mode == 1) {
-            const i128 m = v::bits(v::cmp<_CMP_LT_OQ>(es, v::zero<f32x4>()));
-            return v::from_bits<f32x4>(v::sub32(rs, v::iand(m, step)));
+            const F m = v::cmp<_CMP_LT_OQ>(es, v::zero<F>());
+            return v::from_bits<F>(v::sub32(v::bits(rs), v::bits(v::band(m, step))));
         } else {
-            const i128 m = v::bits(v::cmp<_CMP_GT_OQ>(es, v::zero<f32x4>()));
-            return v::from_bits<f32x4>(v::add32(rs, v::iand(m, step)));
+            const F m = v::cmp<_CMP_GT_OQ>(es, v::zero<F>());
+            return v::from_bits<F>(v::add32(v::bits(rs), v::bits(v::band(m, step))));
         }
     }
 };
@@ -267,8 +321,8 @@ template <bool Signed, int Mode> struct U64ToF64Block {
 template <bool Signed, int Mode> inline constexpr U64ToF64Block<Signed, Mode> u64tof64_consts{};
 
 template <class F, class I, class K> NEPA_INLINE void chunks52(I a, const K& k, F& hi, F& lo) {
-    lo = v::from_bits<F>(v::ior(v::iand(a, ld<I>(k.low)), ld<I>(k.splice_lo))) - ld<F>(k.splice_lo);
-    hi = v::from_bits<F>(v::ior(v::shr64<52>(a), ld<I>(k.splice_hi))) - ld<F>(k.splice_hi);
+    lo = v::bor(v::band(v::from_bits<F>(a), ld<F>(k.low)), ld<F>(k.splice_lo)) - ld<F>(k.splice_lo);
+    hi = v::bor(v::from_bits<F>(v::shr64<52>(a)), ld<F>(k.splice_hi)) - ld<F>(k.splice_hi);
 }
 
 template <int Mode> struct u64_to_fp<double, Mode> {
@@ -280,13 +334,9 @@ template <int Mode> struct u64_to_fp<double, Mode> {
         const F s = h + l;
         if constexpr (Mode == 0) return s;
         const F d = s - h;
-        if constexpr (Mode == 2) {
-            const I up = v::bits(v::cmp<_CMP_LT_OQ>(d, l));
-            return v::from_bits<F>(v::add64(v::bits(s), v::iand(up, ld<I>(k.one))));
-        } else {  // rtn and rtz
-            const I down = v::bits(v::cmp<_CMP_GT_OQ>(d, l));
-            return v::from_bits<F>(v::sub64(v::bits(s), v::iand(down, ld<I>(k.one))));
-        }
+        // The masks are -1 as integers: one ulp step.
+        if constexpr (Mode == 2) return v::from_bits<F>(v::sub64(v::bits(s), v::bits(v::cmp<_CMP_LT_OQ>(d, l))));
+        else return v::from_bits<F>(v::add64(v::bits(s), v::bits(v::cmp<_CMP_GT_OQ>(d, l))));  // rtn and rtz
     }
 };
 
@@ -294,27 +344,26 @@ template <int Mode> struct i64_to_fp<double, Mode> {
     template <class I> NEPA_INLINE static f64_of<I> fast(I x) {
         using F = f64_of<I>;
         const auto& k = u64tof64_consts<true, Mode>;
-        const I s = v::iand(x, ld<I>(k.sign));
-        const I n = wide64<F>(v::gt32(izero<i128>(), v::hiwords(v::cast<F>(s))));
-        const I a = sel64(n, x, v::sub64(izero<I>(), x));  // |x| as a u64
+        const F sf = v::band(v::from_bits<F>(x), ld<F>(k.sign));
+        const I a = abs64(x);  // |x| as a u64
         F h, l;
         chunks52(a, k, h, l);
         const F r = h + l;
-        const F sf = v::from_bits<F>(s);
         if constexpr (Mode == 0) return v::bor(r, sf);
         if constexpr (Mode == 3) {
-            const I down = v::bits(v::cmp<_CMP_GT_OQ>(r - h, l));
-            return v::bor(v::from_bits<F>(v::sub64(v::bits(r), v::iand(down, ld<I>(k.one)))), sf);
+            const F down = v::cmp<_CMP_GT_OQ>(r - h, l);  // -1 as an integer: one ulp step
+            return v::bor(v::from_bits<F>(v::add64(v::bits(r), v::bits(down))), sf);
         } else {
             const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
             const F d = rs - hs;
-            const I step = sel64(n, ld<I>(k.one), ld<I>(k.minus_one));
+            // The step: -1 for a negative lane (the selection reads the sign bit alone).
+            const F step = v::sel(sf, ld<F>(k.one), ld<F>(k.minus_one));
             if constexpr (Mode == 1) {
-                const I c = v::bits(v::cmp<_CMP_GT_OQ>(d, ls));
-                return v::from_bits<F>(v::sub64(v::bits(rs), v::iand(c, step)));
+                const F c = v::cmp<_CMP_GT_OQ>(d, ls);
+                return v::from_bits<F>(v::sub64(v::bits(rs), v::bits(v::band(c, step))));
             } else {
-                const I c = v::bits(v::cmp<_CMP_LT_OQ>(d, ls));
-                return v::from_bits<F>(v::add64(v::bits(rs), v::iand(c, step)));
+                const F c = v::cmp<_CMP_LT_OQ>(d, ls);
+                return v::from_bits<F>(v::add64(v::bits(rs), v::bits(v::band(c, step))));
             }
         }
     }
@@ -340,16 +389,18 @@ template <int Mode> struct fp64_to_fp32 {
         } else {
             const auto& k = narrow_consts<Mode>;
             const R e = v::widen(y, R{});
-            const i128 yb = v::bits(y), one = ld<i128>(k.one);
+            const i128 yb = v::bits(y);
             if constexpr (Mode == 3) {
+                // |y| > |x| > 0 where the mask is set: the pattern minus 1 (the
+                // mask's -1) is the magnitude's lower neighbour, sign kept.
                 const R m64 = ld<R>(k.mag64);
                 const i128 c = v::hiwords(v::cmp<_CMP_LT_OQ>(v::band(x, m64), v::band(e, m64)));
-                const i128 a = v::sub32(v::iand(yb, ld<i128>(k.mag)), v::iand(c, one));
-                return v::from_bits<f32x4>(v::ior(a, v::iand(yb, ld<i128>(k.sign))));
+                return v::from_bits<f32x4>(v::add32(yb, c));
             } else {
-                // The step: -1 where y's sign bit is set, +1 elsewhere.
-                const i128 neg = v::gt32(ld<i128>(k.zero), v::iand(yb, ld<i128>(k.sign)));
-                const i128 step = sel32(neg, one, v::sub32(ld<i128>(k.zero), one));
+                // The step: -1 where y's sign bit is set, +1 elsewhere (the
+                // selection reads the sign bit alone).
+                const i128 one = ld<i128>(k.one);
+                const i128 step = sel32(yb, one, v::sub32(ld<i128>(k.zero), one));
                 if constexpr (Mode == 1) {
                     const i128 c = v::hiwords(v::cmp<_CMP_LT_OQ>(x, e));
                     return v::from_bits<f32x4>(v::sub32(yb, v::iand(c, step)));

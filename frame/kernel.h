@@ -31,6 +31,12 @@
 // unit's register) writes its fast path or flags as
 //   template <int W, class... U> static R fast(U... x);
 // and the driver passes the width; otherwise the width is invisible to it.
+// A one-argument family whose argument and result elements differ in size
+// (so that two units of the narrower side fill one 256-bit register) may also
+// write
+//   template <int W, class U> static Pair<R, R> fast_pair(U x0, U x1);
+// which the driver calls on each pair of units k, k+1 where there is more
+// than one unit, so that the narrower side's steps run once on both.
 #pragma once
 
 #include <tuple>
@@ -264,7 +270,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     // registers and never meet the slow path's reloads.
     template <size_t... A> NEPA_INLINE static Ret compute(const unsigned char* sp, std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...> as) {
         Results res;
-        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, fast(std::get<A>(args).u[k]...)); });
+        fast_all(res, args, as);
         if constexpr (requires { Fam::routine; }) {
             using F = decltype(flags(std::get<A>(args).u[0]...));
             F f[K];
@@ -368,10 +374,22 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
         return compute(sp, args, std::index_sequence_for<I...>{});
     }
 
-    template <size_t... A> NEPA_INLINE static Results fast_only(std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...>) {
+    template <size_t... A> NEPA_INLINE static Results fast_only(std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...> as) {
         Results res;
-        each<K>([&](auto k) NEPA_LAMBDA { put(res, k, fast(std::get<A>(args).u[k]...)); });
+        fast_all(res, args, as);
         return res;
+    }
+    // The fast path on every unit, by pairs where the family computes two at once.
+    template <size_t... A> NEPA_INLINE static void fast_all(Results& res, std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...>) {
+        if constexpr (K % 2 == 0 && sizeof...(A) == 1 && requires { Fam::template fast_pair<W>(std::get<A>(args).u[0]..., std::get<A>(args).u[1]...); }) {
+            each<K / 2>([&](auto j) NEPA_LAMBDA {
+                const auto r = Fam::template fast_pair<W>(std::get<A>(args).u[2 * j]..., std::get<A>(args).u[2 * j + 1]...);
+                put(res, 2 * j, r.a);
+                put(res, 2 * j + 1, r.b);
+            });
+        } else {
+            each<K>([&](auto k) NEPA_LAMBDA { put(res, k, fast(std::get<A>(args).u[k]...)); });
+        }
     }
     template <size_t... A> NEPA_INLINE static uint32_t mask_of(std::tuple<detail::Units<I, L, K>...>& args, std::index_sequence<A...>) {
         uint32_t mask = 0;
