@@ -46,14 +46,17 @@ template <class R> struct F32Shift {
     R q;
 };
 
-// a integral and not negative (or a NaN); lim: the lanes that take the limit.
-// m, the 32-bit magnitude entering the shift, and q, the count's exponent part.
-template <class R, class K> NEPA_INLINE R f32_magnitude(R a, R lim, const K& k, R& q) {
+// a integral and not negative (or a NaN), 2^23 or 2^52 the small bound k.small;
+// lim: the lanes that take the limit.  The value entering the shift (the
+// significand with its implicit bit, or the small-path fraction field of the
+// exact a + k.small) and q, the count's exponent part (at least k.small: a
+// count of 0 for the small path and the limits).
+template <class R, class K> NEPA_INLINE R path_value(R a, R lim, const K& k, R& q) {
     const R p = v::andn(ld<R>(k.sig), a);  // exponent part: 2^e, or +inf for an infinity or NaN
     const R small = v::cmp<_CMP_LT_OQ>(p, ld<R>(k.small));
     const R sv = v::band(a + ld<R>(k.small), ld<R>(k.sig));
     const R m = v::bor(v::band(a, ld<R>(k.sig)), ld<R>(k.implicit));
-    q = v::max(v::andn(lim, p), ld<R>(k.small));  // 2^23 (count 0) for the small path and the limits
+    q = v::max(v::andn(lim, p), ld<R>(k.small));
     return v::sel(small, m, sv);
 }
 
@@ -107,7 +110,7 @@ template <int Imm, bool Sat> struct fp_to_i64<float, Imm, Sat> : F32To64Units<fp
         const R lim = Sat ? v::cmp<_CMP_GE_OQ>(a, ld<R>(k.range))
                           : v::cmp<_CMP_NLT_UQ>(a, ld<R>(k.range));
         F32Shift<R> r;
-        const R m = f32_magnitude(a, lim, k, r.q);
+        const R m = path_value(a, lim, k, r.q);
         // A negative lane enters as the two's complement (m XOR -1) + 1,
         // with high word -1.  A limit lane enters as the limit itself: with
         // saturation the i64 maximum XOR the sign mask (low word NOT s, high
@@ -138,7 +141,7 @@ template <int Imm, bool Sat> struct fp_to_u64<float, Imm, Sat> : F32To64Units<fp
         // the NaNs, at the indefinite 2^63.
         const R lim = v::cmp<_CMP_NLT_UQ>(a, ld<R>(k.range));
         F32Shift<R> r;
-        const R m = f32_magnitude(a, lim, k, r.q);
+        const R m = path_value(a, lim, k, r.q);
         if constexpr (Sat) {
             r.lo = v::bits(v::bor(m, lim));
             r.hi = v::bits(lim);
@@ -173,18 +176,6 @@ template <> struct F64ToI64Block<true> : F64To64Block<true, true> {
 template <int Imm, bool Sat> inline constexpr F64ToI64Block<Sat> f64toi64_consts{};
 template <int Imm, bool Sat> inline constexpr F64To64Block<false, Sat> f64tou64_consts{};
 
-// a integral and not negative (or a NaN); lim: the lanes that take the limit.
-// m, the magnitude entering the shift, and q, the count's exponent part (at
-// least 2^52).
-template <class R, class K> NEPA_INLINE R f64_magnitude(R a, R lim, const K& k, R& q) {
-    const R p = v::andn(ld<R>(k.sig), a);  // exponent part: 2^e, or +inf for an infinity or NaN
-    const R small = v::cmp<_CMP_LT_OQ>(p, ld<R>(k.small));
-    const R sv = v::band(a + ld<R>(k.small), ld<R>(k.sig));
-    const R m = v::bor(v::band(a, ld<R>(k.sig)), ld<R>(k.implicit));
-    q = v::max(v::andn(lim, p), ld<R>(k.small));  // 2^52 (count 0) for the small path and the limits
-    return v::sel(small, m, sv);
-}
-
 // value << (biased exponent of q - 1075), lane by lane.
 template <class R, class K> NEPA_INLINE v::bits_of<R> f64_shift(v::bits_of<R> x, R q, const K& k) {
     using I = v::bits_of<R>;
@@ -203,7 +194,7 @@ template <int Imm, bool Sat> struct fp_to_i64<double, Imm, Sat> {
         // also the NaNs, at the indefinite 2^63.
         const R lim = Sat ? v::cmp<_CMP_GE_OQ>(a, ld<R>(k.range)) : v::cmp<_CMP_NLT_UQ>(a, ld<R>(k.range));
         R q;
-        const R m = v::sel(lim, f64_magnitude(a, lim, k, q), Sat ? ld<R>(k.mag) : ld<R>(k.lo));
+        const R m = v::sel(lim, path_value(a, lim, k, q), Sat ? ld<R>(k.mag) : ld<R>(k.lo));
         // The two's complement (m XOR -1) + 1 of the negative lanes inside the range.
         const R c = v::andn(lim, s);
         const I neg = v::sub64(v::bits(v::bxor(m, Sat ? s : c)), v::bits(c));
@@ -223,7 +214,7 @@ template <int Imm, bool Sat> struct fp_to_u64<double, Imm, Sat> {
         // the NaNs, at the indefinite 2^63.
         const R lim = v::cmp<_CMP_NLT_UQ>(a, ld<R>(k.range));
         R q;
-        const R m = f64_magnitude(a, lim, k, q);
+        const R m = path_value(a, lim, k, q);
         const R r = Sat ? v::bor(m, lim) : v::sel(lim, m, ld<R>(k.lo));
         return f64_shift(v::bits(r), q, k);
     }

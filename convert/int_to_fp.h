@@ -59,9 +59,15 @@ NEPA_INLINE void magnitude32(i256 x, i256& a, i256& a23) {
 }
 
 // The pattern of f moved by one ulp where the mask lane is all ones: the
-// mask is -1 as an integer.
-template <class F> NEPA_INLINE F ulp_up(F f, F mask) { return v::from_bits<F>(v::sub32(v::bits(f), v::bits(mask))); }
-template <class F> NEPA_INLINE F ulp_down(F f, F mask) { return v::from_bits<F>(v::add32(v::bits(f), v::bits(mask))); }
+// mask is -1 as an integer of the lane's width.
+template <class F> NEPA_INLINE F ulp_up(F f, F mask) {
+    if constexpr (sizeof(typename v::reg<F>::elem) == 4) return v::from_bits<F>(v::sub32(v::bits(f), v::bits(mask)));
+    else return v::from_bits<F>(v::sub64(v::bits(f), v::bits(mask)));
+}
+template <class F> NEPA_INLINE F ulp_down(F f, F mask) {
+    if constexpr (sizeof(typename v::reg<F>::elem) == 4) return v::from_bits<F>(v::add32(v::bits(f), v::bits(mask)));
+    else return v::from_bits<F>(v::add64(v::bits(f), v::bits(mask)));
+}
 
 template <class T, int Mode> struct u32_to_fp;
 template <class T, int Mode> struct i32_to_fp;
@@ -334,9 +340,8 @@ template <int Mode> struct u64_to_fp<double, Mode> {
         const F s = h + l;
         if constexpr (Mode == 0) return s;
         const F d = s - h;
-        // The masks are -1 as integers: one ulp step.
-        if constexpr (Mode == 2) return v::from_bits<F>(v::sub64(v::bits(s), v::bits(v::cmp<_CMP_LT_OQ>(d, l))));
-        else return v::from_bits<F>(v::add64(v::bits(s), v::bits(v::cmp<_CMP_GT_OQ>(d, l))));  // rtn and rtz
+        if constexpr (Mode == 2) return ulp_up(s, v::cmp<_CMP_LT_OQ>(d, l));
+        else return ulp_down(s, v::cmp<_CMP_GT_OQ>(d, l));  // rtn and rtz
     }
 };
 
@@ -351,8 +356,7 @@ template <int Mode> struct i64_to_fp<double, Mode> {
         const F r = h + l;
         if constexpr (Mode == 0) return v::bor(r, sf);
         if constexpr (Mode == 3) {
-            const F down = v::cmp<_CMP_GT_OQ>(r - h, l);  // -1 as an integer: one ulp step
-            return v::bor(v::from_bits<F>(v::add64(v::bits(r), v::bits(down))), sf);
+            return v::bor(ulp_down(r, v::cmp<_CMP_GT_OQ>(r - h, l)), sf);
         } else {
             const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
             const F d = rs - hs;
