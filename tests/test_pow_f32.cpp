@@ -20,7 +20,7 @@ using namespace nepa::test;
 namespace {
 
 constexpr Cls F = Cls::full;
-uint64_t b(float v) { return bits_of(v); }
+uint32_t b(float v) { return bits_of(v); }
 uint64_t n32(int32_t n) { return uint32_t(n); }
 const float kInf = INFINITY;
 const uint64_t kDefNaN = 0xffc00000u;

@@ -24,7 +24,7 @@ using namespace nepa;
 using namespace nepa::test;
 using C = Case;
 
-Bits s(float v) { return __builtin_bit_cast(uint32_t, v); }
+uint32_t s(float v) { return __builtin_bit_cast(uint32_t, v); }
 float F(uint32_t b) { return __builtin_bit_cast(float, b); }
 
 constexpr uint32_t kDivZero = 4, kOverflow = 8, kUnderflow = 16;
