@@ -1,7 +1,8 @@
 # cmake --install: the library with its public header, a pkg-config file and a
 # CMake package, in the GNU layout under the prefix:
 #
-#   <libdir>/__ocl_nepa_w5.so                       the shared object, or
+#   <libdir>/__ocl_nepa_w5.so.1                     the shared object (its SONAME),
+#   <libdir>/__ocl_nepa_w5.so, lib__ocl_nepa_w5.so  links to it for the linker, or
 #   <bindir>/__ocl_nepa_w5.dll                      the Windows form's DLL
 #   <libdir>/__ocl_nepa_w5.dll.a                    and its import library
 #   <includedir>/ocl_nepa_w5.h                      the public header
@@ -11,29 +12,41 @@
 #
 # Every installed file finds the others relative to itself, so the prefix may
 # be chosen at install time (cmake --install <build> --prefix <dir>) and the
-# tree moved.  Included by the top-level CMakeLists.txt for both forms, once
-# the library target nepa_w5 and NEPA_PUBLIC_HEADER (written by
-# module/export_names.cpp) are known.
+# tree moved.  The layout below the prefix is GNUInstallDirs', fixed when the
+# build is configured: libdir is lib/i386-linux-gnu only for a build
+# configured with the prefix /usr, lib otherwise.  Included by the top-level
+# CMakeLists.txt for both forms, once the library target nepa_w5 and
+# NEPA_PUBLIC_HEADER (written by module/export_names.cpp) are known.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# The package's version, as pkg-config and find_package report it.
-set(NEPA_PACKAGE_VERSION 1.0.0)
-
 # Users of the target, in this build or through the package, get the public
-# header's directory.
+# header's directory and -mavx: a 32-bit x86 compiler passes vector arguments
+# and results in the registers the exports use only when it compiles for AVX
+# (the header refuses a compilation without it).
 get_filename_component(NEPA_PUBLIC_INCLUDE_DIR ${NEPA_PUBLIC_HEADER} DIRECTORY)
 target_include_directories(nepa_w5 INTERFACE
   $<BUILD_INTERFACE:${NEPA_PUBLIC_INCLUDE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_compile_options(nepa_w5 INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-mavx>)
 set_target_properties(nepa_w5 PROPERTIES EXPORT_NAME ocl_nepa_w5)
 
-# The library: the shared object into libdir; the DLL into bindir and its
-# import library (written by the linker beside it) into libdir.
+# The library: the shared object and its unversioned link into libdir; the
+# DLL into bindir and its import library (written by the linker beside it)
+# into libdir.
 install(TARGETS nepa_w5 EXPORT ocl_nepa_w5Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${NEPA_PUBLIC_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The name -l__ocl_nepa_w5 finds (the linker, and CMake's pkg-config module,
+# look for lib<name>.so): one more link to the shared object.  A program
+# linked through either name records the SONAME.
+if(NOT WIN32)
+  set(NEPA_DEV_LINK ${CMAKE_BINARY_DIR}/package/lib__ocl_nepa_w5.so)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+  file(CREATE_LINK __ocl_nepa_w5.so.${PROJECT_VERSION_MAJOR} ${NEPA_DEV_LINK} SYMBOLIC)
+  install(FILES ${NEPA_DEV_LINK} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 # pkg-config: the prefix is the .pc file's directory, up as many levels as
 # libdir/pkgconfig is deep (absolute directories are written as they are).
@@ -49,13 +62,9 @@ else()
   set(NEPA_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(NEPA_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-# The shared object's name has no "lib": -l: names the file itself.  The DLL
-# is linked through its import library, which -l finds as <name>.dll.a.
-if(WIN32)
-  set(NEPA_PC_LIBS "-L\${libdir} -l__ocl_nepa_w5")
-else()
-  set(NEPA_PC_LIBS "-L\${libdir} -l:__ocl_nepa_w5.so")
-endif()
+# -l__ocl_nepa_w5 finds lib__ocl_nepa_w5.so (above), or the DLL's import
+# library __ocl_nepa_w5.dll.a.  Cflags carry -mavx, as the CMake target does.
+set(NEPA_PC_LIBS "-L\${libdir} -l__ocl_nepa_w5")
 set(NEPA_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 file(WRITE ${NEPA_PACKAGE_DIR}/ocl_nepa_w5.pc
 "prefix=${NEPA_PC_PREFIX}
@@ -64,8 +73,8 @@ includedir=${NEPA_PC_INCLUDEDIR}
 
 Name: ocl_nepa_w5
 Description: Vector math kernels for 32-bit x86 with AVX, in the library's own register calling convention
-Version: ${NEPA_PACKAGE_VERSION}
-Cflags: -I\${includedir}
+Version: ${PROJECT_VERSION}
+Cflags: -I\${includedir} -mavx
 Libs: ${NEPA_PC_LIBS}
 ")
 install(FILES ${NEPA_PACKAGE_DIR}/ocl_nepa_w5.pc DESTINATION ${NEPA_PC_DIR})
@@ -79,7 +88,7 @@ file(WRITE ${NEPA_PACKAGE_DIR}/ocl_nepa_w5Config.cmake
 include(\"\${CMAKE_CURRENT_LIST_DIR}/ocl_nepa_w5Targets.cmake\")
 ")
 write_basic_package_version_file(${NEPA_PACKAGE_DIR}/ocl_nepa_w5ConfigVersion.cmake
-  VERSION ${NEPA_PACKAGE_VERSION} COMPATIBILITY SameMajorVersion)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(EXPORT ocl_nepa_w5Targets NAMESPACE ocl_nepa_w5:: DESTINATION ${NEPA_CMAKE_DIR})
 install(FILES ${NEPA_PACKAGE_DIR}/ocl_nepa_w5Config.cmake ${NEPA_PACKAGE_DIR}/ocl_nepa_w5ConfigVersion.cmake
   DESTINATION ${NEPA_CMAKE_DIR})

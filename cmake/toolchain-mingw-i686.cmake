@@ -10,7 +10,12 @@ find_program(CMAKE_C_COMPILER NAMES ${NEPA_MINGW}-gcc-posix REQUIRED)
 set(CMAKE_ASM_COMPILER ${CMAKE_C_COMPILER})
 find_program(CMAKE_RC_COMPILER NAMES ${NEPA_MINGW}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${NEPA_MINGW})
+# Packages are searched only under the cross root, and under the roots a
+# project adds with -DCMAKE_FIND_ROOT_PATH=<prefix> (as for an installed
+# Windows form of this library).
+if(NOT /usr/${NEPA_MINGW} IN_LIST CMAKE_FIND_ROOT_PATH)
+  list(APPEND CMAKE_FIND_ROOT_PATH /usr/${NEPA_MINGW})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

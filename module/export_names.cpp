@@ -2,9 +2,11 @@
 // with --version-script, the linker version script that exports exactly them;
 // with --def, the module-definition file of the DLL, which exports them by
 // their plain names with the ordinals 1 to N in that order; with --header
-// TEMPLATE, the public header: the template (include/ocl_nepa_w5.h.in) with
-// its line @NEPA_DECLARATIONS@ replaced by every export declared, in the
-// list's sections.
+// TEMPLATE VERSION, the public header: the template (include/ocl_nepa_w5.h.in)
+// with its line @NEPA_DECLARATIONS@ replaced by every export declared, in the
+// list's sections, and @NEPA_VERSION_MAJOR@, @NEPA_VERSION_MINOR@ and
+// @NEPA_VERSION_PATCH@ by the numbers of VERSION (major.minor.patch, the
+// package's version).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -65,13 +67,24 @@ int main(int argc, char** argv) {
         std::ifstream in(argc > 2 ? argv[2] : "");
         std::stringstream text;
         text << in.rdbuf();
-        const std::string t = text.str();
+        std::string t = text.str();
         const std::string marker = "@NEPA_DECLARATIONS@\n";
-        const size_t at = t.find(marker);
-        if (!in || at == std::string::npos) {
+        if (!in || t.find(marker) == std::string::npos) {
             std::fprintf(stderr, "export list: no header template with a line %s", marker.c_str());
             return 1;
         }
+        unsigned v[3];
+        char end;
+        if (argc < 4 || std::sscanf(argv[3], "%u.%u.%u%c", &v[0], &v[1], &v[2], &end) != 3) {
+            std::fprintf(stderr, "export list: --header needs the version as major.minor.patch\n");
+            return 1;
+        }
+        const char* const fields[] = {"@NEPA_VERSION_MAJOR@", "@NEPA_VERSION_MINOR@", "@NEPA_VERSION_PATCH@"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string f = fields[i];
+            for (size_t p; (p = t.find(f)) != std::string::npos;) t.replace(p, f.size(), std::to_string(v[i]));
+        }
+        const size_t at = t.find(marker);
         std::fputs(t.substr(0, at).c_str(), stdout);
         for (const auto& s : sections) {
             std::printf("\n/* %s */\n", s.title);

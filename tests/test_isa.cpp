@@ -11,9 +11,10 @@
 // lane.  The code takes its PC base by a call of the next instruction, never
 // by calling a thunk.
 //
-// The module: an ELF32 i386 shared object named __ocl_nepa_w5.so that needs
-// nothing, runs nothing at load or unload, has no writable data of its own and
-// no text relocations, and exports exactly the expanded list, all functions.
+// The module: an ELF32 i386 shared object with the SONAME
+// __ocl_nepa_w5.so.<major> that needs nothing, runs nothing at load or unload,
+// has no writable data of its own and no text relocations, and exports exactly
+// the expanded list, all functions.
 #include <ctype.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -556,7 +557,7 @@ TEST(Module, DynamicSectionNeedsNothingAndRunsNothing) {
         }
     }
     EXPECT_TRUE(found) << "no dynamic section";
-    EXPECT_EQ(soname, "__ocl_nepa_w5.so");
+    EXPECT_EQ(soname, NEPA_SONAME);
 }
 
 TEST(Module, NoWritableDataNoInitCodeNoTls) {
