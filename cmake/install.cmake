@@ -92,3 +92,11 @@ write_basic_package_version_file(${NEPA_PACKAGE_DIR}/ocl_nepa_w5ConfigVersion.cm
 install(EXPORT ocl_nepa_w5Targets NAMESPACE ocl_nepa_w5:: DESTINATION ${NEPA_CMAKE_DIR})
 install(FILES ${NEPA_PACKAGE_DIR}/ocl_nepa_w5Config.cmake ${NEPA_PACKAGE_DIR}/ocl_nepa_w5ConfigVersion.cmake
   DESTINATION ${NEPA_CMAKE_DIR})
+
+# The calling convention: its document into the documentation directory
+# (<datarootdir>/doc/ocl_nepa_w5/calling-convention.md) and the export table,
+# a line per export with where its arguments and results travel, into
+# <datadir>/ocl_nepa_w5/exports.tsv (written by module/export_names.cpp; the
+# Windows form installs the native build's, as it does the header).
+install(FILES ${CMAKE_SOURCE_DIR}/docs/calling-convention.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${NEPA_EXPORT_TABLE} DESTINATION ${CMAKE_INSTALL_DATADIR}/ocl_nepa_w5)

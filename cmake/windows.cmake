@@ -29,9 +29,10 @@ file(GLOB NEPA_GENERATED CONFIGURE_DEPENDS ${NEPA_HOST_BUILD}/generated/*.h)
 set(NEPA_EXPORT_LIST ${NEPA_HOST_BUILD}/exports.txt)
 set(NEPA_EXPORT_DEF ${NEPA_HOST_BUILD}/exports.def)
 set(NEPA_PUBLIC_HEADER ${NEPA_HOST_BUILD}/include/ocl_nepa_w5.h)
+set(NEPA_EXPORT_TABLE ${NEPA_HOST_BUILD}/exports.tsv)
 add_custom_target(nepa_host_outputs
   COMMAND ${CMAKE_COMMAND} --build ${NEPA_HOST_BUILD} --target nepa_tables nepa_exports
-  BYPRODUCTS ${NEPA_GENERATED} ${NEPA_EXPORT_LIST} ${NEPA_EXPORT_DEF} ${NEPA_PUBLIC_HEADER}
+  BYPRODUCTS ${NEPA_GENERATED} ${NEPA_EXPORT_LIST} ${NEPA_EXPORT_DEF} ${NEPA_PUBLIC_HEADER} ${NEPA_EXPORT_TABLE}
   COMMENT "Bringing the native build's tables and export list up to date"
   USES_TERMINAL)
 

@@ -1,6 +1,5 @@
 #include "tools/abi/call.h"
 
-#include <immintrin.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -228,9 +227,8 @@ std::string layout_diff(const Layout& f, const Layout& e) {
 namespace {
 
 constexpr uint8_t kGuard = 0xa5;
-constexpr size_t kStack = 64 * 1024;
 constexpr size_t kArgsAt = 48 * 1024;   // where the arguments start (before misalignment)
-constexpr size_t kCaller = 0x2000;      // argument area and caller frame, checked untouched
+constexpr size_t kCaller = kStateSlot;   // argument area and caller frame, checked untouched
 constexpr size_t kFrameFill = 16 * 1024;  // below the arguments: the kernel's stack, filled with junk
 
 uint32_t mix(uint32_t a) {
@@ -325,12 +323,7 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     // and width-2 arguments, zero upper halves except where a 256-bit
     // argument travels.
     for (int r = 0; r < 8; ++r) fill_junk(st.ymm_in[r], 16, Junk::quiet_nan, 4, seed ^ uint32_t(r << 8));
-    static thread_local uint8_t* stack_mem = nullptr;
-#if defined(_WIN32)
-    if (!stack_mem) stack_mem = static_cast<uint8_t*>(_aligned_malloc(kStack, 64));
-#else
-    if (!stack_mem) stack_mem = static_cast<uint8_t*>(aligned_alloc(64, kStack));
-#endif
+    uint8_t* const stack_mem = call_stack();
     uint8_t* argp = stack_mem + kArgsAt + ((o.misalign + 4) & 15);
     // The kernel's own stack below the arguments holds junk that must not matter.
     static const Bytes pool = [] {
@@ -371,12 +364,7 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     }
     memcpy(argp, argimg.data(), argimg.size());
     memset(argp + argimg.size(), kGuard, kCaller - argimg.size());
-    uint8_t* const state_slot = argp + kCaller;
-    nepa_call_state* sp = &st;
-    memcpy(state_slot, &sp, 4);
-
     st.target = uint32_t(uintptr_t(x.fn));
-    st.call_esp = uint32_t(uintptr_t(argp));
     st.gpr_in[0] = 0x11111111 ^ (seed & 0x0f0f0f0f);
     st.gpr_in[1] = 0x22222222 ^ (seed & 0xf0f0f0f0);
     st.gpr_in[2] = 0x33333333;
@@ -384,13 +372,7 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     st.mxcsr_in = o.mxcsr;
     st.fcw_in = o.fcw;
 
-    // The test's own floating-point environment survives the call.
-    const uint32_t host_csr = _mm_getcsr();
-    uint16_t host_cw;
-    asm volatile("fnstcw %0" : "=m"(host_cw));
-    nepa_call(&st);
-    asm volatile("fldcw %0" : : "m"(host_cw));
-    _mm_setcsr(host_csr);
+    call_at(st, argp);  // (the test's own floating-point environment survives it)
 
     for (size_t at = 0; at < kFrameFill; at += 256) {
         if (memcmp(argp - kFrameFill + at, frame_before + at, 256) == 0) continue;

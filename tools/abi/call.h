@@ -10,32 +10,7 @@
 
 #include "frame/signature.h"
 #include "tools/abi/names.h"
-
-extern "C" {
-struct nepa_call_state {
-    alignas(32) uint8_t ymm_in[8][32];
-    alignas(32) uint8_t ymm_out[8][32];
-    uint32_t target;
-    uint32_t call_esp;
-    uint32_t gpr_in[4];   // ebx, esi, edi, ebp
-    uint32_t eax, edx;
-    uint32_t gpr_out[4];  // ebx, esi, edi, ebp after the call
-    uint32_t esp_out;
-    uint32_t mxcsr_in, mxcsr_out;
-    uint16_t fcw_in, fcw_out;
-    uint32_t saved_esp;
-    uint16_t fsw_out, pad_;
-    uint8_t fenv_out[28];  // x87 environment after the call (tag word at byte 8)
-};
-// (the same symbol name on every platform, without the PE underscore)
-void nepa_call(nepa_call_state* s) __asm__("nepa_call");
-}
-static_assert(offsetof(nepa_call_state, target) == 512);
-static_assert(offsetof(nepa_call_state, mxcsr_in) == 564);
-static_assert(offsetof(nepa_call_state, fcw_in) == 572);
-static_assert(offsetof(nepa_call_state, saved_esp) == 576);
-static_assert(offsetof(nepa_call_state, fsw_out) == 580);
-static_assert(offsetof(nepa_call_state, fenv_out) == 584);
+#include "tools/abi/trampoline.h"
 
 namespace nepa::abi {
 
