@@ -14,6 +14,9 @@ for opt in "$@"; do
     --windows) packages+=(g++-mingw-w64-i686-posix wine wine32:i386 googletest) ;;
   esac
 done
+# A compiler other than GCC, which the configuration must turn away (the
+# test pcbase.clang).
+packages+=(clang)
 
 missing=()
 for p in "${packages[@]}"; do
