@@ -23,12 +23,15 @@
 # Between the call and the pop the return address is on the stack: where the
 # frame's CFA is reckoned from esp, the unwind table is told so for that one
 # instruction.  The CFA rule is followed through the function's .cfi
-# directives (register 4 is esp); a thunk call where the rule cannot be told,
-# or one that is not followed by the add of the GOT, stops the build rather
-# than being left or rewritten wrongly.
+# directives (register 4 is esp); a thunk call where the rule cannot be told
+# (outside the directives in a file whose unwind table the compiler writes
+# itself as data, -fno-dwarf2-cfi-asm), or one that is not followed by the
+# add of the GOT, stops the build rather than being left or rewritten wrongly.
+#
+# awk -v name=<source> -f pcbase.awk <assembly>: name is for the messages.
 
-function fail(why) {
-    printf "pcbase: %s:%d: %s\n", FILENAME, FNR, why > "/dev/stderr"
+function fail(why, line) {
+    printf "pcbase: %s: line %d of its assembly: %s\n", (name != "" ? name : FILENAME), (line ? line : FNR), why > "/dev/stderr"
     failed = 1
     exit 1
 }
@@ -60,6 +63,7 @@ want != "" {
     if (ops != "$_GLOBAL_OFFSET_TABLE_, %" want && ops != "$_GLOBAL_OFFSET_TABLE_,%" want)
         fail("the PC-base call is not followed by the add of the GOT: " line)
     label = ".Lpcb" n++
+    if (!inproc && !bare) bare = FNR
     print "\tcall\t" label
     print label ":"
     if (inproc && cfa_sp) print "\t.cfi_adjust_cfa_offset 4"
@@ -97,6 +101,9 @@ want != "" {
     next
 }
 
+# The unwind table as data, written by the compiler in place of directives.
+/^[ \t]*\.section[ \t]+\.eh_frame/ { tabled = 1 }
+
 /get_pc_thunk/ {
     line = trim($0)
     if (line ~ /^call[ \t]+__x86\.get_pc_thunk\.[a-z][a-z]$/) {
@@ -112,5 +119,9 @@ want != "" {
 { print }
 
 END {
-    if (!failed && want != "") fail("the file ends after a PC-base call")
+    if (failed) exit 1
+    if (want != "") fail("the file ends after a PC-base call")
+    if (bare && tabled)
+        fail("a PC-base call outside .cfi directives, in a file that writes its unwind table as data " \
+             "(-fno-dwarf2-cfi-asm): the table cannot be told about the pop", bare)
 }

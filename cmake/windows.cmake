@@ -61,7 +61,9 @@ add_custom_command(TARGET nepa_w5 POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP}
           "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:nepa_w5>,|>|$<JOIN:$<TARGET_OBJECTS:nepa_routines>,|>"
           -P ${CMAKE_SOURCE_DIR}/module/check_pe_data.cmake
-  COMMENT "Checking the DLL's export table against the list, and that the library's own code has no writable data"
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DFILES=$<TARGET_FILE:nepa_w5>
+          -P ${CMAKE_SOURCE_DIR}/module/check_pcbase.cmake
+  COMMENT "Checking the DLL's export table against the list, that the library's own code has no writable data, and that no code calls a PC thunk"
   VERBATIM)
 
 if(NEPA_TESTS)

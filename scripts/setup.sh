@@ -22,6 +22,9 @@ for opt in "$@"; do
     *) echo "scripts/setup.sh: unknown option $opt" >&2; exit 2 ;;
   esac
 done
+# A compiler other than GCC, which the configuration must turn away (the
+# test pcbase.clang).
+packages+=(clang)
 
 packages=(g++-multilib cmake ninja-build binutils libmpfr-dev:i386 libgmp-dev:i386)
 [ "$library_only" = 1 ] || packages+=(pkgconf libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libsleef-dev:i386)
