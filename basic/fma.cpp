@@ -63,9 +63,9 @@ namespace fma_detail {
 // keeps its value only when that field is zero.  A flush of subnormal
 // results to zero cannot change a lane the vector path keeps: none of its
 // steps has a subnormal result, nor in f64 a subnormal operand.  The control
-// word needs a memory slot: four bytes below the stack pointer, reserved for
-// the three instructions that use them.  Returns 0 in the default
-// environment.
+// word is stored to a slot of the kernel's frame, an output operand that the
+// compiler places and describes to the unwinder: the stack pointer stays
+// where the compiler has it.  Returns 0 in the default environment.
 struct Probe32 {
     double k[8];  // 1.5, -1.5 | 2^-1074, 2^-1074 | 3, -1 | rounding-field mask
 };
@@ -81,18 +81,17 @@ inline constexpr Probe64 probe64_values = {{1.5, -1.5, 2.0, -2.0, __builtin_bit_
 
 NEPA_INLINE uint32_t env_flags(const Probe32& p) {
     uint32_t bits;
+    uint16_t cw;
     v::f64x2 t, u;
-    asm("subl $4, %%esp\n\t"
-        "fnstcw (%%esp)\n\t"
+    asm("fnstcw %[cw]\n\t"
         "vroundpd $12, %[k0], %[t]\n\t"      // the SSE unit's direction, inexact suppressed
         "vroundpd $10, %[k2], %[u]\n\t"      // up, inexact suppressed
         "vaddpd %[u], %[t], %[t]\n\t"
-        "vpinsrw $0, (%%esp), %[t], %[t]\n\t"
-        "addl $4, %%esp\n\t"
+        "vpinsrw $0, %[cw], %[t], %[t]\n\t"
         "vpand %[k6], %[t], %[t]\n\t"
         "vcmpneqpd %[k4], %[t], %[t]\n\t"
         "vmovmskpd %[t], %[bits]"
-        : [bits] "=r"(bits), [t] "=&x"(t), [u] "=&x"(u)
+        : [bits] "=r"(bits), [t] "=&x"(t), [u] "=&x"(u), [cw] "=m"(cw)
         : [k0] "m"(NEPA_FMA_PAIR(p.k[0])), [k2] "m"(NEPA_FMA_PAIR(p.k[2])), [k4] "m"(NEPA_FMA_PAIR(p.k[4])),
           [k6] "m"(NEPA_FMA_PAIR(p.k[6]))
         : "cc");
@@ -100,16 +99,15 @@ NEPA_INLINE uint32_t env_flags(const Probe32& p) {
 }
 NEPA_INLINE uint32_t env_flags(const Probe64& p) {
     uint32_t bits;
+    uint16_t cw;
     v::f64x2 t;
-    asm("subl $4, %%esp\n\t"
-        "fnstcw (%%esp)\n\t"
+    asm("fnstcw %[cw]\n\t"
         "vroundpd $12, %[k0], %[t]\n\t"      // the SSE unit's direction, inexact suppressed
-        "vpinsrw $0, (%%esp), %[t], %[t]\n\t"
-        "addl $4, %%esp\n\t"
+        "vpinsrw $0, %[cw], %[t], %[t]\n\t"
         "vpand %[k4], %[t], %[t]\n\t"
         "vcmpneqpd %[k2], %[t], %[t]\n\t"
         "vmovmskpd %[t], %[bits]"
-        : [bits] "=r"(bits), [t] "=&x"(t)
+        : [bits] "=r"(bits), [t] "=&x"(t), [cw] "=m"(cw)
         : [k0] "m"(NEPA_FMA_PAIR(p.k[0])), [k2] "m"(NEPA_FMA_PAIR(p.k[2])), [k4] "m"(NEPA_FMA_PAIR(p.k[4]))
         : "cc");
     return bits;
