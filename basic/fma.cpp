@@ -2,13 +2,27 @@
 //
 // The vector path computes a * b + c rounded once, in double precision from
 // error-free steps, for the lanes where every step is exact and stays in the
-// normal range; there it gives the bits of the exact scalar routine.  The
-// other lanes (an operand or the result not finite, a product or sum that
-// could overflow, underflow or lose bits below the normal range, and the
-// f32 halfway cases below) are flagged and go to the routine, and so does
-// every lane when the caller's environment is not the default one in both
-// units: the routine rounds by the x87 control word, the vector path by the
-// SSE unit's mode.
+// normal range; there it gives the correctly rounded value, the bits of the
+// exact scalar routine in the default environment.  The other lanes (an
+// operand or the result not finite, a product or sum that could overflow,
+// underflow or lose bits below the normal range, and the f32 halfway cases
+// below) are flagged and go to the routine.  So does every lane when the
+// caller's SSE rounding mode is not to nearest, when the x87 rounding field
+// is not to nearest (the routine rounds by it, the vector path by the SSE
+// unit's mode) and, in f32, when denormal operands are read as zero; the
+// slow path then does no vector work at all: the routine stores every
+// result.
+//
+// Flush-to-zero alone is not looked for, and the kept lanes do not always
+// equal the routine there: the vector path has no subnormal result, so its
+// value stays the correctly rounded one, while the routine's direct
+// evaluations run in the SSE unit and flush a subnormal product.  An f32 lane
+// with a factor of magnitude one, a subnormal other factor and an addend that
+// brings the sum into range is kept: fma(0x00400000, 1, 0x01000000) gives
+// 0x01200000, the correctly rounded value, where the routine gives the addend
+// 0x01000000.  The vector path's value is the better one.  (No f64 lane of
+// that kind is kept: a subnormal addend is flagged, and a factor beside one of
+// magnitude one is at least 2^-669.)
 //
 // f32: the product of two f32 values is exact in f64 (48 bits), so s =
 // a * b + c rounded to f64 is one rounding of the exact sum, and s rounded
@@ -24,23 +38,31 @@
 // the four partial products and their sums are exact: no FMA instruction);
 // p + c = s + t exactly (two-sum); t + e rounded to odd, and s plus that
 // rounded to nearest, is the correctly rounded a * b + c (the emulated FMA of
-// Boldo and Melquiond).  Flagged: |a| or |b| >= 2^300, |p| < 2^-669, c zero,
-// subnormal or not finite (NaNs included).  These bounds keep p below 2^600,
-// a and b at or above 2^-969 (so that their low parts are normal), every
-// nonzero partial product and error term at or above 2^-774 and the sums
-// finite: no step has a subnormal operand or result, or overflows.
+// Boldo and Melquiond).  Flagged: |a| or |b| >= 2^300, |p| < 2^-669, |c| at
+// most 2^-1022 (zero, subnormal or the smallest normal) or not finite (NaNs
+// included).  These bounds keep p below 2^600, a and b at or above 2^-969 (so
+// that their low parts are normal), every nonzero partial product and the
+// product's error e at or above 2^-774, the sum's error t at or above 2^-774
+// or c itself (where c is lost beside p), and the sums finite: no step has a
+// subnormal operand or result, or overflows.  The step toward the odd
+// neighbour, w * (1 - 2^-53), is computed on every lane; its smallest
+// operand is w = c (e zero, c lost beside p), and there it would underflow
+// for |c| = 2^-1022: hence that addend's flag.
 //
-// Exception flags stay those of the kernels that sent every lane to the
-// routine.  flags() computes the unfused a * b + c on the arguments as given
-// (its flags were always raised); the vector path's exact steps raise
-// nothing, its inexact steps only where the unfused value is inexact too, and
-// on the lanes it keeps nothing underflows or overflows, so the routine would
-// have raised nothing more; the slow path runs the vector path with the
-// flagged lanes' arguments replaced by zeros.  (A subnormal operand beside a
-// NaN or an invalid product raises the denormal flag in the vector path's
-// conversions or compares, where the processor's unfused arithmetic, giving
-// a NaN, does not.)  The f32 `_rm` class is the same kernel under its own
-// name, with its own constants.
+// Exception flags stay those of the kernels that send every lane to the
+// routine: the flags of the unfused a * b + c, which those kernels compute on
+// every lane and leave set, and the routine's.  flags() computes the unfused
+// value on the arguments as given.  The vector path's exact steps raise
+// nothing; the flag it does raise is inexact, and only where the unfused
+// value is inexact too: that flag of the unfused pass is what it relies on.
+// On the lanes it keeps nothing underflows or overflows, and the routine
+// would have raised nothing more there (the f64 routine's inexact only where
+// the fused value, and so the unfused one, is inexact).  The slow path runs
+// the vector path with the flagged lanes' arguments replaced by zeros.  (A
+// subnormal operand beside a NaN or an invalid product raises the denormal
+// flag in the vector path's conversions or compares, where the processor's
+// unfused arithmetic, giving a NaN, does not.)  The f32 `_rm` class is the
+// same kernel under its own name, with its own constants.
 #include "basic/fma.h"
 
 #include "frame/frame.h"
@@ -60,12 +82,11 @@ namespace fma_detail {
 // combination.  (The round instructions suppress the inexact flag and raise
 // no denormal flag.)  The control word's rounding field is copied into the
 // low bits of the first lane (2.0 or 3.0, whose low bits are zero), which
-// keeps its value only when that field is zero.  A flush of subnormal
-// results to zero cannot change a lane the vector path keeps: none of its
-// steps has a subnormal result, nor in f64 a subnormal operand.  The control
-// word needs a memory slot: four bytes below the stack pointer, reserved for
-// the three instructions that use them.  Returns 0 in the default
-// environment.
+// keeps its value only when that field is zero.  Flush-to-zero is not
+// probed (see above).  The control word is stored to a slot of the kernel's
+// frame, an output operand that the compiler places and describes to the
+// unwinder: the stack pointer stays where the compiler has it.  Returns 0 in
+// the default environment.
 struct Probe32 {
     double k[8];  // 1.5, -1.5 | 2^-1074, 2^-1074 | 3, -1 | rounding-field mask
 };
@@ -81,18 +102,17 @@ inline constexpr Probe64 probe64_values = {{1.5, -1.5, 2.0, -2.0, __builtin_bit_
 
 NEPA_INLINE uint32_t env_flags(const Probe32& p) {
     uint32_t bits;
+    uint16_t cw;
     v::f64x2 t, u;
-    asm("subl $4, %%esp\n\t"
-        "fnstcw (%%esp)\n\t"
+    asm("fnstcw %[cw]\n\t"
         "vroundpd $12, %[k0], %[t]\n\t"      // the SSE unit's direction, inexact suppressed
         "vroundpd $10, %[k2], %[u]\n\t"      // up, inexact suppressed
         "vaddpd %[u], %[t], %[t]\n\t"
-        "vpinsrw $0, (%%esp), %[t], %[t]\n\t"
-        "addl $4, %%esp\n\t"
+        "vpinsrw $0, %[cw], %[t], %[t]\n\t"
         "vpand %[k6], %[t], %[t]\n\t"
         "vcmpneqpd %[k4], %[t], %[t]\n\t"
         "vmovmskpd %[t], %[bits]"
-        : [bits] "=r"(bits), [t] "=&x"(t), [u] "=&x"(u)
+        : [bits] "=r"(bits), [t] "=&x"(t), [u] "=&x"(u), [cw] "=m"(cw)
         : [k0] "m"(NEPA_FMA_PAIR(p.k[0])), [k2] "m"(NEPA_FMA_PAIR(p.k[2])), [k4] "m"(NEPA_FMA_PAIR(p.k[4])),
           [k6] "m"(NEPA_FMA_PAIR(p.k[6]))
         : "cc");
@@ -100,16 +120,15 @@ NEPA_INLINE uint32_t env_flags(const Probe32& p) {
 }
 NEPA_INLINE uint32_t env_flags(const Probe64& p) {
     uint32_t bits;
+    uint16_t cw;
     v::f64x2 t;
-    asm("subl $4, %%esp\n\t"
-        "fnstcw (%%esp)\n\t"
+    asm("fnstcw %[cw]\n\t"
         "vroundpd $12, %[k0], %[t]\n\t"      // the SSE unit's direction, inexact suppressed
-        "vpinsrw $0, (%%esp), %[t], %[t]\n\t"
-        "addl $4, %%esp\n\t"
+        "vpinsrw $0, %[cw], %[t], %[t]\n\t"
         "vpand %[k4], %[t], %[t]\n\t"
         "vcmpneqpd %[k2], %[t], %[t]\n\t"
         "vmovmskpd %[t], %[bits]"
-        : [bits] "=r"(bits), [t] "=&x"(t)
+        : [bits] "=r"(bits), [t] "=&x"(t), [cw] "=m"(cw)
         : [k0] "m"(NEPA_FMA_PAIR(p.k[0])), [k2] "m"(NEPA_FMA_PAIR(p.k[2])), [k4] "m"(NEPA_FMA_PAIR(p.k[4]))
         : "cc");
     return bits;
@@ -272,7 +291,7 @@ template <Cls C> struct fma<double, C> {
         R f = v::cmp<_CMP_NLT_UQ>(v::band(a, m), ld<R>(k.factor_max));
         f = v::bor(f, v::cmp<_CMP_NLT_UQ>(v::band(b, m), ld<R>(k.factor_max)));
         const R ac = v::band(c, m);
-        f = v::bor(f, v::cmp<_CMP_NGE_UQ>(ac, ld<R>(k.normal_min)));
+        f = v::bor(f, v::cmp<_CMP_NGT_UQ>(ac, ld<R>(k.normal_min)));
         f = v::bor(f, v::cmp<_CMP_NLT_UQ>(ac, ld<R>(k.inf)));
         const R p = a * b;
         f = v::bor(f, v::cmp<_CMP_NGE_UQ>(v::band(p, m), ld<R>(k.product_min)));

@@ -42,8 +42,9 @@ target_include_directories(nepa_routines PRIVATE ${CMAKE_SOURCE_DIR} ${NEPA_HOST
 add_dependencies(nepa_routines nepa_host_outputs)
 
 # The DLL: the runtime's DLL start-up calls DllMain (module/entry.cpp); libgcc
-# (the stack probe among it) and anything of libstdc++ are linked in
-# statically, so the DLL needs no runtime DLL of the compiler.
+# and anything of libstdc++ are linked in statically, so the DLL needs no
+# runtime DLL of the compiler.  (The stack probe is the library's own,
+# frame/probe.cpp, not the runtime's.)
 add_library(nepa_w5 SHARED ${NEPA_KERNEL_SOURCES} $<TARGET_OBJECTS:nepa_routines>)
 target_compile_options(nepa_w5 PRIVATE ${NEPA_KERNEL_FLAGS})
 target_include_directories(nepa_w5 PRIVATE ${CMAKE_SOURCE_DIR} ${NEPA_HOST_BUILD}/generated)

@@ -35,7 +35,9 @@
 //       the fast path as the slow path runs it, after the flags and told the
 //       unit's lane flags: the lanes flagged in f belong to the routine, and
 //       the fast path must raise no exception flag on them (the flags then
-//       stay those of the family's flags() and of the routine)
+//       stay those of the family's flags() and of the routine); it is not
+//       run when env_flags() is nonzero, and the result buffer then holds
+//       zeros, so the routine of such a family must store every result
 // A family whose computation depends on the export's width (not only on the
 // unit's register) writes its fast path or flags as
 //   template <int W, class... U> static R fast(U... x);
@@ -299,10 +301,17 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
                 f[k] = flags(std::get<A>(args).u[k]...);
                 mask |= (v::movemask(f[k]) & ((1u << L) - 1)) << (k * L);
             });
-            if (env_mask() != 0) mask = ~0u;
+            const uint32_t env = env_mask();
+            if (env != 0) mask = ~0u;
             mask &= (1u << N) - 1;
-            if constexpr (guarded)
-                each<K>([&](auto k) NEPA_LAMBDA { put(res, k, fast_guarded(f[k], std::get<A>(args).u[k]...)); });
+            if constexpr (guarded) {
+                // Where the environment sends every lane to the routine, which
+                // stores every result, the vector work is not done at all.
+                if (env != 0)
+                    each<K>([&](auto k) NEPA_LAMBDA { put(res, k, decltype(fast_guarded(f[k], std::get<A>(args).u[k]...)){}); });
+                else
+                    each<K>([&](auto k) NEPA_LAMBDA { put(res, k, fast_guarded(f[k], std::get<A>(args).u[k]...)); });
+            }
             if (__builtin_expect(mask == 0, 1)) return finish(sp, res);
             if constexpr (requires { Fam::settle(f[0], std::get<0>(res).u[0], std::get<A>(args).u[0]...); }) {
                 mask = 0;

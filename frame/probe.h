@@ -6,13 +6,9 @@
 // return, every other register kept (the vector registers included, so the
 // arguments may still be in ymm0-3 and no VZEROUPPER precedes the call).
 //
-// The PE form calls the platform's probe of that form (the i386 runtime's
-// __chkstk/_alloca, not the variant that leaves esp alone); the ELF form has
-// no such probe and calls the library's own, a hidden assembly routine.
+// Both forms call the library's own, a hidden assembly routine with its frame
+// description (frame/probe.cpp): the PE toolchain's runtime probe that lowers
+// esp has none.
 #pragma once
 
-#if defined(_WIN32)
-#define NEPA_STACK_PROBE "___chkstk"
-#else
 #define NEPA_STACK_PROBE "nepa_stack_probe"
-#endif

@@ -18,8 +18,11 @@
 // lane (FmaSweep): 10^7 triples per element type in CI over every width and
 // both f32 classes, 10^10 with NEPA_LONG=1 (docs/sweeps/fma.md), and every
 // combination of SSE rounding mode, flush-to-zero, denormals-are-zero and x87
-// rounding direction, where every lane must still come out as the routine
-// gives it in that environment.
+// rounding direction, where every lane of these triples must still come out
+// as the routine gives it in that environment (under flush-to-zero alone a
+// kept f32 lane with a unit factor beside a subnormal one keeps the correctly
+// rounded value where the routine flushes the product: basic/fma.cpp), with
+// the flags of the unfused value and of the routine.
 #include <immintrin.h>
 #include <math.h>
 #include <stdlib.h>
@@ -82,9 +85,9 @@ __attribute__((target("fma"))) double hw_fma(double a, double b, double c, int r
     return _mm_cvtsd_f64(r);
 }
 
-// (a * b) + c and a * b in round-to-nearest, with the flags raised.
-template <class T> T sse_eval(T a, T b, T c, bool add_c, uint32_t& flags) {
-    const uint32_t csr = 0x1f80u;
+// (a * b) + c and a * b in round-to-nearest (or under another MXCSR), with
+// the flags raised.
+template <class T> T sse_eval(T a, T b, T c, bool add_c, uint32_t& flags, uint32_t csr = 0x1f80u) {
     uint32_t old = 0, out = 0;
     T r;
     if constexpr (sizeof(T) == 4) {
@@ -300,6 +303,53 @@ TEST(Fma, ExactResultsRaiseNoRoutineFlag) {
     const Got<double> d = run(find("__ocl_nepa_w5_fma1"), std::vector<double>{0x1p-1074}, std::vector<double>{3.0},
                               std::vector<double>{0x1p-1073}, RU);
     EXPECT_EQ(d.flags & (UE | OE | PE | IE), 0u);
+}
+
+// Stated results and IEEE flags (denormal-operand flag left out), every
+// width and class: an addend of magnitude 2^-1022 beside an exact product
+// raises inexact alone, where the SSE unit rounds up or down and the unfused
+// sum overflows the flags are overflow and inexact, without invalid, and
+// flush-to-zero alone leaves a kept lane's value correctly rounded.
+TEST(Fma, StatedFlagsEveryWidth) {
+    constexpr uint32_t ieee = IE | ZE | OE | UE | PE;
+    struct K { uint64_t a, b, c; uint32_t mxcsr; uint64_t r; uint32_t flags; const char* what; };
+    const K f64[] = {
+        {0x3ff8000000000000, 0x3ff8000000000000, 0x0010000000000000, 0x1f80, 0x4002000000000000, PE, "1.5 * 1.5 + 2^-1022"},
+        {0xbff8000000000000, 0x3ff8000000000000, 0x8010000000000000, 0x1f80, 0xc002000000000000, PE, "-1.5 * 1.5 - 2^-1022"},
+        {0x4008000000000000, 0x4014000000000000, 0x8010000000000000, 0x1f80, 0x402e000000000000, PE, "3 * 5 - 2^-1022"},
+        {0x52a8000000000000, 0x52a0000000000000, 0x7fefffffffffffff, 0x5f80, 0x7fefffffffffffff, OE | PE,
+         "1.5 * 2^299 * 2^299 + max, SSE up: the unfused sum overflows"},
+        {0xd2a8000000000000, 0x52a0000000000000, 0xffefffffffffffff, 0x3f80, 0xffefffffffffffff, OE | PE,
+         "-1.5 * 2^299 * 2^299 - max, SSE down"},
+        {0x52a8000000000000, 0x52a0000000000000, 0x7fefffffffffffff, 0x7f80, 0x7fefffffffffffff, PE,
+         "1.5 * 2^299 * 2^299 + max, SSE toward zero"},
+    };
+    const K f32[] = {
+        {0x3fc00000, 0x3fc00000, 0x00800000, 0x1f80, 0x40100000, PE, "1.5 * 1.5 + 2^-126"},
+        {0x5f800000, 0x5f800000, 0x3f800000, 0x5f80, 0x7f800000, OE | PE, "2^64 * 2^64 + 1, SSE up"},
+        {0x7e800000, 0x40000000, 0x7f7fffff, 0x5f80, 0x7f800000, OE | PE, "2^126 * 2 + max, SSE up"},
+        {0xfe800000, 0x40000000, 0xff7fffff, 0x3f80, 0xff800000, OE | PE, "-2^126 * 2 - max, SSE down"},
+        // Flush-to-zero alone: the vector path keeps the lane and gives the
+        // correctly rounded value (the routine, flushing the product 2^-127,
+        // would give the addend 0x01000000); the flags are the unfused pass's.
+        {0x00400000, 0x3f800000, 0x01000000, 0x9f80, 0x01200000, UE | PE, "2^-127 * 1 + 2^-125, flush to zero"},
+    };
+    auto check = [&](auto one, const K& k, bool rm) {
+        using T = decltype(one);
+        for (int w : {1, 2, 3, 4, 8, 16}) {
+            const auto& x = find(fma_name<T>(w, rm));
+            const std::vector<T> a(size_t(w), of_bits<T>(U_t<T>(k.a))), b(size_t(w), of_bits<T>(U_t<T>(k.b))), c(size_t(w), of_bits<T>(U_t<T>(k.c)));
+            nepa::abi::CallOptions o;
+            o.mxcsr = k.mxcsr;
+            const auto res = call_checked(x, {pack(a, w), pack(b, w), pack(c, w)}, o);
+            const std::vector<T> got = unpack<T>(res.outs.at(0));
+            for (int l = 0; l < w; ++l) EXPECT_EQ(uint64_t(ubits(got[size_t(l)])), k.r) << x.name << " lane " << l << ": " << k.what;
+            EXPECT_EQ(res.st.mxcsr_out & ieee, k.flags) << x.name << ": " << k.what;
+        }
+    };
+    for (const K& k : f64) check(0.0, k, false);
+    for (const K& k : f32)
+        for (bool rm : {false, true}) check(0.0f, k, rm);
 }
 
 TEST(Fma, DirectEvaluationsAndOverflowFollowTheSseMode) {
@@ -709,7 +759,7 @@ template <class T> bool kept(T a, T b, T c) {
         return fabs(s) >= 0x1p-125 && fabs(s) < 0x1p127 && (bits & 0x1fffffff) != 0x10000000;
     } else {
         const double p = a * b;
-        return fabs(a) < 0x1p300 && fabs(b) < 0x1p300 && fabs(p) >= 0x1p-669 && fabs(c) >= 0x1p-1022 && fabs(c) < INFINITY;
+        return fabs(a) < 0x1p300 && fabs(b) < 0x1p300 && fabs(p) >= 0x1p-669 && fabs(c) > 0x1p-1022 && fabs(c) < INFINITY;
     }
 }
 
@@ -819,9 +869,11 @@ template <class T> void sweep_test(uint64_t seed) {
 TEST(FmaSweep, F32LanesEqualTheRoutine) { sweep_test<float>(32); }
 TEST(FmaSweep, F64LanesEqualTheRoutine) { sweep_test<double>(64); }
 
-// Outside the default environment every lane goes to the routine: each SSE
-// rounding mode, flush to zero, denormals read as zero and the x87 rounding
-// directions, alone and together, on the sweep's triples, every kernel.
+// Each SSE rounding mode, flush to zero, denormals read as zero and the x87
+// rounding directions, alone and together, on the sweep's triples, every
+// kernel.  A directed rounding in either unit (and in f32 denormals read as
+// zero) sends every lane to the routine; flush to zero alone does not, and
+// changes none of the vector path's values.
 template <class T> void environments(uint64_t seed) {
     SweepGen<T> gen(seed);
     int cases = 0;
@@ -861,5 +913,50 @@ template <class T> void environments(uint64_t seed) {
 }
 TEST(FmaSweep, F32EveryEnvironmentGivesTheRoutinesBits) { environments<float>(0xe32); }
 TEST(FmaSweep, F64EveryEnvironmentGivesTheRoutinesBits) { environments<double>(0xe64); }
+
+// The flags of one lane, in every environment: exactly those of the unfused
+// a * b + c and of the routine, each run in that environment (IEEE flags; the
+// denormal-operand flag left out).  Where the environment sends every lane to
+// the routine the vector path does no work, so it adds nothing there either.
+template <class T> uint32_t routine_flags_in(T a, T b, T c, uint32_t csr, uint16_t fcw) {
+    uint32_t old_csr, out;
+    uint16_t old_fcw;
+    T r = T(0);
+    asm volatile("stmxcsr %0\n\tfnstcw %1" : "=m"(old_csr), "=m"(old_fcw));
+    asm volatile("ldmxcsr %0\n\tfldcw %1" : : "m"(csr), "m"(fcw) : "memory");
+    basic::fma_routines<T>::fma(&a, &b, &c, &r);
+    asm volatile("stmxcsr %0\n\tldmxcsr %1\n\tfldcw %2" : "=m"(out) : "m"(old_csr), "m"(old_fcw) : "memory");
+    return out & 0x3f;
+}
+template <class T> void environment_flags(uint64_t seed) {
+    constexpr uint32_t ieee = IE | ZE | OE | UE | PE;
+    SweepGen<T> gen(seed);
+    const auto& x = find(fma_name<T>(1, false));
+    int cases = 0, failures = 0;
+    for (int sse = 0; sse < 4; ++sse)
+        for (uint32_t den : {0u, 0x8000u, 0x0040u})
+            for (int x87 = 0; x87 < 4; ++x87) {
+                const uint32_t csr = 0x1f80u | uint32_t(sse) << 13 | den;
+                for (int n = 0; n < 100; ++n) {
+                    T a, b, c;
+                    gen.triple(a, b, c);
+                    uint32_t uf;
+                    sse_eval(a, b, c, true, uf, csr);
+                    const uint32_t want = (uf | routine_flags_in(a, b, c, csr, fcw_for(x87))) & ieee;
+                    nepa::abi::CallOptions o;
+                    o.mxcsr = csr;
+                    o.fcw = fcw_for(x87);
+                    const auto res = call_checked(x, {pack(std::vector<T>{a}, 1), pack(std::vector<T>{b}, 1), pack(std::vector<T>{c}, 1)}, o);
+                    ++cases;
+                    if ((res.st.mxcsr_out & ieee) != want && ++failures <= 10)
+                        ADD_FAILURE() << x.name << " MXCSR " << std::hex << csr << std::dec << " " << show(a, b, c, x87) << ": flags "
+                                      << (res.st.mxcsr_out & ieee) << ", unfused and routine " << want;
+                }
+            }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(cases, 4000);
+}
+TEST(FmaSweep, F32FlagsInEveryEnvironment) { environment_flags<float>(0xf132); }
+TEST(FmaSweep, F64FlagsInEveryEnvironment) { environment_flags<double>(0xf164); }
 
 } // namespace

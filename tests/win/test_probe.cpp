@@ -1,11 +1,11 @@
-// The platform's stack probe, called as the kernels with frames larger than
-// a page call it (frame/probe.h): the frame size in eax, `call` to the
-// probe's symbol.  It must touch every page between the old and the new
-// stack pointer from the top down, return with esp lowered by the size, and
-// keep every other register, the vector registers whole.
+// The stack probe, called as the kernels with frames larger than a page call
+// it (frame/probe.h): the frame size in eax, `call` to the probe's symbol.
+// It must touch every page between the old and the new stack pointer from
+// the top down, return with esp lowered by the size, and keep every other
+// register, the vector registers whole.
 //
-// The probe is the one the DLL links in statically: libgcc's, linked into
-// this program the same way.
+// The probe is the library's own, built into this program from the source
+// the DLL builds it from (frame/probe.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -176,8 +176,5 @@ TEST(StackProbe, TouchesEveryPageFromTheTopDown) {
     RemoveVectoredExceptionHandler(handler);
     VirtualFree(base, 0, MEM_RELEASE);
 }
-
-// The form's symbol: the i386 runtime's probe that lowers esp.
-TEST(StackProbe, KernelsCallTheRuntimesEspLoweringProbe) { EXPECT_STREQ(NEPA_STACK_PROBE, "___chkstk"); }
 
 } // namespace
