@@ -71,12 +71,6 @@ std::vector<Insn> disassemble(const std::string& objdump, const std::string& pat
         }
         in.mnemonic = word;
         in.operands = trim(insn.substr(at));
-        // The DLL's stack probe is the platform's (frame/probe.h); the audit
-        // knows it by the library's name for it.
-        if (pe) {
-            const size_t at = in.operands.find("<___chkstk>");
-            if (at != std::string::npos) in.operands.replace(at, 11, "<nepa_stack_probe>");
-        }
         v.push_back(in);
     }
     const int rc = pclose(p);
