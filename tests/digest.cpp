@@ -15,10 +15,10 @@
 // random tuples), each tuple in one lane of one call; the width-16 exports
 // also on 2^17 tuples around the kernels' working ranges.  All in the default
 // environment: MXCSR 0x1f80 and x87 control word 0x037f, set here (the
-// platforms' defaults differ).  An export's digest hashes (fnv() of
-// tests/support/results.h), call after call, the result vectors (registers or
-// memory-form result area, at storage size) and the bytes written through
-// the output pointer.
+// platforms' defaults differ).  An export's digest is the XXH64 value
+// (tests/support/results.h) of its result bytes, call after call: the result
+// vectors (registers or memory-form result area, at storage size), then the
+// bytes written through the output pointer.
 //
 // Exports whose code, or any code it calls, holds a reciprocal or
 // reciprocal-square-root approximation instruction (rcpps, rsqrtps, their
@@ -142,8 +142,8 @@ struct Run {
     std::vector<abi::Bytes> args;  // per argument, call after call
     abi::BatchResult res;  // with keep only
     size_t calls = 0;
-    uint64_t args_digest = kFnv;
-    uint64_t digest = kFnv;
+    uint64_t args_digest = 0;
+    uint64_t digest = 0;
 };
 
 // The argument tuples of the exports of one combination (its widths follow
@@ -181,7 +181,9 @@ Run run(const abi::Export& x, Tuples& tuples, bool keep = false) {
             }
         r.calls += kDense / 16;
     }
-    for (const auto& a : r.args) r.args_digest = fnv(r.args_digest, a.data(), a.size());
+    Xxh64 args, results;
+    for (const auto& a : r.args) args.update(a.data(), a.size());
+    r.args_digest = args.digest();
     // Called in runs of kChunk calls, whose buffers the heap hands out again
     // (large blocks, mapped and unmapped every time, cost more than the calls).
     constexpr size_t kChunk = 256;
@@ -193,14 +195,15 @@ Run run(const abi::Export& x, Tuples& tuples, bool keep = false) {
         const abi::BatchResult b = abi::call_batch(x, p, n);
         for (size_t c = 0; c < n; ++c) {
             for (int k = 0; k < x.sig.nout; ++k)
-                r.digest = fnv(r.digest, b.outs[k].data() + c * size_t(l.out_bytes[k]), size_t(l.out_bytes[k]));
-            r.digest = fnv(r.digest, b.ptr.data() + c * size_t(l.ptr_bytes), size_t(l.ptr_bytes));
+                results.update(b.outs[k].data() + c * size_t(l.out_bytes[k]), size_t(l.out_bytes[k]));
+            results.update(b.ptr.data() + c * size_t(l.ptr_bytes), size_t(l.ptr_bytes));
         }
         if (keep) {
             for (int k = 0; k < x.sig.nout; ++k) r.res.outs[k].insert(r.res.outs[k].end(), b.outs[k].begin(), b.outs[k].end());
             r.res.ptr.insert(r.res.ptr.end(), b.ptr.begin(), b.ptr.end());
         }
     }
+    r.digest = results.digest();
     return r;
 }
 
@@ -400,13 +403,13 @@ int write(const char* path) {
     std::set<std::string> rcp;
     if (!rcp_exports(xs, rcp)) return 1;
     std::string body;
-    uint64_t inputs = kFnv;
+    Xxh64 inputs;
     size_t lanes = 0;
     const std::vector<Digest> ds = digest_all(xs);
     for (size_t i = 0; i < xs.size(); ++i) {
         const abi::Export& x = xs[i];
         if (!ds[i].done) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); return 1; }
-        inputs = fnv(inputs, &ds[i].args, 8);
+        inputs.update(&ds[i].args, 8);
         lanes += ds[i].lanes;
         char t[320];
         snprintf(t, sizeof t, "%s %016llx%s\n", x.name.c_str(), (unsigned long long)ds[i].digest,
@@ -421,7 +424,7 @@ int write(const char* path) {
             "#     build/tests/nepa_digest --write tests/digest/exports.txt\n"
             "# Exports marked rcp depend on the processor's reciprocal approximations and are compared only\n"
             "# on a processor of the vendor, family and model below.\n");
-    fprintf(f, "cpu %s\ninputs %016llx\n%s", this_cpu().line().c_str(), (unsigned long long)inputs, body.c_str());
+    fprintf(f, "cpu %s\ninputs %016llx\n%s", this_cpu().line().c_str(), (unsigned long long)inputs.digest(), body.c_str());
     if (fclose(f) != 0) { perror(path); return 1; }
     printf("%zu exports, %zu lanes each on average, %zu marked rcp\n", xs.size(), lanes / xs.size(), rcp.size());
     return 0;
@@ -449,13 +452,13 @@ int check(const char* path, const char* baseline) {
     int marks_bad = 0;
     std::thread scan([&] { marks_bad = mark_differences(xs, want, path); });
 #endif
-    uint64_t inputs = kFnv;
+    Xxh64 inputs;
     std::vector<std::string> differ;
     const std::vector<Digest> ds = digest_all(xs);
     for (size_t i = 0; i < xs.size(); ++i) {
         const abi::Export& x = xs[i];
         if (!ds[i].done) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); ++bad; continue; }
-        inputs = fnv(inputs, &ds[i].args, 8);
+        inputs.update(&ds[i].args, 8);
         const auto it = want.lines.find(x.name);
         if (it == want.lines.end()) { fprintf(stderr, "%s: not in %s\n", x.name.c_str(), path); ++bad; continue; }
         if (it->second.rcp && !same_cpu) { ++skipped; continue; }
@@ -480,7 +483,7 @@ int check(const char* path, const char* baseline) {
     for (const auto& [name, line] : want.lines) {
         if (!names.count(name)) { fprintf(stderr, "%s: in %s, not in the export list\n", name.c_str(), path); ++bad; }
     }
-    if (inputs != want.inputs) {
+    if (inputs.digest() != want.inputs) {
         fprintf(stderr, "The arguments are not those the digest was written from: the inputs of the tests changed, "
                         "and every digest with them.\n");
         ++bad;
