@@ -1,10 +1,14 @@
 // Every export's result bits against a committed digest.
 //
 //   nepa_digest --write FILE    records one digest per export
+//   nepa_digest --add FILE      (shared object's build only) records the
+//                               digests of the exports FILE has no line for,
+//                               every other line left as it is
 //   nepa_digest --check FILE [--baseline LIB]
 //                               computes them again and lists the exports
 //                               whose digest differs (with --baseline, the
 //                               first input on which each differs from LIB)
+//                               and those FILE has no line for
 //   nepa_digest --marks FILE    (shared object's build only) checks the
 //                               file's reciprocal marks against the code of
 //                               the library (NEPA_LIB: the DLL as well)
@@ -235,9 +239,13 @@ struct Digest {
     size_t lanes = 0;
 };
 
-// The digests of all exports, combinations shared out among threads; where
-// call is given and false, the argument digest alone.
-std::vector<Digest> digest_all(const std::vector<abi::Export>& xs, const std::vector<bool>& call = {}) {
+// What digest_all does for one export: nothing, its argument digest alone,
+// or both digests.
+enum Work : char { skip, args_only, full };
+
+// The digests of all exports (or as work says), combinations shared out
+// among threads.
+std::vector<Digest> digest_all(const std::vector<abi::Export>& xs, const std::vector<Work>& work_of = {}) {
     std::vector<size_t> starts;  // the first export of each combination
     for (size_t i = 0; i < xs.size(); ++i)
         if (i == 0 || xs[i].stem != xs[i - 1].stem || xs[i].elem != xs[i - 1].elem || xs[i].cls != xs[i - 1].cls)
@@ -249,8 +257,9 @@ std::vector<Digest> digest_all(const std::vector<abi::Export>& xs, const std::ve
         Tuples tuples;
         for (size_t g; (g = next++) + 1 < starts.size();)
             for (size_t i = starts[g]; i < starts[g + 1]; ++i) {
-                if (!xs[i].fn) continue;
-                const Run r = run(xs[i], tuples, false, call.empty() || call[i]);
+                const Work w = work_of.empty() ? full : work_of[i];
+                if (!xs[i].fn || w == skip) continue;
+                const Run r = run(xs[i], tuples, false, w == full);
                 out[i] = {true, r.args_digest, r.digest, r.calls * size_t(own_lanes(xs[i]))};
             }
     };
@@ -422,6 +431,8 @@ bool write_file(const char* path, const std::string& cpu, uint64_t inputs, const
             "# The result bits of every export: one 64-bit digest per export of its results on fixed, seeded\n"
             "# inputs (tests/digest.cpp).  Regenerate only when a change is meant to alter result bits:\n"
             "#     build/tests/nepa_digest --write tests/digest/exports.txt\n"
+            "# New exports get their lines, every other line left as it is, from\n"
+            "#     build/tests/nepa_digest --add tests/digest/exports.txt\n"
             "# Exports marked rcp depend on the processor's reciprocal approximations and are compared only\n"
             "# on a processor of the vendor, family and model below.\n");
     fprintf(f, "cpu %s\ninputs %016llx\n%s", cpu.c_str(), (unsigned long long)inputs, body.c_str());
@@ -474,6 +485,69 @@ int write(const char* path) {
     return 0;
 }
 
+// Lines for the exports of the list that the file lacks, every other line as
+// it was; the file stays in the order of the list (lines of exports no
+// longer in the list at its end, where --check names them).  The lines kept
+// must have been written from the arguments of today, and a new export that
+// uses the reciprocal approximations can only be added on the processor
+// model the file names.
+int add(const char* path) {
+    File f;
+    if (!read_file(path, f)) return 1;
+    const auto xs = bound_exports();
+    if (unmatched_bounds(xs)) return 1;
+    std::vector<bool> call(xs.size());
+    std::vector<Work> kept_work(xs.size()), new_work(xs.size());
+    size_t missing = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if ((call[i] = !f.lines.count(xs[i].name))) ++missing;
+        kept_work[i] = call[i] ? skip : args_only;
+        new_work[i] = call[i] ? full : skip;
+    }
+    if (!missing) {
+        printf("%s has a line for every export: nothing to add\n", path);
+        return 0;
+    }
+    std::set<std::string> rcp;
+    if (!rcp_exports(xs, rcp)) return 1;
+    const Cpu cpu = this_cpu();
+    int bad = 0;
+    for (size_t i = 0; i < xs.size(); ++i)
+        if (call[i] && rcp.count(xs[i].name) && !cpu.same_model(f.cpu)) {
+            fprintf(stderr, "%s uses the reciprocal approximations: its line can only be written on a processor of "
+                            "the model %s names (%s), not on this one (%s)\n",
+                    xs[i].name.c_str(), path, f.cpu_text.c_str(), cpu.line().c_str());
+            ++bad;
+        }
+    if (bad) return 1;
+    // The arguments of the lines kept first, then the new exports' calls.
+    std::vector<Digest> ds = digest_all(xs, kept_work);
+    Inputs kept;
+    for (size_t i = 0; i < xs.size(); ++i)
+        if (!call[i]) kept.add(ds[i]);
+    if (kept.value() != f.inputs) {
+        fprintf(stderr, "The arguments are not those %s was written from: its lines cannot be kept beside new ones.  "
+                        "Rewrite it (--write) only when a change is meant to alter result bits.\n", path);
+        return 1;
+    }
+    const std::vector<Digest> added = digest_all(xs, new_work);
+    Inputs all;
+    std::string body;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const abi::Export& x = xs[i];
+        if (call[i]) ds[i] = added[i];
+        if (!ds[i].done) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); return 1; }
+        all.add(ds[i]);
+        body += line_text(x.name, call[i] ? Line{ds[i].digest, rcp.count(x.name) > 0} : f.lines[x.name]);
+    }
+    std::set<std::string> names;
+    for (const auto& x : xs) names.insert(x.name);
+    for (const auto& name : f.order)
+        if (!names.count(name)) body += line_text(name, f.lines[name]);
+    if (!write_file(path, f.cpu_text, all.value(), body)) return 1;
+    printf("%zu lines added to %s, %zu left as they were\n", missing, path, f.lines.size());
+    return 0;
+}
 #endif
 
 int check(const char* path, const char* baseline) {
@@ -498,13 +572,13 @@ int check(const char* path, const char* baseline) {
     std::thread scan([&] { marks_bad = mark_differences(xs, want, path); });
 #endif
     Inputs inputs;
-    std::vector<std::string> differ;
+    std::vector<std::string> differ, lacking;
     const std::vector<Digest> ds = digest_all(xs);
     for (size_t i = 0; i < xs.size(); ++i) {
         const abi::Export& x = xs[i];
         if (!ds[i].done) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); ++bad; continue; }
         const auto it = want.lines.find(x.name);
-        if (it == want.lines.end()) { fprintf(stderr, "%s: not in %s\n", x.name.c_str(), path); ++bad; continue; }
+        if (it == want.lines.end()) { lacking.push_back(x.name); ++bad; continue; }
         inputs.add(ds[i]);
         if (it->second.rcp && !same_cpu) { ++skipped; continue; }
         ++compared;
@@ -530,8 +604,16 @@ int check(const char* path, const char* baseline) {
     }
     if (inputs.value() != want.inputs) {
         fprintf(stderr, "The arguments are not those the digest was written from: the inputs of the tests changed, "
-                        "and every digest with them.\n");
+                        "and every digest with them (the file's inputs line %016llx, the arguments of the exports it "
+                        "has lines for give %016llx).\n",
+                (unsigned long long)want.inputs, (unsigned long long)inputs.value());
         ++bad;
+    }
+    if (!lacking.empty()) {
+        fprintf(stderr, "%zu exports of the list have no line in %s:\n", lacking.size(), path);
+        for (const auto& s : lacking) fprintf(stderr, "  %s\n", s.c_str());
+        fprintf(stderr, "(new exports: build/tests/nepa_digest --add %s computes their lines and leaves every other "
+                        "line as it is)\n", path);
     }
     if (!differ.empty()) {
         fprintf(stderr, "%zu exports give other bits than recorded in %s:\n", differ.size(), path);
@@ -543,7 +625,8 @@ int check(const char* path, const char* baseline) {
     if (skipped)
         printf("skipped %d exports that use the reciprocal approximations: this processor (%s) is not the model "
                "the digest was written on (%s)\n", skipped, cpu.line().c_str(), want.cpu.line().c_str());
-    printf("%d exports compared, %d skipped, %zu differ\n", compared, skipped, differ.size());
+    printf("%d exports compared, %d skipped, %zu differ, %zu without a line\n", compared, skipped, differ.size(),
+           lacking.size());
     return bad ? 1 : 0;
 }
 
@@ -553,11 +636,12 @@ int main(int argc, char** argv) {
     default_environment();
 #if !defined(_WIN32)
     if (argc == 3 && strcmp(argv[1], "--write") == 0) return write(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--add") == 0) return add(argv[2]);
     if (argc == 3 && strcmp(argv[1], "--marks") == 0) return marks(argv[2]);
 #endif
     if (argc == 3 && strcmp(argv[1], "--check") == 0) return check(argv[2], nullptr);
     if (argc == 5 && strcmp(argv[1], "--check") == 0 && strcmp(argv[3], "--baseline") == 0)
         return check(argv[2], argv[4]);
-    fprintf(stderr, "usage: %s --write FILE | --check FILE [--baseline LIB] | --marks FILE\n", argv[0]);
+    fprintf(stderr, "usage: %s --write FILE | --add FILE | --check FILE [--baseline LIB] | --marks FILE\n", argv[0]);
     return 2;
 }
