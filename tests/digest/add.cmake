@@ -5,68 +5,56 @@
 #     came: --check fails and names them with the way to add them; --add
 #     gives the committed file back byte for byte;
 #   - the inputs line changed: --add refuses to mix new lines with the old;
-#   - the processor model changed and a line of an export that uses the
-#     reciprocal approximations taken out: --add refuses to write it.
+#   - another processor model: --check skips the exports that use the
+#     reciprocal approximations, and --add refuses to write the line of one.
 # In: PROG (nepa_digest), FILE (the committed digest), WORK (a directory).
 file(READ ${FILE} committed)
 file(MAKE_DIRECTORY ${WORK})
 
-function(run what expect_ok out_var)
-  execute_process(COMMAND ${PROG} ${what} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expect_ok AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "nepa_digest ${what} failed:\n${out}${err}")
-  elseif(NOT expect_ok AND rc EQUAL 0)
-    message(FATAL_ERROR "nepa_digest ${what} succeeded where it should fail:\n${out}${err}")
+# Writes text to WORK/name, runs nepa_digest with option on it, which must
+# succeed (ok TRUE) or fail, and say something matching each pattern; a
+# failed --add must leave the file as it was.  The output in said.
+function(expect option name text ok)
+  set(path ${WORK}/${name})
+  file(WRITE ${path} "${text}")
+  execute_process(COMMAND ${PROG} ${option} ${path} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(out "${out}${err}")
+  if((ok AND NOT rc EQUAL 0) OR (NOT ok AND rc EQUAL 0))
+    message(FATAL_ERROR "nepa_digest ${option} ${path}: exit status ${rc}, expected ok = ${ok}:\n${out}")
   endif()
-  set(${out_var} "${out}${err}" PARENT_SCOPE)
+  foreach(pattern ${ARGN})
+    if(NOT out MATCHES "${pattern}")
+      message(FATAL_ERROR "nepa_digest ${option} ${path} does not say \"${pattern}\":\n${out}")
+    endif()
+  endforeach()
+  file(READ ${path} after)
+  if(option STREQUAL "--add" AND NOT ok AND NOT after STREQUAL text)
+    message(FATAL_ERROR "a refused --add changed ${path}")
+  endif()
+  set(said "${out}" PARENT_SCOPE)
 endfunction()
 
-# Lines taken out.
+# Lines taken out, and the inputs line of those left (which --check gives).
 string(REGEX REPLACE "__ocl_nepa_w5_fabsf1 [0-9a-f]+\n" "" cut "${committed}")
 string(REGEX REPLACE "__ocl_nepa_w5_lgammar16 [0-9a-f]+\n" "" cut "${cut}")
 string(REGEX REPLACE "__ocl_nepa_w5_cbrtf[0-9]+(_native)? [0-9a-f]+\n" "" cut "${cut}")
-file(WRITE ${WORK}/lacking.txt "${cut}")
-run("--check;${WORK}/lacking.txt" FALSE said)
-if(NOT said MATCHES "the arguments of the exports it has lines for give ([0-9a-f]+)")
-  message(FATAL_ERROR "--check does not give the inputs of the lines left:\n${said}")
-endif()
+expect(--check lacking.txt "${cut}" FALSE "14 exports of the list have no line in" "--add"
+       "__ocl_nepa_w5_fabsf1\n" "__ocl_nepa_w5_lgammar16\n" "__ocl_nepa_w5_cbrtf1\n" "__ocl_nepa_w5_cbrtf16_native\n"
+       "the arguments of the exports it has lines for give [0-9a-f]+")
+string(REGEX MATCH "lines for give ([0-9a-f]+)" _ "${said}")
 string(REGEX REPLACE "\ninputs [0-9a-f]+\n" "\ninputs ${CMAKE_MATCH_1}\n" cut "${cut}")
-file(WRITE ${WORK}/lacking.txt "${cut}")
-run("--check;${WORK}/lacking.txt" FALSE said)
-if(said MATCHES "The arguments are not those")
-  message(FATAL_ERROR "--check finds other inputs with the inputs line of the lines left:\n${said}")
-endif()
-foreach(name fabsf1 lgammar16 cbrtf1 cbrtf16_native)
-  if(NOT said MATCHES "__ocl_nepa_w5_${name}\n")
-    message(FATAL_ERROR "--check does not name __ocl_nepa_w5_${name}:\n${said}")
-  endif()
-endforeach()
-if(NOT said MATCHES "14 exports of the list have no line in" OR NOT said MATCHES "--add")
-  message(FATAL_ERROR "--check does not say how many lines lack and how to add them:\n${said}")
-endif()
-run("--add;${WORK}/lacking.txt" TRUE said)
+expect(--add lacking.txt "${cut}" TRUE "14 lines added")
 file(READ ${WORK}/lacking.txt added)
 if(NOT added STREQUAL committed)
   message(FATAL_ERROR "--add did not give the committed file back (${WORK}/lacking.txt)")
 endif()
-message(STATUS "--add: ${said}")
 
 # The inputs line changed.
 string(REGEX REPLACE "\ninputs [0-9a-f]+\n" "\ninputs 0123456789abcdef\n" changed "${cut}")
-file(WRITE ${WORK}/inputs.txt "${changed}")
-run("--add;${WORK}/inputs.txt" FALSE said)
-file(READ ${WORK}/inputs.txt after)
-if(NOT after STREQUAL changed OR NOT said MATCHES "not those")
-  message(FATAL_ERROR "--add wrote lines beside lines of other inputs:\n${said}")
-endif()
+expect(--add inputs.txt "${changed}" FALSE "The arguments are not those")
 
-# Another processor model, and an export that uses the reciprocal
-# approximations without a line.
+# Another processor model.
 string(REGEX REPLACE "\ncpu [^\n]*\n" "\ncpu OtherVendor family 1 model 1 stepping 1: a processor of its own\n" other "${committed}")
+expect(--check model.txt "${other}" TRUE "skipped [1-9][0-9]* exports that use the reciprocal approximations")
 string(REGEX REPLACE "__ocl_nepa_w5_idiv1 [0-9a-f]+ rcp\n" "" other "${other}")
-file(WRITE ${WORK}/model.txt "${other}")
-run("--add;${WORK}/model.txt" FALSE said)
-file(READ ${WORK}/model.txt after)
-if(NOT after STREQUAL other OR NOT said MATCHES "__ocl_nepa_w5_idiv1 uses the reciprocal approximations")
-  message(FATAL_ERROR "--add wrote a reciprocal export's line on another processor model:\n${said}")
-endif()
+expect(--add model.txt "${other}" FALSE "__ocl_nepa_w5_idiv1 uses the reciprocal approximations")
