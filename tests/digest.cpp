@@ -1,24 +1,31 @@
 // Every export's result bits against a committed digest.
 //
 //   nepa_digest --write FILE    records one digest per export
+//   nepa_digest --add FILE      (shared object's build only) records the
+//                               digests of the exports FILE has no line for,
+//                               every other line left as it is
 //   nepa_digest --check FILE [--baseline LIB]
 //                               computes them again and lists the exports
 //                               whose digest differs (with --baseline, the
 //                               first input on which each differs from LIB)
+//                               and those FILE has no line for
 //   nepa_digest --marks FILE    (shared object's build only) checks the
 //                               file's reciprocal marks against the code of
 //                               the library (NEPA_LIB: the DLL as well)
 //
-// Each export is called, through the batch loop, on its argument tuples
-// (tests/support/results.h: the cross product of the edge values, of the
-// shorter lists for three arguments, edge values against random ones, 4,000
-// random tuples), each tuple in one lane of one call; the width-16 exports
-// also on 2^17 tuples around the kernels' working ranges.  All in the default
+// Each export is called, through the batch loop, on the argument tuples of
+// its combination, the same at every width, each tuple in one lane of one
+// call: the cross product of the edge values (of the shorter lists for three
+// arguments), edge values against random ones and 4,000 random tuples
+// (tests/support/results.h); the family's lane-mask bounds and the stem's
+// hard points in the registry, each with its neighbours
+// (tests/support/bounds.h); 2^17 tuples around the kernels' working ranges.
+// All in the default
 // environment: MXCSR 0x1f80 and x87 control word 0x037f, set here (the
-// platforms' defaults differ).  An export's digest hashes (fnv() of
-// tests/support/results.h), call after call, the result vectors (registers or
-// memory-form result area, at storage size) and the bytes written through
-// the output pointer.
+// platforms' defaults differ).  An export's digest is the XXH64 value
+// (tests/support/results.h) of its result bytes, call after call: the result
+// vectors (registers or memory-form result area, at storage size), then the
+// bytes written through the output pointer.
 //
 // Exports whose code, or any code it calls, holds a reciprocal or
 // reciprocal-square-root approximation instruction (rcpps, rsqrtps, their
@@ -47,6 +54,7 @@
 #endif
 
 #include "tools/abi/batch.h"
+#include "tests/support/bounds.h"
 #include "tests/support/results.h"
 
 using namespace nepa;
@@ -111,10 +119,12 @@ bool parse_cpu(const std::string& s, Cpu& c) {
 
 // --- the calls -----------------------------------------------------------------
 
-// Beside the edge values and the generic random tuples at every width, the
-// width-16 export of each combination also takes kDense tuples drawn where
-// the kernels' polynomials do their work, so that a change in the last bit
-// of a high-order coefficient shows.
+// Every width of a combination takes the same tuples: the generic ones
+// (edge values, edge values against random ones, kRandom random), those at
+// the family's lane-mask bounds and its stem's hard points
+// (tests/support/bounds.h), and kDense drawn where the kernels' polynomials
+// do their work, so that a change in the last bit of a high-order
+// coefficient shows.
 constexpr size_t kDense = 1 << 17;
 
 // A value for the dense sample.  Floating point: half of them of magnitude
@@ -142,46 +152,64 @@ struct Run {
     std::vector<abi::Bytes> args;  // per argument, call after call
     abi::BatchResult res;  // with keep only
     size_t calls = 0;
-    uint64_t args_digest = kFnv;
-    uint64_t digest = kFnv;
+    uint64_t args_digest = 0;
+    uint64_t digest = 0;
 };
 
 // The argument tuples of the exports of one combination (its widths follow
-// one another in the list): made once for all of them.
+// one another in the list), by argument: made once for all of them.  Seeded
+// by the stem and element type (every class of a stem, and both forms of
+// the library, get the same dense tuples).
 struct Tuples {
     std::string key;
-    std::vector<Args> cs;
-    const std::vector<Args>& of(const abi::Export& x) {
+    size_t n = 0;
+    std::vector<std::vector<Bits>> cols;  // cols[i][t]: argument i of tuple t
+    const Tuples& of(const abi::Export& x) {
         const std::string k = x.stem + "/" + std::to_string(int(x.elem)) + "/" + std::to_string(int(x.cls));
-        if (k != key) cs = export_cases(x, kRandom), key = k;
-        return cs;
+        if (k == key) return *this;
+        key = k;
+        const uint64_t seed = fnv(kFnv, x.stem.data(), x.stem.size()) ^ uint64_t(x.elem);
+        std::vector<Args> cs = export_cases(x, kRandom);
+        for (Args& a : bound_cases(x, seed ^ 0x5851f42d4c957f2dull)) cs.push_back(std::move(a));
+        const size_t nin = size_t(x.sig.nin);
+        n = cs.size() + kDense;
+        cols.assign(nin, std::vector<Bits>(n));
+        for (size_t t = 0; t < cs.size(); ++t)
+            for (size_t i = 0; i < nin; ++i) cols[i][t] = cs[t][i];
+        Rng g(seed ^ 0xd1b54a32d192ed03ull);
+        for (size_t t = cs.size(); t < n; ++t)
+            for (size_t i = 0; i < nin; ++i) cols[i][t] = dense_value(x.sig.in[i], g);
+        return *this;
     }
 };
 
-// keep: hold the results (for first_difference).
-Run run(const abi::Export& x, Tuples& tuples, bool keep = false) {
-    Run r;
-    const std::vector<Args>& cs = tuples.of(x);
-    r.calls = calls_for(x, cs.size());
-    r.args = call_args(x, cs, 0, cs.size(), r.calls);
-    if (x.width == 16) {
-        // (16 lanes a call: tuple t in call t / 16, lane t % 16)
-        Rng g(fnv(kFnv, x.name.data(), x.name.size()));
-        std::vector<uint8_t*> at;
-        for (int i = 0; i < x.sig.nin; ++i) {
-            abi::Bytes& b = r.args[size_t(i)];
-            b.resize(b.size() + kDense * size_t(size_of(x.sig.in[i])));
-            at.push_back(b.data() + b.size() - kDense * size_t(size_of(x.sig.in[i])));
-        }
-        for (size_t t = 0; t < kDense; ++t)
-            for (int i = 0; i < x.sig.nin; ++i) {
-                const Bits v = dense_value(x.sig.in[i], g);
-                const size_t sz = size_t(size_of(x.sig.in[i]));
-                memcpy(at[size_t(i)] + t * sz, &v, sz);
-            }
-        r.calls += kDense / 16;
+// The argument vectors of the calls that put every tuple in one call's own
+// lanes: call c holds tuple (c * own_lanes + l) mod n in storage lane l.
+std::vector<abi::Bytes> call_args(const abi::Export& x, const Tuples& t, size_t calls) {
+    const size_t lanes = size_t(storage_lanes(x.width)), own = size_t(own_lanes(x));
+    std::vector<abi::Bytes> args;
+    for (int i = 0; i < x.sig.nin; ++i) {
+        const size_t sz = size_t(size_of(x.sig.in[i]));
+        const std::vector<Bits>& col = t.cols[size_t(i)];
+        abi::Bytes b(calls * lanes * sz);
+        for (size_t c = 0; c < calls; ++c)
+            for (size_t l = 0; l < lanes; ++l) memcpy(&b[(c * lanes + l) * sz], &col[(c * own + l) % t.n], sz);
+        args.push_back(std::move(b));
     }
-    for (const auto& a : r.args) r.args_digest = fnv(r.args_digest, a.data(), a.size());
+    return args;
+}
+
+// keep: hold the results (for first_difference); call false: the
+// arguments and their digest alone.
+Run run(const abi::Export& x, Tuples& tuples, bool keep = false, bool call = true) {
+    Run r;
+    const Tuples& t = tuples.of(x);
+    r.calls = calls_for(x, t.n);
+    r.args = call_args(x, t, r.calls);
+    Xxh64 args, results;
+    for (const auto& a : r.args) args.update(a.data(), a.size());
+    r.args_digest = args.digest();
+    if (!call) return r;
     // Called in runs of kChunk calls, whose buffers the heap hands out again
     // (large blocks, mapped and unmapped every time, cost more than the calls).
     constexpr size_t kChunk = 256;
@@ -193,14 +221,15 @@ Run run(const abi::Export& x, Tuples& tuples, bool keep = false) {
         const abi::BatchResult b = abi::call_batch(x, p, n);
         for (size_t c = 0; c < n; ++c) {
             for (int k = 0; k < x.sig.nout; ++k)
-                r.digest = fnv(r.digest, b.outs[k].data() + c * size_t(l.out_bytes[k]), size_t(l.out_bytes[k]));
-            r.digest = fnv(r.digest, b.ptr.data() + c * size_t(l.ptr_bytes), size_t(l.ptr_bytes));
+                results.update(b.outs[k].data() + c * size_t(l.out_bytes[k]), size_t(l.out_bytes[k]));
+            results.update(b.ptr.data() + c * size_t(l.ptr_bytes), size_t(l.ptr_bytes));
         }
         if (keep) {
             for (int k = 0; k < x.sig.nout; ++k) r.res.outs[k].insert(r.res.outs[k].end(), b.outs[k].begin(), b.outs[k].end());
             r.res.ptr.insert(r.res.ptr.end(), b.ptr.begin(), b.ptr.end());
         }
     }
+    r.digest = results.digest();
     return r;
 }
 
@@ -210,8 +239,13 @@ struct Digest {
     size_t lanes = 0;
 };
 
-// The digests of all exports, combinations shared out among threads.
-std::vector<Digest> digest_all(const std::vector<abi::Export>& xs) {
+// What digest_all does for one export: nothing, its argument digest alone,
+// or both digests.
+enum Work : char { skip, args_only, full };
+
+// The digests of all exports (or as work says), combinations shared out
+// among threads.
+std::vector<Digest> digest_all(const std::vector<abi::Export>& xs, const std::vector<Work>& work_of = {}) {
     std::vector<size_t> starts;  // the first export of each combination
     for (size_t i = 0; i < xs.size(); ++i)
         if (i == 0 || xs[i].stem != xs[i - 1].stem || xs[i].elem != xs[i - 1].elem || xs[i].cls != xs[i - 1].cls)
@@ -223,8 +257,9 @@ std::vector<Digest> digest_all(const std::vector<abi::Export>& xs) {
         Tuples tuples;
         for (size_t g; (g = next++) + 1 < starts.size();)
             for (size_t i = starts[g]; i < starts[g + 1]; ++i) {
-                if (!xs[i].fn) continue;
-                const Run r = run(xs[i], tuples);
+                const Work w = work_of.empty() ? full : work_of[i];
+                if (!xs[i].fn || w == skip) continue;
+                const Run r = run(xs[i], tuples, false, w == full);
                 out[i] = {true, r.args_digest, r.digest, r.calls * size_t(own_lanes(xs[i]))};
             }
     };
@@ -340,8 +375,10 @@ struct Line {
 };
 struct File {
     Cpu cpu;
+    std::string cpu_text;  // the cpu line as written
     uint64_t inputs = 0;
     std::map<std::string, Line> lines;
+    std::vector<std::string> order;  // the names in the file's order
 };
 
 bool read_file(const char* path, File& f) {
@@ -353,7 +390,7 @@ bool read_file(const char* path, File& f) {
         std::string s(buf);
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         if (s.empty() || s[0] == '#') continue;
-        if (s.rfind("cpu ", 0) == 0) { cpu = parse_cpu(s.substr(4), f.cpu); continue; }
+        if (s.rfind("cpu ", 0) == 0) { cpu = parse_cpu(s.substr(4), f.cpu), f.cpu_text = s.substr(4); continue; }
         unsigned long long h;
         char name[256], mark[16] = {};
         if (sscanf(s.c_str(), "inputs %llx", &h) == 1) { f.inputs = h, inputs = true; continue; }
@@ -363,6 +400,7 @@ bool read_file(const char* path, File& f) {
             ok = false;
             continue;
         }
+        if (!f.lines.count(name)) f.order.push_back(name);
         f.lines[name] = {h, got == 3};
     }
     fclose(in);
@@ -370,7 +408,38 @@ bool read_file(const char* path, File& f) {
     return ok && cpu && inputs;
 }
 
+// The inputs line: the argument digests of the exports that have a line, in
+// the order of the export list (so that a line added later leaves the
+// others' value as it was).
+struct Inputs {
+    Xxh64 h;
+    void add(const Digest& d) { h.update(&d.args, 8); }
+    uint64_t value() const { return h.digest(); }
+};
+
 #if !defined(_WIN32)
+std::string line_text(const std::string& name, const Line& l) {
+    char t[320];
+    snprintf(t, sizeof t, "%s %016llx%s\n", name.c_str(), (unsigned long long)l.digest, l.rcp ? " rcp" : "");
+    return t;
+}
+
+bool write_file(const char* path, const std::string& cpu, uint64_t inputs, const std::string& body) {
+    FILE* f = fopen(path, "w");
+    if (!f) { perror(path); return false; }
+    fprintf(f,
+            "# The result bits of every export: one 64-bit digest per export of its results on fixed, seeded\n"
+            "# inputs (tests/digest.cpp).  Regenerate only when a change is meant to alter result bits:\n"
+            "#     build/tests/nepa_digest --write tests/digest/exports.txt\n"
+            "# New exports get their lines, every other line left as it is, from\n"
+            "#     build/tests/nepa_digest --add tests/digest/exports.txt\n"
+            "# Exports marked rcp depend on the processor's reciprocal approximations and are compared only\n"
+            "# on a processor of the vendor, family and model below.\n");
+    fprintf(f, "cpu %s\ninputs %016llx\n%s", cpu.c_str(), (unsigned long long)inputs, body.c_str());
+    if (fclose(f) != 0) { perror(path); return false; }
+    return true;
+}
+
 // The file's marks against the library's code: the number that differ.
 int mark_differences(const std::vector<abi::Export>& xs, const File& want, const char* path) {
     std::set<std::string> rcp;
@@ -397,33 +466,86 @@ int marks(const char* path) {
 
 int write(const char* path) {
     const auto xs = bound_exports();
+    if (unmatched_bounds(xs)) return 1;
     std::set<std::string> rcp;
     if (!rcp_exports(xs, rcp)) return 1;
     std::string body;
-    uint64_t inputs = kFnv;
+    Inputs inputs;
     size_t lanes = 0;
     const std::vector<Digest> ds = digest_all(xs);
     for (size_t i = 0; i < xs.size(); ++i) {
         const abi::Export& x = xs[i];
         if (!ds[i].done) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); return 1; }
-        inputs = fnv(inputs, &ds[i].args, 8);
+        inputs.add(ds[i]);
         lanes += ds[i].lanes;
-        char t[320];
-        snprintf(t, sizeof t, "%s %016llx%s\n", x.name.c_str(), (unsigned long long)ds[i].digest,
-                 rcp.count(x.name) ? " rcp" : "");
-        body += t;
+        body += line_text(x.name, {ds[i].digest, rcp.count(x.name) > 0});
     }
-    FILE* f = fopen(path, "w");
-    if (!f) { perror(path); return 1; }
-    fprintf(f,
-            "# The result bits of every export: one 64-bit digest per export of its results on fixed, seeded\n"
-            "# inputs (tests/digest.cpp).  Regenerate only when a change is meant to alter result bits:\n"
-            "#     build/tests/nepa_digest --write tests/digest/exports.txt\n"
-            "# Exports marked rcp depend on the processor's reciprocal approximations and are compared only\n"
-            "# on a processor of the vendor, family and model below.\n");
-    fprintf(f, "cpu %s\ninputs %016llx\n%s", this_cpu().line().c_str(), (unsigned long long)inputs, body.c_str());
-    if (fclose(f) != 0) { perror(path); return 1; }
+    if (!write_file(path, this_cpu().line(), inputs.value(), body)) return 1;
     printf("%zu exports, %zu lanes each on average, %zu marked rcp\n", xs.size(), lanes / xs.size(), rcp.size());
+    return 0;
+}
+
+// Lines for the exports of the list that the file lacks, every other line as
+// it was; the file stays in the order of the list (lines of exports no
+// longer in the list at its end, where --check names them).  The lines kept
+// must have been written from the arguments of today, and a new export that
+// uses the reciprocal approximations can only be added on the processor
+// model the file names.
+int add(const char* path) {
+    File f;
+    if (!read_file(path, f)) return 1;
+    const auto xs = bound_exports();
+    if (unmatched_bounds(xs)) return 1;
+    std::vector<bool> call(xs.size());
+    std::vector<Work> kept_work(xs.size()), new_work(xs.size());
+    size_t missing = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if ((call[i] = !f.lines.count(xs[i].name))) ++missing;
+        kept_work[i] = call[i] ? skip : args_only;
+        new_work[i] = call[i] ? full : skip;
+    }
+    if (!missing) {
+        printf("%s has a line for every export: nothing to add\n", path);
+        return 0;
+    }
+    std::set<std::string> rcp;
+    if (!rcp_exports(xs, rcp)) return 1;
+    const Cpu cpu = this_cpu();
+    int bad = 0;
+    for (size_t i = 0; i < xs.size(); ++i)
+        if (call[i] && rcp.count(xs[i].name) && !cpu.same_model(f.cpu)) {
+            fprintf(stderr, "%s uses the reciprocal approximations: its line can only be written on a processor of "
+                            "the model %s names (%s), not on this one (%s)\n",
+                    xs[i].name.c_str(), path, f.cpu_text.c_str(), cpu.line().c_str());
+            ++bad;
+        }
+    if (bad) return 1;
+    // The arguments of the lines kept first, then the new exports' calls.
+    std::vector<Digest> ds = digest_all(xs, kept_work);
+    Inputs kept;
+    for (size_t i = 0; i < xs.size(); ++i)
+        if (!call[i]) kept.add(ds[i]);
+    if (kept.value() != f.inputs) {
+        fprintf(stderr, "The arguments are not those %s was written from: its lines cannot be kept beside new ones.  "
+                        "Rewrite it (--write) only when a change is meant to alter result bits.\n", path);
+        return 1;
+    }
+    const std::vector<Digest> added = digest_all(xs, new_work);
+    Inputs all;
+    std::string body;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const abi::Export& x = xs[i];
+        if (call[i]) ds[i] = added[i];
+        if (!ds[i].done) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); return 1; }
+        all.add(ds[i]);
+        body += line_text(x.name, call[i] ? Line{ds[i].digest, rcp.count(x.name) > 0} : f.lines[x.name]);
+    }
+    std::set<std::string> names;
+    for (const auto& x : xs) names.insert(x.name);
+    for (const auto& name : f.order)
+        if (!names.count(name)) body += line_text(name, f.lines[name]);
+    if (!write_file(path, f.cpu_text, all.value(), body)) return 1;
+    printf("%zu lines added to %s, %zu left as they were\n", missing, path, f.lines.size());
     return 0;
 }
 #endif
@@ -443,21 +565,21 @@ int check(const char* path, const char* baseline) {
 #endif
         if (!base) { fprintf(stderr, "cannot load %s\n", baseline); return 1; }
     }
-    int bad = 0, compared = 0, skipped = 0;
+    int bad = unmatched_bounds(xs), compared = 0, skipped = 0;
 #if !defined(_WIN32)
     // The code's reciprocal marks, read beside the calls.
     int marks_bad = 0;
     std::thread scan([&] { marks_bad = mark_differences(xs, want, path); });
 #endif
-    uint64_t inputs = kFnv;
-    std::vector<std::string> differ;
+    Inputs inputs;
+    std::vector<std::string> differ, lacking;
     const std::vector<Digest> ds = digest_all(xs);
     for (size_t i = 0; i < xs.size(); ++i) {
         const abi::Export& x = xs[i];
         if (!ds[i].done) { fprintf(stderr, "%s is not exported\n", x.name.c_str()); ++bad; continue; }
-        inputs = fnv(inputs, &ds[i].args, 8);
         const auto it = want.lines.find(x.name);
-        if (it == want.lines.end()) { fprintf(stderr, "%s: not in %s\n", x.name.c_str(), path); ++bad; continue; }
+        if (it == want.lines.end()) { lacking.push_back(x.name); ++bad; continue; }
+        inputs.add(ds[i]);
         if (it->second.rcp && !same_cpu) { ++skipped; continue; }
         ++compared;
         if (ds[i].digest == it->second.digest) continue;
@@ -480,10 +602,18 @@ int check(const char* path, const char* baseline) {
     for (const auto& [name, line] : want.lines) {
         if (!names.count(name)) { fprintf(stderr, "%s: in %s, not in the export list\n", name.c_str(), path); ++bad; }
     }
-    if (inputs != want.inputs) {
+    if (inputs.value() != want.inputs) {
         fprintf(stderr, "The arguments are not those the digest was written from: the inputs of the tests changed, "
-                        "and every digest with them.\n");
+                        "and every digest with them (the file's inputs line %016llx, the arguments of the exports it "
+                        "has lines for give %016llx).\n",
+                (unsigned long long)want.inputs, (unsigned long long)inputs.value());
         ++bad;
+    }
+    if (!lacking.empty()) {
+        fprintf(stderr, "%zu exports of the list have no line in %s:\n", lacking.size(), path);
+        for (const auto& s : lacking) fprintf(stderr, "  %s\n", s.c_str());
+        fprintf(stderr, "(new exports: build/tests/nepa_digest --add %s computes their lines and leaves every other "
+                        "line as it is)\n", path);
     }
     if (!differ.empty()) {
         fprintf(stderr, "%zu exports give other bits than recorded in %s:\n", differ.size(), path);
@@ -495,7 +625,8 @@ int check(const char* path, const char* baseline) {
     if (skipped)
         printf("skipped %d exports that use the reciprocal approximations: this processor (%s) is not the model "
                "the digest was written on (%s)\n", skipped, cpu.line().c_str(), want.cpu.line().c_str());
-    printf("%d exports compared, %d skipped, %zu differ\n", compared, skipped, differ.size());
+    printf("%d exports compared, %d skipped, %zu differ, %zu without a line\n", compared, skipped, differ.size(),
+           lacking.size());
     return bad ? 1 : 0;
 }
 
@@ -505,11 +636,12 @@ int main(int argc, char** argv) {
     default_environment();
 #if !defined(_WIN32)
     if (argc == 3 && strcmp(argv[1], "--write") == 0) return write(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--add") == 0) return add(argv[2]);
     if (argc == 3 && strcmp(argv[1], "--marks") == 0) return marks(argv[2]);
 #endif
     if (argc == 3 && strcmp(argv[1], "--check") == 0) return check(argv[2], nullptr);
     if (argc == 5 && strcmp(argv[1], "--check") == 0 && strcmp(argv[3], "--baseline") == 0)
         return check(argv[2], argv[4]);
-    fprintf(stderr, "usage: %s --write FILE | --check FILE [--baseline LIB] | --marks FILE\n", argv[0]);
+    fprintf(stderr, "usage: %s --write FILE | --add FILE | --check FILE [--baseline LIB] | --marks FILE\n", argv[0]);
     return 2;
 }

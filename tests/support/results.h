@@ -16,9 +16,29 @@ namespace nepa::test {
 
 // FNV-1a's step over 64-bit words (then the last bytes one by one): each
 // step is a bijection of the state, so one changed word always changes the
-// hash.
+// hash.  It seeds the argument tuples of each stem (export_cases) and hashes
+// single calls in nepa_results; a bit changes only the hash bits at and above
+// its own position, so two changed words can cancel: digests of many calls
+// use XXH64 below.
 constexpr uint64_t kFnv = 0xcbf29ce484222325ull;
 uint64_t fnv(uint64_t h, const void* p, size_t n);
+
+// XXH64 (the published xxHash64 algorithm, seed 0), fed in pieces: the same
+// value as over the concatenated bytes.  Every input bit reaches every
+// output bit (four multiply-rotate lanes and a final avalanche), so changed
+// bits anywhere, at any count, leave the value equal with odds of 2^-64.
+class Xxh64 {
+public:
+    void update(const void* p, size_t n);
+    uint64_t digest() const;
+
+private:
+    uint64_t v_[4] = {0x60ea27eeadc0b5d6ull, 0xc2b2ae3d27d4eb4full, 0, 0x61c8864e7a143579ull};
+    uint8_t buf_[32] = {};
+    size_t used_ = 0;    // bytes in buf_
+    uint64_t total_ = 0; // bytes fed
+};
+uint64_t xxh64(const void* p, size_t n);
 
 // Every export of the list, bound to the library (NEPA_LIB or the build's).
 std::vector<abi::Export> bound_exports();

@@ -17,7 +17,7 @@
 //   half        where the `_half` bound (8192 ulps) applies: `everywhere`
 //               or `within(a)` (|x| <= a)
 //   edges       the hard points of the domain (the accuracy tool adds their
-//               neighbours and both signs): a list of reference.cpp
+//               neighbours and both signs): a list of tools/accuracy/edges.h
 //   bench       the benchmarks' fast-path range: `fp_range(lo, hi)` for the
 //               floating-point arguments, `int_range(lo, hi)` for integer
 //               ones, `any_range` for [-100, 100] and [-20, 20]
@@ -33,8 +33,9 @@
 //
 // Each consumer defines what it uses of these words and expands the list:
 // the accuracy tool's reference table (tools/accuracy/reference.cpp), the
-// benchmarks' peers (bench/bench.cpp) and the width-3 pads of the width test
-// (tests/support/inputs.cpp).  tests/test_accuracy_tool.cpp checks that the
+// benchmarks' peers (bench/bench.cpp), the width-3 pads of the width test
+// (tests/support/inputs.cpp) and the digest's hard points
+// (tests/support/bounds.cpp).  tests/test_accuracy_tool.cpp checks that the
 // stems here and those of the export list are the same.
 #pragma once
 
