@@ -43,7 +43,7 @@ constexpr int kRandom = 300;
 constexpr size_t kOtherModes = 256;  // tuples also run in the other three rounding modes
 
 struct Record {
-    uint64_t args = kFnv;
+    uint64_t args = 0;
     std::vector<uint64_t> calls;
     std::vector<std::string> what;  // for reports: the call's mode and first lane's arguments
 };
@@ -51,24 +51,26 @@ struct Record {
 // One export's calls on the test tuples, in the order both sides make them.
 Record run(const abi::Export& x, bool describe, uint16_t fcw) {
     Record rec;
+    Xxh64 all_args;
     const std::vector<Args> cs = export_cases(x, kRandom);
     for (int mode = 0; mode < 4; ++mode) {
         const size_t n = mode == 0 ? cs.size() : std::min(cs.size(), kOtherModes);
         for (size_t b = 0, call = 0; b < n; b += size_t(own_lanes(x)), ++call) {
             const std::vector<abi::Bytes> args = call_args(x, cs, b, n);
-            for (const auto& a : args) rec.args = fnv(rec.args, a.data(), a.size());
+            for (const auto& a : args) all_args.update(a.data(), a.size());
             abi::CallOptions o;
             o.mxcsr = 0x1f80u | uint32_t(mode) << 13;
             o.fcw = fcw;
             o.seed = uint32_t(call);
             const abi::CallResult r = abi::call(x, args, o);
-            uint64_t h = kFnv;
-            for (const auto& out : r.outs) h = fnv(h, out.data(), out.size());
-            h = fnv(h, r.ptr_out.data(), r.ptr_out.size());
-            rec.calls.push_back(h);
+            Xxh64 h;
+            for (const auto& out : r.outs) h.update(out.data(), out.size());
+            h.update(r.ptr_out.data(), r.ptr_out.size());
+            rec.calls.push_back(h.digest());
             if (describe) rec.what.push_back("rounding mode " + std::to_string(mode) + ", lane 0 " + show_args(x, cs[b % n]));
         }
     }
+    rec.args = all_args.digest();
     return rec;
 }
 

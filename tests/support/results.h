@@ -16,10 +16,9 @@ namespace nepa::test {
 
 // FNV-1a's step over 64-bit words (then the last bytes one by one): each
 // step is a bijection of the state, so one changed word always changes the
-// hash.  It seeds the argument tuples of each stem (export_cases) and hashes
-// single calls in nepa_results; a bit changes only the hash bits at and above
-// its own position, so two changed words can cancel: digests of many calls
-// use XXH64 below.
+// hash.  It seeds the argument tuples of each stem (export_cases); a bit
+// changes only the hash bits at and above its own position, so two changed
+// words can cancel: every hash of results uses XXH64 below.
 constexpr uint64_t kFnv = 0xcbf29ce484222325ull;
 uint64_t fnv(uint64_t h, const void* p, size_t n);
 
