@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(g++-multilib cmake ninja-build binutils pkgconf
           libgtest-dev:i386 libgmock-dev:i386 libmpfr-dev:i386 libgmp-dev:i386
-          libbenchmark-dev:i386 libsleef-dev:i386)
+          libbenchmark-dev:i386 libsleef-dev:i386
+          # the unwind check's disassembler and readers of ELF, DWARF and PE
+          python3-capstone python3-pyelftools python3-pefile)
 for opt in "$@"; do
   case "$opt" in
     --report) packages+=(gnuplot-nox) ;;
