@@ -558,11 +558,12 @@ class FunctionCheck:
                 raise NotImplementedError(name)
         return stack[-1] if stack else None
 
+    def expression(self, expr):
+        return '[%s]' % '; '.join(' '.join([o.op_name[6:]] + [str(a) for a in o.args])
+                                  for o in self.parser.parse_expr(expr))
+
     def describe(self, rule):
-        if rule.expr is not None:
-            return '[' + '; '.join('%s %s' % (o.op_name[6:], ' '.join(str(a) for a in o.args))
-                                   for o in self.parser.parse_expr(rule.expr)).replace(' ;', ';') + ']'
-        return '%s%+d' % (REG_NAMES[rule.reg], rule.offset)
+        return self.expression(rule.expr) if rule.expr is not None else '%s%+d' % (REG_NAMES[rule.reg], rule.offset)
 
     def report(self, insn, what, text):
         key = (insn.addr, what)
@@ -591,7 +592,10 @@ class FunctionCheck:
                 expect = '%s%+d' % (REG_NAMES[cfa.reg], signed(true[1])) if not true[0] else \
                     'not a fixed offset from %s (%s = %s)' % (REG_NAMES[cfa.reg], REG_NAMES[cfa.reg], show(v))
             else:
-                expect = 'the CFA (the expression gives %s)' % show(found)
+                held = ['%s%+d' % (REG_NAMES[i], signed(neg(add(v, neg(CFA)))[1])) for i, v in enumerate(state.regs)
+                        if v is not None and v[0] == CFA[0]]
+                held += ['the word at %s' % show(k) for k, v in state.mem.items() if v == CFA]
+                expect = '%s (the expression gives %s)' % (', '.join(held) or 'not known', show(found))
             self.report(insn, 'cfa', 'CFA: table %s, code %s' % (self.describe(cfa), expect))
         for reg in SAVED + (EIP,):
             want = RA if reg == EIP else entry(reg)
@@ -614,8 +618,7 @@ class FunctionCheck:
                 except NotImplementedError as e:
                     self.report(insn, REG_NAMES[reg], '%s: not modelled: a rule with %s' % (REG_NAMES[reg], e))
                     continue
-                table = 'at %s = %s' % ('[' + '; '.join('%s %s' % (o.op_name[6:], ' '.join(str(a) for a in o.args))
-                                                        for o in self.parser.parse_expr(rule.arg)) + ']', show(slot))
+                table = 'at %s = %s' % (self.expression(rule.arg), show(slot))
             elif kind == RegisterRule.REGISTER:
                 if state.regs[rule.arg] != want:
                     self.report(insn, REG_NAMES[reg], '%s: table in %s, which holds %s' % (
@@ -947,8 +950,8 @@ def main():
         print('self-test FAILED: the check of the copy %s' % ('passed' if not failures else
                                                               'did not report the planted row'))
         return 1
-    print('the check of the copy fails (%d failures) and reports the planted row:\n    %s %s' % (
-        len(failures), name, hits[0]))
+    print('the check of the copy fails (%d failure%s) and reports the planted row:\n    %s %s' % (
+        len(failures), 's' if len(failures) > 1 else '', name, hits[0]))
     print('self-test passed')
     return 0
 
