@@ -1,29 +1,33 @@
 #!/usr/bin/env python3
 """Checks that a build's unwind tables (.eh_frame) describe its code.
 
-For every function of the library (every FDE, and every function that has
-none) the instructions reachable from the entry are walked with capstone:
-direct and conditional branches are followed both ways, calls are not entered
-(the callee returns with esp unchanged, as cdecl says), except the call of the
-next instruction whose return address is popped for the PC base and the stack
-probe, which returns with esp lowered by the size in eax; returns, indirect
-jumps and jumps out of the function end a path.  Along the way esp, ebp and
-every register that holds a stack address are simulated as the CFA plus a
-constant, or as an aligned base plus a constant after `and $-2^k, %esp`, and
-the stack slots are tracked that hold the caller's ebx, esi, edi, ebp and the
-return address.  At every instruction the CFA and the saved registers that
-the table's row gives (pyelftools) are compared with the simulation; each
-disagreement is reported with its function, address and instruction.
+For every function of the library (every FDE, and every function symbol or
+call target that has none, which fails) the instructions reachable from the
+entry are walked with capstone: direct and conditional branches are followed
+both ways; calls are not entered (the callee returns with esp unchanged, as
+cdecl says), except the call of the next instruction whose return address is
+popped for the PC base, the stack probe, which returns with esp lowered by
+the size in eax, and in the DLL's start-up code the stdcall functions
+(_f@N, __imp__f@N), which remove their N bytes of arguments; returns,
+indirect jumps and jumps out of the function end a path.  Along the way esp,
+ebp and every register that holds a stack address are simulated as the CFA
+plus a constant, or as an aligned base plus a constant after
+`and $-2^k, %esp`, and the stack slots are tracked that hold the caller's
+ebx, esi, edi, ebp and the return address.  At every instruction the CFA and
+the saved registers that the table's row gives (pyelftools) are compared
+with the simulation; each disagreement is reported with its function,
+address and instruction.
 
     check_unwind.py LIBRARY            the check; exit status 1 on any failure
     check_unwind.py --planted COPY LIBRARY
                                        the self-test: writes COPY, the library
-                                       with one row's CFA offset moved by 4,
-                                       and passes only if the check of COPY
-                                       fails and reports that row
+                                       with one DW_CFA_def_cfa_offset of an
+                                       export moved by 4, and passes only if
+                                       the check of COPY fails and reports the
+                                       first row it changes
 
 LIBRARY is the ELF shared object or the PE DLL (its .eh_frame and COFF symbol
-table read from its sections).
+table read from its sections with pefile).
 """
 
 import argparse
@@ -354,8 +358,9 @@ class Insn:
                 self.ops.append(('imm', o.imm & 0xffffffff, o.size, o.access))
             elif o.type == X.X86_OP_MEM:
                 m = o.mem
-                self.ops.append(('mem', (i.reg_name(m.base) if m.base else None, i.reg_name(m.index) if m.index else None,
-                                         m.scale, m.disp, bool(m.segment)), o.size, o.access))
+                base = i.reg_name(m.base) if m.base else None
+                index = i.reg_name(m.index) if m.index else None
+                self.ops.append(('mem', (base, index, m.scale, m.disp, bool(m.segment)), o.size, o.access))
         self.writes = {GPR_OF[i.reg_name(r)] for r in i.regs_access()[1] if i.reg_name(r) in GPR_OF}
         self.groups = set(i.groups)
 
@@ -464,7 +469,7 @@ def write_operand(state, op, value, notes):
 def step(insn, state, notes):
     """The state after insn (the walk handles control flow itself)."""
     s = state.copy()
-    r, mem = s.regs, s.mem
+    r = s.regs
     ops, iid = insn.ops, insn.id
     if iid == X.X86_INS_PUSH:
         value = operand(s, ops[0])
@@ -491,9 +496,10 @@ def step(insn, state, notes):
         write_operand(s, ops[0], v, notes)
     elif iid == X.X86_INS_AND and ops[0][0] == 'reg' and ops[0][2] == 4 and ops[1][0] == 'imm':
         v, m = operand(s, ops[0]), ops[1][1]
+        alignment = -m & 0xffffffff
         if v is not None and not v[0]:
             v = const(v[1] & m)
-        elif is_stack(v) and (-m) & 0xffffffff and ((-m) & (-m - 1) & 0xffffffff) == 0:
+        elif is_stack(v) and alignment and alignment & (alignment - 1) == 0:
             v = sym('al@%x' % insn.addr)              # aligned down to 2^k: a new base
         else:
             v = None
@@ -625,7 +631,8 @@ class FunctionCheck:
                         REG_NAMES[reg], REG_NAMES[rule.arg], show(state.regs[rule.arg])))
                 continue
             else:
-                self.report(insn, REG_NAMES[reg], '%s: table %s rule, which the code does not need' % (REG_NAMES[reg], kind))
+                self.report(insn, REG_NAMES[reg], '%s: table %s rule, which the code does not need' % (
+                    REG_NAMES[reg], kind))
                 continue
             if load(state, slot) != want:
                 where = [show(k) for k, v in state.mem.items() if v == want]
