@@ -22,12 +22,13 @@ for opt in "$@"; do
     *) echo "scripts/setup.sh: unknown option $opt" >&2; exit 2 ;;
   esac
 done
-# A compiler other than GCC, which the configuration must turn away (the
-# test pcbase.clang).
-packages+=(clang)
-
 packages=(g++-multilib cmake ninja-build binutils libmpfr-dev:i386 libgmp-dev:i386)
-[ "$library_only" = 1 ] || packages+=(pkgconf libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libsleef-dev:i386)
+# The tests and tools: GoogleTest, pkg-config for the install tests, Google
+# Benchmark and SLEEF; the unwind check's disassembler and readers of ELF,
+# DWARF and PE; a compiler other than GCC, which the configuration must turn
+# away (the test pcbase.clang).
+[ "$library_only" = 1 ] || packages+=(pkgconf libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386 libsleef-dev:i386
+                                      python3-capstone python3-pyelftools python3-pefile clang)
 if [ "$windows" = 1 ]; then
   packages+=(g++-mingw-w64-i686-posix)
   [ "$library_only" = 1 ] || packages+=(wine wine32:i386 googletest)

@@ -1,0 +1,967 @@
+#!/usr/bin/env python3
+"""Checks that a build's unwind tables (.eh_frame) describe its code.
+
+For every function of the library (every FDE, and every function symbol or
+call target that has none, which fails) the instructions reachable from the
+entry are walked with capstone: direct and conditional branches are followed
+both ways; calls are not entered (the callee returns with esp unchanged, as
+cdecl says), except the call of the next instruction whose return address is
+popped for the PC base, the stack probe, which returns with esp lowered by
+the size in eax, and in the DLL's start-up code the stdcall functions
+(_f@N, __imp__f@N), which remove their N bytes of arguments; returns,
+indirect jumps and jumps out of the function end a path.  Along the way esp,
+ebp and every register that holds a stack address are simulated as the CFA
+plus a constant, or as an aligned base plus a constant after
+`and $-2^k, %esp`, and the stack slots are tracked that hold the caller's
+ebx, esi, edi, ebp and the return address.  At every instruction the CFA and
+the saved registers that the table's row gives (pyelftools) are compared
+with the simulation; each disagreement is reported with its function,
+address and instruction.
+
+    check_unwind.py LIBRARY            the check; exit status 1 on any failure
+    check_unwind.py --planted COPY LIBRARY
+                                       the self-test: writes COPY, the library
+                                       with one DW_CFA_def_cfa_offset of an
+                                       export moved by 4, and passes only if
+                                       the check of COPY fails and reports the
+                                       first row it changes
+
+LIBRARY is the ELF shared object or the PE DLL (its .eh_frame and COFF symbol
+table read from its sections with pefile).
+"""
+
+import argparse
+import bisect
+import collections
+import io
+import multiprocessing
+import os
+import re
+import struct
+import sys
+
+import capstone
+from capstone import x86 as X
+from elftools.dwarf.callframe import CallFrameInfo, FDE, RegisterRule
+from elftools.dwarf.dwarf_expr import DWARFExprParser
+from elftools.dwarf.structs import DWARFStructs
+from elftools.elf.elffile import ELFFile
+import pefile
+
+# DWARF register numbers of i386, which index the simulated registers.
+EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, EIP = range(9)
+REG_NAMES = ['eax', 'ecx', 'edx', 'ebx', 'esp', 'ebp', 'esi', 'edi', 'eip']
+SAVED = (EBX, ESI, EDI, EBP)      # what a kernel preserves for its caller
+GPR_OF = {}                       # capstone register name -> DWARF number
+for n, names in enumerate([('eax', 'ax', 'al', 'ah'), ('ecx', 'cx', 'cl', 'ch'), ('edx', 'dx', 'dl', 'dh'),
+                           ('ebx', 'bx', 'bl', 'bh'), ('esp', 'sp', 'spl'), ('ebp', 'bp', 'bpl'),
+                           ('esi', 'si', 'sil'), ('edi', 'di', 'dil')]):
+    for name in names:
+        GPR_OF[name] = n
+
+# Probes that return with esp lowered by eax: the library's own and the
+# runtime's (___chkstk, also named __alloca; ___chkstk_ms leaves esp alone
+# and is an ordinary call).
+LOWERING_PROBES = {'nepa_stack_probe', '_nepa_stack_probe', '___chkstk', '__alloca'}
+# The compiler's PC thunks, which load the return address into one register.
+PC_THUNK = re.compile(r'^__x86\.get_pc_thunk\.(ax|bx|cx|dx|si|di|bp)$')
+
+# ---------------------------------------------------------------------------
+# Symbolic values: a linear form over symbols plus a constant, as a pair
+# (terms, k) with terms a sorted tuple of (symbol, coefficient).  Symbols:
+# 'cfa'; 'al@ADDR', the value that `and` at ADDR gave a stack address;
+# 'var@ADDR', the unknown amount by which the instruction at ADDR moved a
+# stack address (a run-time allocation); 'in:REG', a register's value on
+# entry; 'ra', the return address; 'at:ADDR', the contents of the static
+# word at ADDR.  None is a value the simulation does not know.
+
+
+def signed(k):
+    k &= 0xffffffff
+    return k - (1 << 32) if k >= 1 << 31 else k
+
+
+def const(k):
+    return ((), signed(k))
+
+
+def sym(name, k=0):
+    return (((name, 1),), k)
+
+
+CFA = sym('cfa')
+RA = sym('ra')
+
+
+def entry(reg):
+    return sym('in:' + REG_NAMES[reg])
+
+
+def add(v, w):
+    if v is None or w is None:
+        return None
+    terms = dict(v[0])
+    for s, c in w[0]:
+        terms[s] = terms.get(s, 0) + c
+    terms = tuple(sorted((s, c) for s, c in terms.items() if c))
+    return (terms, v[1] + w[1]) if terms else const(v[1] + w[1])
+
+
+def neg(v):
+    return None if v is None else (tuple((s, -c) for s, c in v[0]), -v[1]) if v[0] else const(-v[1])
+
+
+def offset(v, k):
+    return None if v is None else (v[0], v[1] + k) if v[0] else const(v[1] + k)
+
+
+def static_word(v):
+    """The address of the static word whose contents v is, or None."""
+    if v is not None and len(v[0]) == 1 and v[0][0][0].startswith('at:') and v[0][0][1] == 1 and not v[1]:
+        return int(v[0][0][0][3:], 16)
+    return None
+
+
+def is_stack(v):
+    return v is not None and any(s == 'cfa' or s.startswith('al@') for s, _ in v[0])
+
+
+def show(v):
+    """A value as the report writes it: cfa-8, al@63200-16, in:ebx, 0x1070."""
+    if v is None:
+        return 'unknown'
+    if not v[0]:
+        return hex(v[1])
+    out = ''
+    for s, c in v[0]:
+        if s.startswith('al@'):
+            s = 'aligned@' + s[3:]
+        out += ('' if not out and c == 1 else '+' if c == 1 else '-' if c == -1 else '%+d*' % c) + s
+    return out + ('%+d' % v[1] if v[1] else '')
+
+
+# ---------------------------------------------------------------------------
+# The library's image: code, .eh_frame, function symbols, exports.
+
+class Image:
+    def __init__(self, path):
+        self.path = path
+        with open(path, 'rb') as f:
+            self.raw = f.read()
+        self.code = []            # (start, end, bytes) of executable sections
+        self.functions = {}       # address -> [names] of function symbols
+        self.labels = {}          # address -> [names] of other code symbols (call targets)
+        self.exports = set()      # addresses of exported functions
+        self.thunks = {}          # PE: address -> name of the linker's import thunks
+        self.data_names = {}      # PE: address -> [names] of every symbol (the import slots' among them)
+        self.rodata = []          # PE: (start, bytes) of the sections that are not writable
+        self.symtab_note = ''
+        if self.raw[:4] == b'\x7fELF':
+            self.form = 'ELF'
+            self._load_elf()
+        elif self.raw[:2] == b'MZ':
+            self.form = 'PE'
+            self._load_pe()
+        else:
+            raise SystemExit('%s: neither ELF nor PE' % path)
+
+    def _load_elf(self):
+        elf = ELFFile(io.BytesIO(self.raw))
+        if elf['e_machine'] != 'EM_386':
+            raise SystemExit('%s: not an i386 ELF' % self.path)
+        for s in elf.iter_sections():
+            if s['sh_flags'] & 4 and s['sh_type'] == 'SHT_PROGBITS':     # SHF_EXECINSTR
+                self.code.append((s['sh_addr'], s['sh_addr'] + s['sh_size'], s.data()))
+        eh = elf.get_section_by_name('.eh_frame')
+        if eh is None:
+            raise SystemExit('%s: no .eh_frame' % self.path)
+        self.eh = (eh['sh_offset'], eh['sh_addr'], eh['sh_size'])
+        tab = elf.get_section_by_name('.symtab') or elf.get_section_by_name('.dynsym')
+        count = 0
+        for s in tab.iter_symbols():
+            if s['st_shndx'] in ('SHN_UNDEF', 'SHN_ABS') or not self.in_code(s['st_value']):
+                continue
+            if s['st_info']['type'] == 'STT_FUNC':
+                self.functions.setdefault(s['st_value'], []).append(s.name)
+                count += 1
+            elif s.name:
+                self.labels.setdefault(s['st_value'], []).append(s.name)
+        self.symtab_note = '%s: %d function symbols' % (tab.name, count)
+        dyn = elf.get_section_by_name('.dynsym')
+        for s in dyn.iter_symbols() if dyn else ():
+            if s['st_info']['type'] == 'STT_FUNC' and s['st_shndx'] != 'SHN_UNDEF' and \
+                    s['st_info']['bind'] in ('STB_GLOBAL', 'STB_WEAK'):
+                self.exports.add(s['st_value'])
+
+    def _load_pe(self):
+        pe = pefile.PE(data=self.raw, fast_load=True)
+        pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY['IMAGE_DIRECTORY_ENTRY_EXPORT']])
+        base = pe.OPTIONAL_HEADER.ImageBase
+        fh = pe.FILE_HEADER
+        symoff, nsyms = fh.PointerToSymbolTable, fh.NumberOfSymbols
+        strtab = symoff + 18 * nsyms
+
+        def string(o):
+            return self.raw[strtab + o:self.raw.index(b'\0', strtab + o)].decode()
+
+        def section_name(s):
+            name = s.Name.rstrip(b'\0').decode()
+            # long names stand in the COFF string table ("/4")
+            return string(int(name[1:])) if name.startswith('/') and symoff else name
+
+        sections = [(section_name(s), s) for s in pe.sections]
+        eh = None
+        iat = (0, 0)
+        for name, s in sections:
+            start = base + s.VirtualAddress
+            if not s.Characteristics & 0x80000000:                         # not IMAGE_SCN_MEM_WRITE
+                self.rodata.append((start, s.get_data()[:s.Misc_VirtualSize]))
+            if s.Characteristics & 0x20000000:                            # IMAGE_SCN_MEM_EXECUTE
+                data = s.get_data()[:s.Misc_VirtualSize]
+                self.code.append((start, start + len(data), data))
+            if name == '.eh_frame':
+                eh = (s.PointerToRawData, start, min(s.Misc_VirtualSize, s.SizeOfRawData))
+            if name == '.idata':
+                iat = (start, start + s.Misc_VirtualSize)
+        if eh is None:
+            raise SystemExit('%s: no .eh_frame section' % self.path)
+        self.eh = eh
+        if hasattr(pe, 'DIRECTORY_ENTRY_EXPORT'):
+            for e in pe.DIRECTORY_ENTRY_EXPORT.symbols:
+                self.exports.add(base + e.address)
+        # The COFF symbol table: functions are the symbols of type 0x20; other
+        # code symbols (assembler labels such as the runtime's probe) count as
+        # functions where code calls them.
+        typed = untyped = 0
+        i = 0
+        while i < nsyms:
+            rec = self.raw[symoff + 18 * i:symoff + 18 * i + 18]
+            value, secno, typ, scl, naux = struct.unpack('<IhHBB', rec[8:18])
+            name = string(struct.unpack('<I', rec[4:8])[0]) if rec[:4] == b'\0\0\0\0' \
+                else rec[:8].rstrip(b'\0').decode()
+            i += 1 + naux
+            if secno <= 0 or scl not in (2, 3) or name.startswith('.'):   # extern or static, not a section
+                continue
+            addr = base + sections[secno - 1][1].VirtualAddress + value
+            self.data_names.setdefault(addr, []).append(name)
+            if not self.in_code(addr):
+                continue
+            if typ == 0x20:
+                self.functions.setdefault(addr, []).append(name)
+                typed += 1
+            else:
+                self.labels.setdefault(addr, []).append(name)
+                untyped += 1
+        self.symtab_note = ('COFF symbol table: %d symbols, %d functions (type 0x20), %d other code labels'
+                            % (nsyms, typed, untyped) if symoff else 'no COFF symbol table (functions from the FDEs)')
+        # The linker's import thunks: a function that is one `jmp *` through
+        # the import address table.
+        for addr, names in self.functions.items():
+            b = self.read(addr, 6)
+            if b[:2] == b'\xff\x25' and iat[0] <= struct.unpack('<I', b[2:6])[0] < iat[1]:
+                self.thunks[addr] = names[0]
+
+    def in_code(self, addr):
+        return any(s <= addr < e for s, e, _ in self.code)
+
+    def read(self, addr, n):
+        for s, e, data in self.code:
+            if s <= addr < e:
+                return data[addr - s:addr - s + n]
+        return b''
+
+    def names(self, addr):
+        return self.functions.get(addr, []) + self.labels.get(addr, [])
+
+    def name(self, addr):
+        names = list(dict.fromkeys(self.names(addr)))
+        return '/'.join(names) if names else 'fn@%x' % addr
+
+    def static_callee(self, addr):
+        """The names of what a call through the static word at addr reaches:
+        the word's own (an import slot's) and, when the word is read-only,
+        the names of the function it points to."""
+        names = list(self.data_names.get(addr, []))
+        for start, data in self.rodata:
+            if start <= addr <= start + len(data) - 4:
+                names += self.names(struct.unpack_from('<I', data, addr - start)[0])
+        return names
+
+    def callee_pops(self, names):
+        """The bytes of arguments that a callee removes: the N of a Windows
+        stdcall name _f@N (or of its import slot __imp__f@N); 0 for cdecl."""
+        if self.form != 'PE':
+            return 0
+        for n in names:
+            m = re.match(r'^(?:__imp_)?_[^@]+@(\d+)$', n)
+            if m:
+                return int(m.group(1))
+        return 0
+
+    def eh_frame(self):
+        off, addr, size = self.eh
+        data = self.raw[off:off + size]
+        structs = DWARFStructs(little_endian=True, dwarf_format=32, address_size=4)
+        return CallFrameInfo(io.BytesIO(data), len(data), addr, structs, for_eh_frame=True), data, structs
+
+    def fde_offsets(self):
+        """The offsets of the entries of .eh_frame, from their length words."""
+        off, _, size = self.eh
+        data = self.raw[off:off + size]
+        out, at = [], 0
+        while at + 4 <= len(data):
+            length = struct.unpack_from('<I', data, at)[0]
+            if length == 0:
+                break
+            cie_ptr = struct.unpack_from('<I', data, at + 4)[0]
+            if cie_ptr:
+                out.append(at)
+            at += 4 + length
+        return out
+
+
+# ---------------------------------------------------------------------------
+# The walk of one function.
+
+class State:
+    __slots__ = ('regs', 'mem')
+
+    def __init__(self, regs, mem):
+        self.regs = regs          # list of 8 values
+        self.mem = mem            # dict: address value -> 4-byte value
+
+    def copy(self):
+        return State(list(self.regs), dict(self.mem))
+
+
+def join(a, b):
+    """The values both states agree on; False when a already covers b."""
+    regs = [x if x == y else None for x, y in zip(a.regs, b.regs)]
+    mem = {k: v for k, v in a.mem.items() if b.mem.get(k) == v}
+    if regs == a.regs and len(mem) == len(a.mem):
+        return False
+    return State(regs, mem)
+
+
+class Insn:
+    """What the walk needs of one instruction, taken from capstone's detail."""
+    __slots__ = ('addr', 'size', 'id', 'mnemonic', 'ops', 'writes', 'groups')
+
+    def __init__(self, i):
+        self.addr, self.size, self.id = i.address, i.size, i.id
+        self.mnemonic = i.mnemonic
+        self.ops = []
+        for o in i.operands:
+            if o.type == X.X86_OP_REG:
+                self.ops.append(('reg', i.reg_name(o.reg), o.size, o.access))
+            elif o.type == X.X86_OP_IMM:
+                self.ops.append(('imm', o.imm & 0xffffffff, o.size, o.access))
+            elif o.type == X.X86_OP_MEM:
+                m = o.mem
+                base = i.reg_name(m.base) if m.base else None
+                index = i.reg_name(m.index) if m.index else None
+                self.ops.append(('mem', (base, index, m.scale, m.disp, bool(m.segment)), o.size, o.access))
+        self.writes = {GPR_OF[i.reg_name(r)] for r in i.regs_access()[1] if i.reg_name(r) in GPR_OF}
+        self.groups = set(i.groups)
+
+
+class Walker:
+    def __init__(self, image):
+        self.image = image
+        # the operands in Intel order (destination first); the report's text in AT&T syntax
+        self.md = capstone.Cs(capstone.CS_ARCH_X86, capstone.CS_MODE_32)
+        self.md.detail = True
+        self.att = capstone.Cs(capstone.CS_ARCH_X86, capstone.CS_MODE_32)
+        self.att.syntax = capstone.CS_OPT_SYNTAX_ATT
+        self.cache = {}
+
+    def text(self, addr):
+        for _, _, mnemonic, op_str in self.att.disasm_lite(self.image.read(addr, 16), addr, 1):
+            return (mnemonic + ' ' + op_str).strip()
+        return '(undecodable)'
+
+    def decode(self, addr):
+        insn = self.cache.get(addr)
+        if insn is None:
+            for i in self.md.disasm(self.image.read(addr, 16), addr, 1):
+                insn = Insn(i)
+            self.cache[addr] = insn
+        return insn
+
+    def linear(self, start, end):
+        """The instructions of a range in a linear sweep."""
+        out, at = [], start
+        while at < end:
+            chunk = self.image.read(at, end - at)
+            n = 0
+            for i in self.md.disasm(chunk, at):
+                out.append(i.address)
+                n += i.size
+            if n == 0:
+                out.append(at)    # an undecodable byte
+                n = 1
+            at += n
+        return out
+
+
+def reg_value(state, name):
+    r = GPR_OF.get(name)
+    if r is None:
+        return None
+    if name not in REG_NAMES:      # a part of a register
+        return None
+    return state.regs[r]
+
+
+def address(state, m):
+    base, index, scale, disp, seg = m
+    if seg:
+        return None
+    v = const(0) if base is None else reg_value(state, base)
+    if index is not None and index != 'eiz':
+        iv = reg_value(state, index)
+        if iv is None or iv[0]:
+            return None
+        v = offset(v, iv[1] * scale)
+    return offset(v, disp)
+
+
+def store(state, addr, size, value):
+    """A write of size bytes: the slots it covers lose their contents."""
+    if addr is None:
+        return False
+    for k in [k for k in state.mem if k[0] == addr[0] and addr[1] - 3 <= k[1] < addr[1] + size]:
+        del state.mem[k]
+    if value is not None and size == 4:
+        state.mem[addr] = value
+    return True
+
+
+def load(state, addr):
+    return None if addr is None else state.mem.get(addr)
+
+
+def operand(state, op):
+    kind, v, size, _ = op
+    if kind == 'imm':
+        return const(v)
+    if kind == 'reg':
+        return reg_value(state, v) if size == 4 else None
+    if kind == 'mem':
+        if size != 4:
+            return None
+        if v[0] is None and v[1] is None and not v[4]:
+            return sym('at:%x' % (v[3] & 0xffffffff))    # a word of static data, such as an import slot
+        return load(state, address(state, v))
+
+
+def write_operand(state, op, value, notes):
+    kind, v, size, _ = op
+    if kind == 'reg':
+        r = GPR_OF.get(v)
+        if r is not None:
+            state.regs[r] = value if size == 4 else None
+    elif kind == 'mem':
+        if not store(state, address(state, v), size, value):
+            notes['stores through an address with an index or an unknown base'] += 1
+
+
+def step(insn, state, notes):
+    """The state after insn (the walk handles control flow itself)."""
+    s = state.copy()
+    r = s.regs
+    ops, iid = insn.ops, insn.id
+    if iid == X.X86_INS_PUSH:
+        value = operand(s, ops[0])
+        size = ops[0][2]
+        r[ESP] = offset(r[ESP], -size)
+        store(s, r[ESP], size, value)
+    elif iid == X.X86_INS_POP:
+        value = load(s, r[ESP]) if ops[0][2] == 4 else None
+        r[ESP] = offset(r[ESP], ops[0][2])
+        write_operand(s, ops[0], value, notes)
+    elif iid == X.X86_INS_LEAVE:
+        r[ESP] = r[EBP]
+        r[EBP] = load(s, r[ESP])
+        r[ESP] = offset(r[ESP], 4)
+    elif iid == X.X86_INS_MOV and ops[0][2] == 4:
+        write_operand(s, ops[0], operand(s, ops[1]), notes)
+    elif iid == X.X86_INS_LEA and ops[0][2] == 4:
+        write_operand(s, ops[0], address(s, ops[1][1]), notes)
+    elif iid in (X.X86_INS_ADD, X.X86_INS_SUB) and ops[0][0] == 'reg' and ops[0][2] == 4:
+        w = operand(s, ops[1])
+        if w is None and is_stack(operand(s, ops[0])):
+            w = sym('var@%x' % insn.addr)            # a run-time size: the stack address moves by an unknown amount
+        v = add(operand(s, ops[0]), w if iid == X.X86_INS_ADD else neg(w))
+        write_operand(s, ops[0], v, notes)
+    elif iid == X.X86_INS_AND and ops[0][0] == 'reg' and ops[0][2] == 4 and ops[1][0] == 'imm':
+        v, m = operand(s, ops[0]), ops[1][1]
+        alignment = -m & 0xffffffff
+        if v is not None and not v[0]:
+            v = const(v[1] & m)
+        elif is_stack(v) and alignment and alignment & (alignment - 1) == 0:
+            v = sym('al@%x' % insn.addr)              # aligned down to 2^k: a new base
+        else:
+            v = None
+        write_operand(s, ops[0], v, notes)
+    elif iid == X.X86_INS_XCHG and ops[0][0] == ops[1][0] == 'reg':
+        if ops[0][1] != ops[1][1]:
+            a, b = operand(s, ops[0]), operand(s, ops[1])
+            write_operand(s, ops[0], b, notes)
+            write_operand(s, ops[1], a, notes)
+    else:
+        for op in ops:
+            if op[0] == 'mem' and op[3] & capstone.CS_AC_WRITE:
+                write_operand(s, op, None, notes)
+        for w in insn.writes:
+            if w == ESP and r[ESP] is not None:
+                notes['not modelled: %s writes esp' % insn.mnemonic] += 1
+            r[w] = None
+    return s
+
+
+class FunctionCheck:
+    """The walk of one FDE from its entry and the comparison with its rows."""
+
+    def __init__(self, walker, image, fde, parser):
+        self.w, self.image, self.parser = walker, image, parser
+        self.start = fde.header['initial_location']
+        self.end = self.start + fde.header['address_range']
+        table = fde.get_decoded().table
+        self.rows = table
+        self.pcs = [row['pc'] for row in table]
+        self.name = image.name(self.start)
+        self.disagreements = {}        # (address, what) -> text
+        self.notes = collections.Counter()
+        self.unknown = {}              # address -> why its CFA could not be compared
+        self.calls = set()
+        self.tails = set()
+        self.checked = set()
+        self.reached = set()
+
+    def row(self, addr):
+        i = bisect.bisect_right(self.pcs, addr) - 1
+        return self.rows[i] if i >= 0 else None
+
+    def evaluate(self, expr, state):
+        stack = []
+        for op in self.parser.parse_expr(expr):
+            name = op.op_name
+            if name.startswith('DW_OP_breg'):
+                stack.append(offset(state.regs[int(name[10:])], op.args[0]))
+            elif name.startswith('DW_OP_lit'):
+                stack.append(const(int(name[9:])))
+            elif name.startswith('DW_OP_const'):
+                stack.append(const(op.args[0]))
+            elif name == 'DW_OP_plus_uconst' and stack:
+                stack.append(offset(stack.pop(), op.args[0]))
+            elif name in ('DW_OP_plus', 'DW_OP_minus') and len(stack) >= 2:
+                b, a = stack.pop(), stack.pop()
+                stack.append(add(a, b if name == 'DW_OP_plus' else neg(b)))
+            elif name == 'DW_OP_deref' and stack:
+                stack.append(load(state, stack.pop()))
+            else:
+                raise NotImplementedError(name)
+        return stack[-1] if stack else None
+
+    def expression(self, expr):
+        return '[%s]' % '; '.join(' '.join([o.op_name[6:]] + [str(a) for a in o.args])
+                                  for o in self.parser.parse_expr(expr))
+
+    def describe(self, rule):
+        return self.expression(rule.expr) if rule.expr is not None else '%s%+d' % (REG_NAMES[rule.reg], rule.offset)
+
+    def report(self, insn, what, text):
+        key = (insn.addr, what)
+        if key not in self.disagreements:
+            self.disagreements[key] = '+0x%-5x %x: %-40s %s' % (insn.addr - self.start, insn.addr,
+                                                                 self.w.text(insn.addr), text)
+
+    def compare(self, insn, state):
+        """The row at insn against the simulated state before it runs."""
+        row = self.row(insn.addr)
+        cfa = row['cfa']
+        try:
+            found = self.evaluate(cfa.expr, state) if cfa.expr is not None else offset(state.regs[cfa.reg], cfa.offset)
+        except NotImplementedError as e:
+            self.unknown.setdefault(insn.addr, 'not modelled: CFA expression with %s' % e)
+            return
+        if found is None:
+            reg = 'the registers of the expression' if cfa.expr is not None else REG_NAMES[cfa.reg]
+            self.unknown.setdefault(insn.addr, '%s unknown to the simulation' % reg)
+            return
+        self.checked.add(insn.addr)
+        if found != CFA:
+            if cfa.expr is None:
+                v = state.regs[cfa.reg]
+                true = neg(add(v, neg(CFA)))          # CFA - reg
+                expect = '%s%+d' % (REG_NAMES[cfa.reg], signed(true[1])) if not true[0] else \
+                    'not a fixed offset from %s (%s = %s)' % (REG_NAMES[cfa.reg], REG_NAMES[cfa.reg], show(v))
+            else:
+                held = ['%s%+d' % (REG_NAMES[i], signed(neg(add(v, neg(CFA)))[1])) for i, v in enumerate(state.regs)
+                        if v is not None and v[0] == CFA[0]]
+                held += ['the word at %s' % show(k) for k, v in state.mem.items() if v == CFA]
+                expect = '%s (the expression gives %s)' % (', '.join(held) or 'not known', show(found))
+            self.report(insn, 'cfa', 'CFA: table %s, code %s' % (self.describe(cfa), expect))
+        for reg in SAVED + (EIP,):
+            want = RA if reg == EIP else entry(reg)
+            rule = row.get(reg)
+            kind = rule.type if rule is not None else RegisterRule.SAME_VALUE
+            what = "the return address" if reg == EIP else "the caller's " + REG_NAMES[reg]
+            if kind == RegisterRule.SAME_VALUE:
+                have = state.regs[reg] if reg != EIP else None
+                if have != want:
+                    where = [show(k) for k, v in state.mem.items() if v == want]
+                    self.report(insn, REG_NAMES[reg], '%s: table in %s (no rule), code %s' % (
+                        REG_NAMES[reg], REG_NAMES[reg], 'at ' + ', '.join(where) if where else
+                        '%s holds %s' % (REG_NAMES[reg], show(have))))
+                continue
+            if kind == RegisterRule.OFFSET:
+                slot, table = offset(CFA, rule.arg), 'at cfa%+d' % rule.arg
+            elif kind == RegisterRule.EXPRESSION:
+                try:
+                    slot = self.evaluate(rule.arg, state)
+                except NotImplementedError as e:
+                    self.report(insn, REG_NAMES[reg], '%s: not modelled: a rule with %s' % (REG_NAMES[reg], e))
+                    continue
+                table = 'at %s = %s' % (self.expression(rule.arg), show(slot))
+            elif kind == RegisterRule.REGISTER:
+                if state.regs[rule.arg] != want:
+                    self.report(insn, REG_NAMES[reg], '%s: table in %s, which holds %s' % (
+                        REG_NAMES[reg], REG_NAMES[rule.arg], show(state.regs[rule.arg])))
+                continue
+            else:
+                self.report(insn, REG_NAMES[reg], '%s: table %s rule, which the code does not need' % (
+                    REG_NAMES[reg], kind))
+                continue
+            if load(state, slot) != want:
+                where = [show(k) for k, v in state.mem.items() if v == want]
+                here = 'in %s' % REG_NAMES[reg] if reg != EIP and state.regs[reg] == want else ''
+                self.report(insn, REG_NAMES[reg], '%s: table %s, which holds %s; %s is %s' % (
+                    REG_NAMES[reg], table, show(load(state, slot)), what,
+                    ('at ' + ', '.join(where)) if where else here or 'nowhere the simulation knows'))
+
+    def walk(self):
+        regs = [entry(r) for r in range(8)]
+        regs[ESP] = offset(CFA, -4)
+        start_state = State(regs, {offset(CFA, -4): RA})
+        states = {}
+        work = [(self.start, start_state)]
+        while work:
+            addr, arriving = work.pop()
+            insn = self.w.decode(addr)
+            if insn is None:
+                self.notes['undecodable bytes at %x' % addr] += 1
+                continue
+            self.reached.add(addr)
+            self.compare(insn, arriving)
+            old = states.get(addr)
+            if old is None:
+                state = arriving
+            else:
+                state = join(old, arriving)
+                if state is False:
+                    continue
+            states[addr] = state
+            for target, after, jump in self.successors(insn, state):
+                if self.start <= target < self.end:
+                    work.append((target, after))
+                elif jump:
+                    self.tails.add(target)
+                else:
+                    self.notes['paths that end in a call that does not return'] += 1
+
+    def successors(self, insn, state):
+        nxt = insn.addr + insn.size
+        groups, iid = insn.groups, insn.id
+        if capstone.CS_GRP_RET in groups or capstone.CS_GRP_IRET in groups or \
+                iid in (X.X86_INS_UD2, X.X86_INS_HLT, X.X86_INS_INT3):
+            return []
+        if capstone.CS_GRP_CALL in groups:
+            s = state.copy()
+            op = insn.ops[0] if insn.ops else None
+            target = op[1] if op and op[0] == 'imm' else None
+            if target == nxt:                              # the PC base: the next address is pushed
+                s.regs[ESP] = offset(s.regs[ESP], -4)
+                store(s, s.regs[ESP], 4, const(nxt))
+                return [(nxt, s, False)]
+            if target is not None:
+                self.calls.add(target)
+            thunk = [m.group(1) for m in map(PC_THUNK.match, self.image.names(target) if target else []) if m]
+            if thunk:
+                s.regs[GPR_OF['e' + thunk[0]]] = const(nxt)
+                return [(nxt, s, False)]
+            if target is not None and LOWERING_PROBES.intersection(self.image.names(target)):
+                size = s.regs[EAX]
+                if size is None or size[0]:
+                    self.notes['not modelled: stack probe with an unknown size'] += 1
+                    s.regs[ESP] = None
+                else:
+                    s.regs[ESP] = offset(s.regs[ESP], -size[1])
+                s.regs[EAX] = None
+            else:
+                if target is not None:
+                    pops = self.image.callee_pops(self.image.names(target))
+                elif static_word(operand(s, op)) is not None:
+                    # through an import slot, or a register loaded from one
+                    pops = self.image.callee_pops(self.image.static_callee(static_word(operand(s, op))))
+                else:
+                    pops = 0
+                    self.notes['indirect calls of unknown functions, taken as cdecl'] += 1
+                if pops:
+                    self.notes['calls of stdcall functions (the callee removes its arguments)'] += 1
+                for reg in (EAX, ECX, EDX):
+                    s.regs[reg] = None
+                s.regs[ESP] = offset(s.regs[ESP], pops)
+                esp = s.regs[ESP]
+                # the callee's frame lies below esp
+                for k in [k for k in s.mem if esp is None or (k[0] == esp[0] and k[1] < esp[1])]:
+                    del s.mem[k]
+            return [(nxt, s, False)]
+        if capstone.CS_GRP_JUMP in groups:
+            op = insn.ops[0] if insn.ops else None
+            if op is None or op[0] != 'imm':
+                self.notes['indirect jumps (end of a path)'] += 1
+                return []
+            if iid == X.X86_INS_JMP:
+                return [(op[1], state, True)]
+            return [(op[1], state, True), (nxt, state, False)]
+        return [(nxt, step(insn, state, self.notes), False)]
+
+    def unreached(self):
+        """The instructions of the FDE's range that no path reaches, by kind."""
+        kinds = collections.Counter()
+        for a in self.w.linear(self.start, self.end):
+            if a in self.reached:
+                continue
+            insn = self.w.decode(a)
+            kinds['padding (nop, xchg %ax,%ax, lea 0(%reg),%reg)' if insn is not None and is_padding(insn) else
+                  'other: ' + (insn.mnemonic if insn is not None else 'undecodable')] += 1
+        return kinds
+
+
+def is_padding(insn):
+    ops = insn.ops
+    if insn.id == X.X86_INS_NOP:
+        return True
+    if insn.id == X.X86_INS_XCHG and len(ops) == 2 and ops[0] == ops[1]:
+        return True
+    if insn.id == X.X86_INS_LEA and ops[0][0] == 'reg' and ops[1][0] == 'mem':
+        base, index, _, disp, seg = ops[1][1]
+        return base == ops[0][1] and index in (None, 'eiz') and disp == 0 and not seg
+    return False
+
+
+# ---------------------------------------------------------------------------
+# Workers: each checks a share of the FDEs.
+
+_image = None
+
+
+def _init(path):
+    global _image, _cfi, _walker, _parser
+    _image = Image(path)
+    _cfi, _, structs = _image.eh_frame()
+    _walker = Walker(_image)
+    _parser = DWARFExprParser(structs)
+
+
+def _check(offsets):
+    out = []
+    for off in offsets:
+        fde = _cfi._parse_entry_at(off)
+        if not isinstance(fde, FDE):
+            continue
+        fc = FunctionCheck(_walker, _image, fde, _parser)
+        fc.walk()
+        out.append(dict(start=fc.start, end=fc.end, name=fc.name, reached=len(fc.reached), checked=len(fc.checked),
+                        unknown=collections.Counter(v for a, v in fc.unknown.items() if a not in fc.checked),
+                        notes=fc.notes, unreached=fc.unreached(),
+                        calls=fc.calls, tails=fc.tails,
+                        disagreements=[fc.disagreements[k] for k in sorted(fc.disagreements)],
+                        keys=sorted(fc.disagreements)))
+    _walker.cache.clear()
+    return out
+
+
+def check(path, jobs, out=sys.stdout):
+    """Runs the check; returns (failures, per-function results)."""
+    image = Image(path)
+    offsets = image.fde_offsets()
+    chunks = [offsets[i::64] for i in range(64)]
+    if jobs > 1:
+        with multiprocessing.get_context('fork').Pool(jobs, _init, (path,)) as pool:
+            parts = pool.map(_check, chunks, chunksize=1)
+    else:
+        _init(path)
+        parts = [_check(c) for c in chunks]
+    results = sorted((r for p in parts for r in p), key=lambda r: r['start'])
+    byaddr = {r['start']: r for r in results}
+
+    # Functions: the FDEs, the function symbols, and what code calls or jumps to.
+    called = collections.defaultdict(set)
+    for r in results:
+        for t in r['calls'] | r['tails']:
+            called[t].add(r['start'])
+    covered = [(r['start'], r['end']) for r in results]
+    starts = [c[0] for c in covered]
+
+    def inside(a):
+        i = bisect.bisect_right(starts, a) - 1
+        return i >= 0 and covered[i][0] <= a < covered[i][1]
+
+    # What the exports reach, through calls and jumps.
+    reach, todo = set(), [a for a in image.exports]
+    while todo:
+        a = todo.pop()
+        if a in reach:
+            continue
+        reach.add(a)
+        if a in byaddr:
+            todo.extend(byaddr[a]['calls'] | byaddr[a]['tails'])
+    failures = []
+    no_fde, platform, thunks = [], [], []
+    candidates = set(image.functions) | {t for t in called if image.in_code(t)}
+    for a in sorted(candidates):
+        if a in byaddr:
+            continue
+        if inside(a):
+            if a in image.functions:
+                continue            # a second symbol inside a described function (an alias or a part)
+            callers = sorted(called[a])
+            failures.append('%s (%x): called or jumped to from %s, inside another function\'s frame description'
+                            % (image.name(a), a, ', '.join(byaddr[c]['name'] for c in callers)))
+            continue
+        if a in image.thunks:
+            thunks.append(a)
+        elif image.form == 'PE' and a not in reach:
+            platform.append(a)
+        else:
+            no_fde.append(a)
+    for a in no_fde:
+        callers = sorted(called[a])
+        failures.append('%s (%x): no frame description%s' % (
+            image.name(a), a, ', called by %d functions (%s%s)' % (
+                len(callers), ', '.join(byaddr[c]['name'] for c in callers[:3]), ', ...' if len(callers) > 3 else '')
+            if callers else ''))
+
+    total = collections.Counter()
+    unknown, notes, unreached = collections.Counter(), collections.Counter(), collections.Counter()
+    bad_functions = []
+    for r in results:
+        total['reached'] += r['reached']
+        total['checked'] += r['checked']
+        unknown.update(r['unknown'])
+        notes.update(r['notes'])
+        unreached.update(r['unreached'])
+        if r['disagreements']:
+            bad_functions.append(r)
+    ndis = sum(len(r['disagreements']) for r in results)
+
+    p = lambda *a: print(*a, file=out)
+    p('unwind tables of %s (%s)' % (path, image.form))
+    p('  %s' % image.symtab_note)
+    p('  functions: %d (%d with a frame description, %d exported); frame descriptions walked: %d'
+      % (len(byaddr) + len(no_fde) + len(platform) + len(thunks), len(byaddr), len(image.exports), len(results)))
+    if thunks:
+        p('  import thunks of the linker, one jmp through the import table, no frame description: %d (%s)'
+          % (len(thunks), ', '.join(image.thunks[a] for a in thunks)))
+    if platform:
+        p('  runtime start-up code that no export reaches, no frame description: %d (%s)'
+          % (len(platform), ', '.join(image.name(a) for a in platform)))
+    p('  instructions reachable from the entries: %d; checked against their rows: %d' % (total['reached'],
+                                                                                       total['checked']))
+    p('  not checked (reachable, the CFA not known to the simulation): %d%s' % (
+        sum(unknown.values()), ''.join('\n    %s: %d' % kv for kv in sorted(unknown.items()))))
+    p('  not walked (in a frame description, unreachable from its entry): %d%s' % (
+        sum(unreached.values()), ''.join('\n    %s: %d' % kv for kv in sorted(unreached.items()))))
+    for k, v in sorted(notes.items()):
+        p('  %s: %d%s' % (k, v, ' (taken not to touch the saved-register slots)' if k.startswith('stores') else ''))
+    p('  disagreements: %d in %d functions; functions without a frame description: %d' % (
+        ndis, len(bad_functions), len(no_fde)))
+    for f in failures:
+        p('FAIL ' + f)
+    for r in bad_functions:
+        p('FAIL %s (%x..%x): %d disagreements' % (r['name'], r['start'], r['end'], len(r['disagreements'])))
+        for d in r['disagreements']:
+            p('    ' + d)
+        failures.extend(r['disagreements'])
+    p('unwind check: %s' % ('FAILED' if failures else 'passed'))
+    return failures, results
+
+
+# ---------------------------------------------------------------------------
+# The self-test: one row's CFA offset moved by 4 in a copy.
+
+def row_key(row):
+    """A decoded row as plain values (pyelftools' rules compare by identity)."""
+    return tuple((k, (v.reg, v.offset, v.expr) if k == 'cfa' else v if k == 'pc' else (v.type, v.arg))
+                 for k, v in sorted(row.items(), key=lambda kv: str(kv[0])))
+
+
+def plant(path, copy):
+    """Writes the copy; returns (function name, first address of the changed rows, old offset, new offset).
+
+    The change: in the first frame description of an export that has one,
+    the one-byte operand n of a DW_CFA_def_cfa_offset becomes n + 4.  The byte
+    is found by trying each candidate and keeping the one whose decoding
+    (pyelftools) differs from the original in that operand alone."""
+    image = Image(path)
+    cfi, data, structs = image.eh_frame()
+    eh_offset, eh_address, _ = image.eh
+    for off in image.fde_offsets():
+        fde = cfi._parse_entry_at(off)
+        start = fde.header['initial_location']
+        if start not in image.exports:
+            continue
+        old = [(i.opcode, i.args) for i in fde.instructions]
+        for at in range(off + 17, off + 4 + fde.header['length'] - 1):
+            n = data[at + 1]
+            if data[at] != 0x0e or not 0 < n < 0x7c or (0x0e, [n]) not in old:
+                continue
+            changed_data = bytearray(data)
+            changed_data[at + 1] = n + 4
+            changed = CallFrameInfo(io.BytesIO(bytes(changed_data)), len(data), eh_address, structs,
+                                    for_eh_frame=True)._parse_entry_at(off)
+            new = [(i.opcode, i.args) for i in changed.instructions]
+            diff = [k for k, (x, y) in enumerate(zip(old, new)) if x != y]
+            if len(new) != len(old) or len(diff) != 1 or new[diff[0]] != (0x0e, [n + 4]):
+                continue
+            rows = [x['pc'] for x, y in zip(fde.get_decoded().table, changed.get_decoded().table)
+                    if row_key(x) != row_key(y)]
+            raw = bytearray(image.raw)
+            raw[eh_offset + at + 1] = n + 4
+            with open(copy, 'wb') as f:
+                f.write(raw)
+            return image.name(start), rows[0], n, n + 4
+    raise SystemExit('no frame description of an export has a DW_CFA_def_cfa_offset with a one-byte operand')
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('library')
+    ap.add_argument('--planted', metavar='COPY', help='the self-test: write COPY with one row changed and check it')
+    ap.add_argument('--jobs', type=int, default=min(4, os.cpu_count() or 1))
+    args = ap.parse_args()
+    if not args.planted:
+        failures, _ = check(args.library, args.jobs)
+        return 1 if failures else 0
+    name, pc, old, new = plant(args.library, args.planted)
+    print('planted: %s, the rows from %x: CFA offset %d -> %d, in %s' % (name, pc, old, new, args.planted))
+    failures, results = check(args.planted, args.jobs, out=io.StringIO())
+    fn = next(r for r in results if r['name'] == name)
+    hits = [d for d, k in zip(fn['disagreements'], fn['keys'])
+            if k == (pc, 'cfa') and re.search(r'CFA: table (\w+)%s, code \1%s$' % (
+                re.escape('%+d' % new), re.escape('%+d' % old)), d)]
+    if not failures or not hits:
+        print('self-test FAILED: the check of the copy %s' % ('passed' if not failures else
+                                                              'did not report the planted row'))
+        return 1
+    print('the check of the copy fails (%d failure%s) and reports the planted row:\n    %s %s' % (
+        len(failures), 's' if len(failures) > 1 else '', name, hits[0]))
+    print('self-test passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
