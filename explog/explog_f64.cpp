@@ -95,6 +95,13 @@ struct exp_native_block {
 };
 inline constexpr exp_full_block exp_full{};
 inline constexpr exp_native_block exp_native{};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto exp_full_poly = approx::f64("exp f64 full", approx::Fn::exp, approx::ln2 / 128)
+    .relative("1.3884122244801e-18")
+    .x(0).x(1).cs(2, 1, exp_full.c2, exp_full.c3, exp_full.c4, exp_full.c5);
+inline constexpr auto exp_native_poly = approx::f64("exp f64 native", approx::Fn::exp, approx::ln2 / 256)
+    .relative("3.3082917664539e-09")
+    .x(0).x(1).c(exp_native.d2, 2);
 
 // ---------------------------------------------------------------------------
 // exp2
@@ -115,6 +122,13 @@ struct exp2_native_block {
 };
 inline constexpr exp2_full_block exp2_full{};
 inline constexpr exp2_native_block exp2_native{};
+inline constexpr auto exp2_full_poly = approx::f64("exp2 f64 full", approx::Fn::exp2, 0x1p-7)
+    .relative("1.4152657534665e-18").absolute("1.4186676063985e-18")
+    .x(0).cs(1, 1, exp2_full.c1, exp2_full.c2, exp2_full.c3, exp2_full.c4, exp2_full.c5);
+inline constexpr auto exp2_native_poly = approx::f64("exp2 f64 native", approx::Fn::exp2, 0.5)
+    .relative("1.85580e-09").absolute("2.6244977643475e-09")
+    .cs(0, 1, exp2_native.a0, exp2_native.a1, exp2_native.a2, exp2_native.a3, exp2_native.a4, exp2_native.a5,
+        exp2_native.a6);
 
 // ---------------------------------------------------------------------------
 // exp10
@@ -136,6 +150,13 @@ struct exp10_native_block {
 };
 inline constexpr exp10_full_block exp10_full{};
 inline constexpr exp10_native_block exp10_native{};
+inline constexpr auto exp10_full_poly = approx::f64("exp10 f64 full", approx::Fn::exp10, approx::log10_2 / 256)
+    .relative("7.7106369591071e-20")
+    .x(0).cs(1, 1, exp10_full.c1, exp10_full.c2, exp10_full.c3, exp10_full.c4, exp10_full.c5);
+inline constexpr auto exp10_native_poly = approx::f64("exp10 f64 native", approx::Fn::exp2, 0.5)
+    .relative("1.85580e-09").absolute("2.6244948148610e-09")
+    .cs(0, 1, exp10_native.a0, exp10_native.a1, exp10_native.a2, exp10_native.a3, exp10_native.a4, exp10_native.a5,
+        exp10_native.a6);
 
 // ---------------------------------------------------------------------------
 // expm1
@@ -156,6 +177,12 @@ struct expm1_native_block {
 };
 inline constexpr expm1_full_block expm1_full{};
 inline constexpr expm1_native_block expm1_native{};
+inline constexpr auto expm1_full_poly = approx::f64("expm1 f64 full", approx::Fn::expm1, approx::ln2 / 256)
+    .relative("1.267793277213e-17")
+    .x(1).cs(2, 1, expm1_full.c2, expm1_full.c3, expm1_full.c4, expm1_full.c5);
+inline constexpr auto expm1_native_poly = approx::f64("expm1 f64 native", approx::Fn::expm1, approx::ln2 / 256)
+    .relative("8.277476528199e-10")
+    .x(1).cs(2, 1, expm1_native.c2, expm1_native.c3);
 
 // ---------------------------------------------------------------------------
 // log
@@ -176,6 +203,16 @@ struct log_native_block {
 };
 inline constexpr log_full_block log_full{};
 inline constexpr log_native_block log_native{};
+// The records of ln(1 + r) ~ r + r^2 (c2 + c3 r ...), one per block: log1p's
+// blocks hold their own copies of these rows.
+template <class B> constexpr approx::Poly ln1p_full_record(const char* what, const B& b) {
+    return approx::f64(what, approx::Fn::ln1p, 0.00135).relative("1.468669528311e-16").x(1).cs(2, 1, b.c2, b.c3, b.c4, b.c5);
+}
+template <class B> constexpr approx::Poly ln1p_native_record(const char* what, const B& b) {
+    return approx::f64(what, approx::Fn::ln1p, 0.00135).relative("6.153432201901e-10").x(1).cs(2, 1, b.c2, b.c3);
+}
+inline constexpr auto log_full_poly = ln1p_full_record("log f64 full", log_full);
+inline constexpr auto log_native_poly = ln1p_native_record("log f64 native", log_native);
 
 // ---------------------------------------------------------------------------
 // log2
@@ -197,6 +234,12 @@ struct log2_native_block {
 };
 inline constexpr log2_full_block log2_full{};
 inline constexpr log2_native_block log2_native{};
+inline constexpr auto log2_full_poly = approx::f64("log2 f64 full", approx::Fn::log2_1p, 0.0025)
+    .arg(0, 0x1.71p+0).relative("5.355231498592e-19").absolute("1.338844208253e-21")
+    .x(1).cs(1, 1, log2_full.p1, log2_full.p2, log2_full.p3, log2_full.p4, log2_full.p5, log2_full.p6);
+inline constexpr auto log2_native_poly = approx::f64("log2 f64 native", approx::Fn::log2_1p, 0.00135)
+    .relative("6.153432433629e-10").absolute("1.1992757650241e-12")
+    .cs(1, 1, log2_native.b1, log2_native.b2, log2_native.b3);
 
 // ---------------------------------------------------------------------------
 // log10
@@ -219,6 +262,12 @@ struct log10_native_block {
 };
 inline constexpr log10_full_block log10_full{};
 inline constexpr log10_native_block log10_native{};
+inline constexpr auto log10_full_poly = approx::f64("log10 f64 full", approx::Fn::log10_1p, 0.00114)
+    .arg(0, 0x1.bcp-2).relative("6.574180715969e-18").absolute("7.516563571868e-21")
+    .x(1).cs(1, 1, log10_full.d1, log10_full.d2, log10_full.d3, log10_full.d4, log10_full.d5, log10_full.d6);
+inline constexpr auto log10_native_poly = approx::f64("log10 f64 native", approx::Fn::log10_1p, 0.00135)
+    .relative("6.153432454846e-10").absolute("3.6101797958993e-13")
+    .cs(1, 1, log10_native.a1, log10_native.a2, log10_native.a3);
 
 // ---------------------------------------------------------------------------
 // log1p
@@ -241,6 +290,8 @@ struct log1p_native_block {
 };
 inline constexpr log1p_full_block log1p_full{};
 inline constexpr log1p_native_block log1p_native{};
+inline constexpr auto log1p_full_poly = ln1p_full_record("log1p f64 full", log1p_full);
+inline constexpr auto log1p_native_poly = ln1p_native_record("log1p f64 native", log1p_native);
 
 } // namespace ef64
 

@@ -24,6 +24,13 @@ struct native64_block {
     Row tbound = row32(0x4086232b);
     Row abs = row64(0x7fffffffffffffff);  // pown and rootn
 };
+// The polynomials' records (frame/poly.h).
+inline constexpr auto native64_log_poly = approx::f64("pow f64 native and f32 full, ln", approx::Fn::ln1p, 0.875 * 0x1p-9)
+    .relative("1.2484673466172e-09").absolute("2.1354364219851e-12")
+    .x(1).cs(2, 1, native64_block{}.c2, native64_block{}.c3);
+inline constexpr auto native64_chord_poly = approx::f64("pow f64 native and f32 full, chord", approx::Fn::exp2, 0, 1)
+    .arg(0, 2048).relative("1.431861569266e-08")
+    .x(0).c(native64_block{}.C, 1);
 
 // The chord step: q ~ 2^(s/2048).
 template <class Blk, class R> NEPA_INLINE R chord(const Blk& c, R s) {
