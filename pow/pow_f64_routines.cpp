@@ -10,6 +10,7 @@
 // written.
 #include "pow/pow.h"
 
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "pow_tables.h"  // generators/pow_tables.cpp
@@ -61,6 +62,13 @@ struct consts {
     NEPA_INLINE double Eh(int j) const { return f64_of(E[2 * j]); }
     NEPA_INLINE double El(int j) const { return f64_of(E[2 * j + 1]); }
 };
+// The polynomials' records (frame/poly.h), on the rows every copy holds.
+constexpr auto log2_poly = approx::f64("pow f64 routines, log2", approx::Fn::log2_1p, 2.22e-5)
+    .arg(0, 0x1.715474p+0).relative("9.0404752188e-21")
+    .x(1).vs(1, 1, consts{}.c1, consts{}.c2, consts{}.c3, consts{}.c4);
+constexpr auto exp2_poly = approx::f64("pow f64 routines, exp2", approx::Fn::exp2, 0x1p-8)
+    .relative("6.361729489655e-19")
+    .x(0).vs(1, 1, consts{}.d1, consts{}.d2, consts{}.d3, consts{}.d4, consts{}.d5);
 constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
 
 struct Split {

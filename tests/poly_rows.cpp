@@ -121,11 +121,34 @@ NEPA_POLY_FILE("sincospair/sincospair_f32.h", &sincospair_f32::odd9_poly, &sinco
 #include "sincospair/sincospair_f64.cpp"
 NEPA_POLY_FILE("sincospair/sincospair_f64.h", &sincospair_f64::full_poly, &sincospair_f64::native_poly)
 #elif NEPA_POLY_PART == 26
+#include "basic/divsqrt.cpp"
+NEPA_POLY_FILE("basic/divsqrt.cpp", &nepa::fam::rsqrt_f32_full_poly, &nepa::fam::rsqrt_f64_full_poly,
+               &nepa::fam::rsqrt_f64_native_poly, &nepa::fam::hypot_f64_full_poly, &nepa::fam::hypot_f64_native_poly)
+#elif NEPA_POLY_PART == 27
 #include "special/erf_f32.cpp"
 NEPA_POLY_FILE("special/erf_f32.cpp", &erf_f32::erf_full_poly, &erf_f32::erf_native_poly, &erf_f32::erfc_full_poly,
                &erf_f32::erfc_native_poly)
-#elif NEPA_POLY_PART == 27
+#elif NEPA_POLY_PART == 28
 #include "special/erf_f64.cpp"
 NEPA_POLY_FILE("special/erf_f64.cpp", &erf_f64::erf_full_poly, &erf_f64::erf_native_poly, &erf_f64::erfc_full_poly,
                &erf_f64::erfc_native_poly)
+#elif NEPA_POLY_PART == 29
+#include "special/erfc_routines.cpp"
+NEPA_POLY_FILE("special/erfc_routines.cpp", &nepa::special::row13_poly)
+#elif NEPA_POLY_PART == 30
+#include "pow/pow_f32_routines.cpp"
+NEPA_POLY_FILE("pow/pow_f32_routines.cpp", &nepa::powroot::log2_poly, &nepa::powroot::exp2_poly)
+#elif NEPA_POLY_PART == 31
+#include "pow/pow_f64_routines.cpp"
+NEPA_POLY_FILE("pow/pow_f64_routines.cpp", &nepa::powroot::log2_poly, &nepa::powroot::exp2_poly)
+#elif NEPA_POLY_PART == 32
+#include "pow/cbrt_routines.cpp"
+NEPA_POLY_FILE("pow/cbrt_routines.cpp", &nepa::powroot::cbrtf_poly, &nepa::powroot::rcbrt_poly,
+               &nepa::powroot::cbrt_poly)
+#elif NEPA_POLY_PART == 33
+#include "explog/explog_f64_routines.cpp"
+NEPA_POLY_FILE("explog/explog_f64_routines.cpp", &nepa::explog::exp_poly, &nepa::explog::exp10_poly)
+#elif NEPA_POLY_PART == 34
+#include "basic/divsqrt_routines.cpp"
+NEPA_POLY_FILE("basic/divsqrt_routines.cpp", &nepa::basic::rsqrt_series_poly)
 #endif
