@@ -722,7 +722,7 @@ template <Cls Cl> struct log2_short_path {
 
 struct log10f_full_block {
     alignas(64) uint32_t T[258] = {NEPA_LOG10F_T129};  // R = 111 .. 222: log10(222/R) with the bias folded in
-    // log10(1 + r/cc) ~ r + r (P1 + P2 r + P3 r^2) on |r| <= 0.0022, relative error 2^-26.6
+    // log10(1 + r/cc) ~ r + r (P1 + P2 r + P3 r^2) on |r| <= 0.0022, relative error 2^-26.3
     Row P3 = rowf(0x1.c6a206p+0f);
     Row P2 = rowf(-0x1.27afc8p+0f);
     Row P1 = rowf(0x1.a7a6ccp-10f);

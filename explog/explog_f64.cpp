@@ -187,7 +187,7 @@ inline constexpr auto expm1_native_poly = approx::f64("expm1 f64 native", approx
 // ---------------------------------------------------------------------------
 // log
 struct log_full_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.7
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.6
     Row c5 = rowd(0x1.9999cacdb4d0ap-3), c4 = rowd(-0x1.0000148058ee1p-2), c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10), dmin = rowd(0x1p-1022), dmax = rowd(0x1.fffffffffffffp+1023);
     Row split = row64(0xfffffffffc000000), one = rowd(1.0), l2hi = rowd(0x1.62e42fefap-1), l2lo = rowd(0x1.cf79abc9ep-40);
@@ -218,7 +218,7 @@ inline constexpr auto log_native_poly = ln1p_native_record("log f64 native", log
 // log2
 struct log2_full_block {
     alignas(64) uint64_t T[1026] = {NEPA_LOG2_PAIRS_513};
-    // log2(1 + r/c) ~ r + r (p1 + p2 r + ... + p6 r^5) on |r| <= 0.0025, relative error 2^-60.9
+    // log2(1 + r/c) ~ r + r (p1 + p2 r + ... + p6 r^5) on |r| <= 0.0025, relative error 2^-60.7
     Row p6 = rowd(-0x1.b743ca0b38eebp-6), p5 = rowd(0x1.7be52039fb7cep-5), p4 = rowd(-0x1.563d0fce1881p-4), p3 = rowd(0x1.48dead300e7bfp-3);
     Row p2 = rowd(-0x1.6386b9b9b5d42p-2), p1 = rowd(0x1.d4c6d2bc5aea6p-11);
     Row sig = row64(0x000fffffffffffff), e9 = rowd(0x1p-9);
@@ -245,7 +245,7 @@ inline constexpr auto log2_native_poly = approx::f64("log2 f64 native", approx::
 // log10
 struct log10_full_block {
     alignas(64) uint64_t T[514] = {NEPA_LOG10_PAIRS_257};
-    // log10(1 + r/c) ~ r + r (d1 + d2 r + ... + d6 r^5) on |r| <= 0.00114, relative error 2^-57.2
+    // log10(1 + r/c) ~ r + r (d1 + d2 r + ... + d6 r^5) on |r| <= 0.00114, relative error 2^-57.1
     Row d6 = rowd(-0x1.5c91a15f7eb9fp+3), d5 = rowd(0x1.6aba863a166dbp+2), d4 = rowd(-0x1.8930964d2fa9bp+1), d3 = rowd(0x1.c6a02dc954978p+0);
     Row d2 = rowd(-0x1.27af2dc77b115p+0), d1 = rowd(0x1.a7a6cbf2e410cp-10);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10);
@@ -272,7 +272,7 @@ inline constexpr auto log10_native_poly = approx::f64("log10 f64 native", approx
 // ---------------------------------------------------------------------------
 // log1p
 struct log1p_full_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.7 (log's)
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.6 (log's)
     Row c5 = rowd(0x1.9999cacdb4d0ap-3), c4 = rowd(-0x1.0000148058ee1p-2), c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row one = rowd(1.0), mag = row64(0x7fffffffffffffff), tiny = rowd(0x1p-31), split = row64(0xfffffffffffffc00);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10), emask = row64(0x7ff0000000000000), p1013 = rowd(0x1p+1013);

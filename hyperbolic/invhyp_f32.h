@@ -120,8 +120,8 @@ struct log_rows {
 struct big_rows {
     Row big = rowf(0x1p+30f), scale = rowf(0x1p-30f), inc31 = rowf(31.0f);
 };
-// (1 - e)^(-1/2) - 1 ~ e (1/2 + 3/8 e + 5/16 e^2), binomial, -2^-10 <= e <= 0.0165: relative error 2.0e-8 (2^-25.5).
-// (1 - e)^(-1/2) - 1 ~ e/2 (acosh native), same e: relative error 1.0e-4 (2^-13.2).
+// (1 - e)^(-1/2) ~ 1 + e (1/2 + 3/8 e + 5/16 e^2), binomial, -2^-10 <= e <= 0.0165: relative error 2.0e-8 (2^-25.5).
+// (1 - e)^(-1/2) ~ 1 + e/2 (acosh native), same e: relative error 1.0e-4 (2^-13.2).
 struct sqrt_rows {
     Row trunc8 = row32(0xffff0000), half = rowf(0.5f), b2 = rowf(0.375f), b3 = rowf(0.3125f);
 };

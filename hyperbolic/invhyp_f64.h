@@ -27,8 +27,8 @@ template <class R> NEPA_INLINE R mask(R a, const Row& m) { return v::band(a, ld<
 
 
 // The rows of the square-root core.
-// (1 - e)^(-1/2) - 1 ~ e (b1 + b2 e + ... + b5 e^4), binomial, -0.00074 <= e <= 0.00172: relative error 5.8e-18.
-// (1 - e)^(-1/2) - 1 ~ e (b1 + b2 e) (acosh native), same e: relative error 1.6e-9 (2^-29.2).
+// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e + ... + b5 e^4), binomial, -0.00074 <= e <= 0.00172: relative error 5.8e-18.
+// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e) (acosh native), same e: relative error 1.6e-9 (2^-29.2).
 struct sqrt_rows {
     Row split29 = row64(0xffffffffff000000), trunc12 = row64(0xfffffe0000000000);
     Row b1 = rowd(0.5), b2 = rowd(0.375), b3 = rowd(0.3125);
