@@ -242,6 +242,14 @@ template <Cls C> struct rsqrt_f32_full_block {
     Row c1 = rowf(-0.5f);
 };
 template <Cls C> inline constexpr rsqrt_f32_full_block<C> rsqrt_f32_full_consts{};
+// (1 + e)^(-1/2) ~ 1 + e (c1 + c2 e + c3 e^2), -0.00852 <= e <= 0.000733 (a seed
+// within 1.5 * 2^-12, cut to 9 bits): relative error 1.4e-9 (2^-29.4).  Its
+// record (frame/poly.h):
+inline constexpr auto rsqrt_f32_full_poly = approx::f32("rsqrt f32 full", approx::Fn::pow1p, -0.00852, 0.000733)
+    .power(-1, 2).relative("1.44578e-09")
+    .x(0)
+    .cs(1, 1, rsqrt_f32_full_block<Cls::full>{}.c1, rsqrt_f32_full_block<Cls::full>{}.c2,
+        rsqrt_f32_full_block<Cls::full>{}.c3);
 
 template <> struct rsqrt<float, Cls::full> {
     static constexpr const auto& c = rsqrt_f32_full_consts<Cls::full>;
@@ -316,6 +324,19 @@ template <Cls C> struct rsqrt_f64_native_block {
     Row d2 = row64(0x3fd80000c4cd9197ull);
 };
 template <Cls C> inline constexpr rsqrt_f64_native_block<C> rsqrt_f64_native_consts{};
+// (1 - e)^(-1/2) ~ 1 + e (c1 + c2 e + c3 e^2 + c4 e^3), relative error 3.3e-18
+// (2^-58.1), and ~ d0 + d1 e + d2 e^2 (native), 3.1e-11 (2^-34.9), for the
+// e = 1 - y^2 x of a seed within 1.5 * 2^-12 of the truncated reduced
+// argument, |e| <= 0.000733.  Their records (frame/poly.h):
+inline constexpr auto rsqrt_f64_full_poly = approx::f64("rsqrt f64 full", approx::Fn::pow1p, 0.000733)
+    .arg(0, -1).power(-1, 2).relative("3.33227898940e-18")
+    .x(0)
+    .cs(1, 1, rsqrt_f64_full_block<Cls::full>{}.c1, rsqrt_f64_full_block<Cls::full>{}.c2,
+        rsqrt_f64_full_block<Cls::full>{}.c3, rsqrt_f64_full_block<Cls::full>{}.c4);
+inline constexpr auto rsqrt_f64_native_poly = approx::f64("rsqrt f64 native", approx::Fn::pow1p, 0.000733)
+    .arg(0, -1).power(-1, 2).relative("3.095873368151e-11")
+    .cs(0, 1, rsqrt_f64_native_block<Cls::native>{}.d0, rsqrt_f64_native_block<Cls::native>{}.d1,
+        rsqrt_f64_native_block<Cls::native>{}.d2);
 
 // f64 lanes whose high word h gives (h - low), wrapping, above bound (signed).
 template <class R> NEPA_INLINE v::i128 f64_hi_window(R x, const Row& low, const Row& bound) {
@@ -426,6 +447,17 @@ template <> struct hypot_f64_block<Cls::native> {
     Row mag = row64(0x7fffffffffffffffull);
 };
 template <Cls C> inline constexpr hypot_f64_block<C> hypot_f64_consts{};
+// (1 + e)^(-1/2) ~ 1 + e (c1 + c2 e + ...), |e| <= 0.000733 (a seed within
+// 1.5 * 2^-12 of s rounded to f32): relative error 5.2e-17 (2^-54.1), native
+// 1.2e-10 (2^-32.9).  Their records (frame/poly.h):
+inline constexpr auto hypot_f64_full_poly = approx::f64("hypot f64 full", approx::Fn::pow1p, 0.000733)
+    .power(-1, 2).relative("5.208985402557e-17")
+    .x(0)
+    .cs(1, 1, hypot_f64_block<Cls::full>{}.c1, hypot_f64_block<Cls::full>{}.c2, hypot_f64_block<Cls::full>{}.c3,
+        hypot_f64_block<Cls::full>{}.c4);
+inline constexpr auto hypot_f64_native_poly = approx::f64("hypot f64 native", approx::Fn::pow1p, 0.000733)
+    .power(-1, 2).relative("1.2310660607368e-10")
+    .x(0).cs(1, 1, hypot_f64_block<Cls::native>{}.c1, hypot_f64_block<Cls::native>{}.c2);
 
 template <Cls C> struct hypot<double, C> {
     static constexpr const auto& c = hypot_f64_consts<C>;

@@ -91,6 +91,10 @@ struct expf_full_block {
     Row under = rowf(-0x1.9fe368p+6f); // -103.972076
 };
 inline constexpr expf_full_block expf_full{};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto expf_full_poly = approx::f32("exp f32 full", approx::Fn::exp, approx::ln2 / 8)
+    .relative("8.03374e-09")
+    .x(0).x(1).cs(2, 1, expf_full.c2, expf_full.c3, expf_full.c4);
 
 // Reduction modulo ln 2/4 in two parts; 2^(j/4) by an in-register permute of
 // the four-entry rows; 2^floor(k/4) built in the exponent field from the
@@ -139,6 +143,10 @@ template <Cls C> struct expf_native_block {
     Row under = rowf(-0x1.9fe368p+6f);
 };
 template <Cls C> inline constexpr expf_native_block<C> expf_native{};
+inline constexpr auto expf_native_poly = approx::f32("exp f32 native and half", approx::Fn::exp2, 0.5)
+    .relative("1.79201e-04")
+    .cs(0, 1, expf_native_block<Cls::native>{}.c0, expf_native_block<Cls::native>{}.c1,
+        expf_native_block<Cls::native>{}.c2, expf_native_block<Cls::native>{}.c3);
 
 // Multiply by an f32 2^n on 256-bit registers, add n to the exponent field
 // on 128-bit ones; on every kept lane both give the same bits.
@@ -186,6 +194,9 @@ struct expf_rm_block {
     Row under = rowf(-0x1.9fe368p+6f);
 };
 inline constexpr expf_rm_block expf_rm{};
+inline constexpr auto expf_rm_poly = approx::f32("exp f32 rm", approx::Fn::exp, approx::ln2 / 2)
+    .relative("1.52102e-07")
+    .cs(0, 1, expf_rm.C0, expf_rm.C1, expf_rm.C2, expf_rm.C3, expf_rm.C4, expf_rm.C5);
 
 // Reduction by ln 2 in two parts, a degree-5 polynomial, scale by 2^n.
 struct exp_rm_path : exp_settle<exp_rm_path> {
@@ -221,6 +232,9 @@ struct exp2f_full_block {
     Row bound = rowf(126.0f);
 };
 inline constexpr exp2f_full_block exp2f_full{};
+inline constexpr auto exp2f_full_poly = approx::f32("exp2 f32 full", approx::Fn::exp2, 0x1p-7)
+    .relative("6.7289e-09")
+    .x(0).cs(1, 1, exp2f_full.c1, exp2f_full.c2);
 
 struct exp2_full_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -255,6 +269,10 @@ template <Cls C> struct exp2f_native_block {
     Row bound = rowf(126.0f);
 };
 template <Cls C> inline constexpr exp2f_native_block<C> exp2f_native{};
+inline constexpr auto exp2f_native_poly = approx::f32("exp2 f32 native and half", approx::Fn::exp2, 0.5)
+    .relative("7.47974432e-05")
+    .cs(0, 1, exp2f_native_block<Cls::native>{}.c0, exp2f_native_block<Cls::native>{}.c1,
+        exp2f_native_block<Cls::native>{}.c2, exp2f_native_block<Cls::native>{}.c3);
 
 template <Cls Cl> struct exp2_native_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -284,6 +302,9 @@ struct exp2f_rm_block {
     Row bound = rowf(126.0f);
 };
 inline constexpr exp2f_rm_block exp2f_rm{};
+inline constexpr auto exp2f_rm_poly = approx::f32("exp2 f32 rm", approx::Fn::exp2, 0.5)
+    .relative("4.9045e-09")
+    .cs(0, 1, exp2f_rm.c0, exp2f_rm.c1, exp2f_rm.c2, exp2f_rm.c3, exp2f_rm.c4, exp2f_rm.c5, exp2f_rm.c6);
 
 struct exp2_rm_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -316,6 +337,9 @@ struct exp10f_full_block {
     Row bound = rowf(0x1.2f703p+5f);  // 37.9297791, 126 log10(2)
 };
 inline constexpr exp10f_full_block exp10f_full{};
+inline constexpr auto exp10f_full_poly = approx::f32("exp10 f32 full", approx::Fn::exp10, approx::log10_2 / 256)
+    .relative("8.683e-10")
+    .x(0).cs(1, 1, exp10f_full.P1, exp10f_full.P2);
 
 struct exp10_full_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -356,6 +380,10 @@ template <Cls C> struct exp10f_short_block {
     Row bound = rowf(0x1.2f703p+5f);
 };
 template <Cls C> inline constexpr exp10f_short_block<C> exp10f_short{};
+inline constexpr auto exp10f_short_poly = approx::f32("exp10 f32 native, half and rm", approx::Fn::exp2, 0.5)
+    .relative("7.47974432e-05")
+    .cs(0, 1, exp10f_short_block<Cls::native>{}.d0, exp10f_short_block<Cls::native>{}.d1,
+        exp10f_short_block<Cls::native>{}.d2, exp10f_short_block<Cls::native>{}.d3);
 
 template <Cls Cl> struct exp10_short_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -396,6 +424,9 @@ struct expm1f_full_block {
     Row bound = rowf(0x1.5a92d6p+6f);  // 86.6433945, 125 ln 2
 };
 inline constexpr expm1f_full_block expm1f_full{};
+inline constexpr auto expm1f_full_poly = approx::f32("expm1 f32 full", approx::Fn::expm1, approx::ln2 / 128)
+    .relative("1.7816e-09")
+    .x(1).cs(2, 1, expm1f_full.c2, expm1f_full.c3);
 
 // 2^(k/64) (1 + p) - 1 with 2^(k/64) = T + Tl and e^r - 1 = rh + q, the
 // cancellation against -1 taken by a two-sum with a magnitude test and one
@@ -444,6 +475,9 @@ struct expm1f_native_block {
     Row bound = rowf(0x1.5a92d6p+6f);
 };
 inline constexpr expm1f_native_block expm1f_native{};
+inline constexpr auto expm1f_native_poly = approx::f32("expm1 f32 native", approx::Fn::expm1, approx::ln2 / 64)
+    .relative("1.96124e-05")
+    .x(1).c(expm1f_native.c2, 2);
 
 struct expm1_native_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -505,6 +539,12 @@ template <Cls C> struct logf_full_block {  // full precision and _rm: one copy e
     Row LN2_LO = rowf(0x1.7f7d1cp-20f);
 };
 template <Cls C> inline constexpr logf_full_block<C> logf_full{};
+inline constexpr auto logf_full_poly = approx::f32("log f32 full and rm", approx::Fn::ln1p, 1.0 / 3)
+    .relative("5.6435e-09")
+    .x(1)
+    .cs(2, 1, logf_full_block<Cls::full>{}.c2, logf_full_block<Cls::full>{}.c3, logf_full_block<Cls::full>{}.c4,
+        logf_full_block<Cls::full>{}.c5, logf_full_block<Cls::full>{}.c6, logf_full_block<Cls::full>{}.c7,
+        logf_full_block<Cls::full>{}.c8, logf_full_block<Cls::full>{}.c9, logf_full_block<Cls::full>{}.c10);
 
 template <Cls Cl> struct log_full_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -539,6 +579,9 @@ struct logf_half_block {
     Row LN2 = rowf(0x1.62e43p-1f);
 };
 inline constexpr logf_half_block logf_half{};
+inline constexpr auto logf_half_poly = approx::f32("log f32 half", approx::Fn::ln1p, 1.0 / 3)
+    .relative("2.00927e-07")
+    .x(1).cs(2, 1, logf_half.c2, logf_half.c3, logf_half.c4, logf_half.c5, logf_half.c6, logf_half.c7, logf_half.c8);
 
 struct log_half_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -568,6 +611,9 @@ struct logf_native_block {
     Row LN2 = rowf(0x1.62e43p-1f);
 };
 inline constexpr logf_native_block logf_native{};
+inline constexpr auto logf_native_poly = approx::f32("log f32 native", approx::Fn::ln1p, 1.0 / 3)
+    .relative("1.001112e-04")
+    .x(1).cs(2, 1, logf_native.c2, logf_native.c3, logf_native.c4, logf_native.c5);
 
 struct log_native_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -600,6 +646,9 @@ template <Cls C> struct log2f_full_block {  // full precision and _rm: one copy 
     Row cc = rowf(1.4375f);
 };
 template <Cls C> inline constexpr log2f_full_block<C> log2f_full{};
+inline constexpr auto log2f_full_poly = approx::f32("log2 f32 full and rm", approx::Fn::log2_1p, 0.0084)
+    .arg(0, 1.4375).relative("1.6370e-08")
+    .x(1).cs(1, 1, log2f_full_block<Cls::full>{}.c1, log2f_full_block<Cls::full>{}.c2, log2f_full_block<Cls::full>{}.c3);
 
 // Slot byte offset from the pattern of an integral R below 256 (low 16 bits
 // zero): ((bits(R) >> 16) - first) * 8.
@@ -651,6 +700,10 @@ template <Cls C> struct log2f_short_block {  // _native and _half: one copy each
     Row c1 = rowf(0x1.7155dap+0f);
 };
 template <Cls C> inline constexpr log2f_short_block<C> log2f_short{};
+inline constexpr auto log2f_short_poly = approx::f32("log2 f32 native and half", approx::Fn::log2_1p, 1.0 / 3)
+    .relative("5.91383e-05")
+    .cs(1, 1, log2f_short_block<Cls::native>{}.c1, log2f_short_block<Cls::native>{}.c2,
+        log2f_short_block<Cls::native>{}.c3, log2f_short_block<Cls::native>{}.c4, log2f_short_block<Cls::native>{}.c5);
 
 template <Cls Cl> struct log2_short_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -669,7 +722,7 @@ template <Cls Cl> struct log2_short_path {
 
 struct log10f_full_block {
     alignas(64) uint32_t T[258] = {NEPA_LOG10F_T129};  // R = 111 .. 222: log10(222/R) with the bias folded in
-    // log10(1 + r/cc) ~ r + r (P1 + P2 r + P3 r^2) on |r| <= 0.0022, relative error 2^-26.6
+    // log10(1 + r/cc) ~ r + r (P1 + P2 r + P3 r^2) on |r| <= 0.0022, relative error 2^-26.3
     Row P3 = rowf(0x1.c6a206p+0f);
     Row P2 = rowf(-0x1.27afc8p+0f);
     Row P1 = rowf(0x1.a7a6ccp-10f);
@@ -683,6 +736,9 @@ struct log10f_full_block {
     Row L_lo = rowf(-0x1.95ecp-19f);
 };
 inline constexpr log10f_full_block log10f_full{};
+inline constexpr auto log10f_full_poly = approx::f32("log10 f32 full", approx::Fn::log10_1p, 0.0022)
+    .arg(0, 0x1.bcp-2).relative("1.2504e-08")
+    .x(1).cs(1, 1, log10f_full.P1, log10f_full.P2, log10f_full.P3);
 
 struct log10_full_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -728,6 +784,11 @@ template <Cls C> struct log10f_short_block {  // _native and _half: one copy eac
     Row L = rowf(0x1.344136p-2f);
 };
 template <Cls C> inline constexpr log10f_short_block<C> log10f_short{};
+inline constexpr auto log10f_short_poly = approx::f32("log10 f32 native and half", approx::Fn::log10_1p, 1.0 / 3)
+    .relative("5.90743e-05")
+    .cs(1, 1, log10f_short_block<Cls::native>{}.c1, log10f_short_block<Cls::native>{}.c2,
+        log10f_short_block<Cls::native>{}.c3, log10f_short_block<Cls::native>{}.c4,
+        log10f_short_block<Cls::native>{}.c5);
 
 template <Cls Cl> struct log10_short_path {
     template <class R> NEPA_INLINE static R fast(R x) {
@@ -771,6 +832,9 @@ struct log1pf_full_block {
     Row c2 = rowf(-0x1.00006cp-1f);
 };
 inline constexpr log1pf_full_block log1pf_full{};
+inline constexpr auto log1pf_full_poly = approx::f32("log1p f32 full", approx::Fn::ln1p, 0.0043)
+    .relative("6.0598e-09")
+    .x(1).cs(2, 1, log1pf_full.c2, log1pf_full.c3);
 
 // 1 + x as a sum cut to 16 significant bits and its remainder, the cut sum
 // reduced by an integral rounded reciprocal R; the table cancels n ln 2
@@ -827,6 +891,9 @@ struct log1pf_native_block {
     Row c5 = rowf(0x1.c25266p-3f);
 };
 inline constexpr log1pf_native_block log1pf_native{};
+inline constexpr auto log1pf_native_poly = approx::f32("log1p f32 native", approx::Fn::ln1p, 1.0 / 3)
+    .relative("1.001112e-04")
+    .x(1).cs(2, 1, log1pf_native.c2, log1pf_native.c3, log1pf_native.c4, log1pf_native.c5);
 
 struct log1p_native_path {
     template <class R> NEPA_INLINE static R fast(R x) {

@@ -95,6 +95,13 @@ struct exp_native_block {
 };
 inline constexpr exp_full_block exp_full{};
 inline constexpr exp_native_block exp_native{};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto exp_full_poly = approx::f64("exp f64 full", approx::Fn::exp, approx::ln2 / 128)
+    .relative("1.3884122244801e-18")
+    .x(0).x(1).cs(2, 1, exp_full.c2, exp_full.c3, exp_full.c4, exp_full.c5);
+inline constexpr auto exp_native_poly = approx::f64("exp f64 native", approx::Fn::exp, approx::ln2 / 256)
+    .relative("3.3082917664539e-09")
+    .x(0).x(1).c(exp_native.d2, 2);
 
 // ---------------------------------------------------------------------------
 // exp2
@@ -115,6 +122,13 @@ struct exp2_native_block {
 };
 inline constexpr exp2_full_block exp2_full{};
 inline constexpr exp2_native_block exp2_native{};
+inline constexpr auto exp2_full_poly = approx::f64("exp2 f64 full", approx::Fn::exp2, 0x1p-7)
+    .relative("1.4152657534665e-18").absolute("1.4186676063985e-18")
+    .x(0).cs(1, 1, exp2_full.c1, exp2_full.c2, exp2_full.c3, exp2_full.c4, exp2_full.c5);
+inline constexpr auto exp2_native_poly = approx::f64("exp2 f64 native", approx::Fn::exp2, 0.5)
+    .relative("1.85580e-09").absolute("2.6244977643475e-09")
+    .cs(0, 1, exp2_native.a0, exp2_native.a1, exp2_native.a2, exp2_native.a3, exp2_native.a4, exp2_native.a5,
+        exp2_native.a6);
 
 // ---------------------------------------------------------------------------
 // exp10
@@ -136,6 +150,13 @@ struct exp10_native_block {
 };
 inline constexpr exp10_full_block exp10_full{};
 inline constexpr exp10_native_block exp10_native{};
+inline constexpr auto exp10_full_poly = approx::f64("exp10 f64 full", approx::Fn::exp10, approx::log10_2 / 256)
+    .relative("7.7106369591071e-20")
+    .x(0).cs(1, 1, exp10_full.c1, exp10_full.c2, exp10_full.c3, exp10_full.c4, exp10_full.c5);
+inline constexpr auto exp10_native_poly = approx::f64("exp10 f64 native", approx::Fn::exp2, 0.5)
+    .relative("1.85580e-09").absolute("2.6244948148610e-09")
+    .cs(0, 1, exp10_native.a0, exp10_native.a1, exp10_native.a2, exp10_native.a3, exp10_native.a4, exp10_native.a5,
+        exp10_native.a6);
 
 // ---------------------------------------------------------------------------
 // expm1
@@ -156,11 +177,17 @@ struct expm1_native_block {
 };
 inline constexpr expm1_full_block expm1_full{};
 inline constexpr expm1_native_block expm1_native{};
+inline constexpr auto expm1_full_poly = approx::f64("expm1 f64 full", approx::Fn::expm1, approx::ln2 / 256)
+    .relative("1.267793277213e-17")
+    .x(1).cs(2, 1, expm1_full.c2, expm1_full.c3, expm1_full.c4, expm1_full.c5);
+inline constexpr auto expm1_native_poly = approx::f64("expm1 f64 native", approx::Fn::expm1, approx::ln2 / 256)
+    .relative("8.277476528199e-10")
+    .x(1).cs(2, 1, expm1_native.c2, expm1_native.c3);
 
 // ---------------------------------------------------------------------------
 // log
 struct log_full_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.7
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.6
     Row c5 = rowd(0x1.9999cacdb4d0ap-3), c4 = rowd(-0x1.0000148058ee1p-2), c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10), dmin = rowd(0x1p-1022), dmax = rowd(0x1.fffffffffffffp+1023);
     Row split = row64(0xfffffffffc000000), one = rowd(1.0), l2hi = rowd(0x1.62e42fefap-1), l2lo = rowd(0x1.cf79abc9ep-40);
@@ -176,12 +203,22 @@ struct log_native_block {
 };
 inline constexpr log_full_block log_full{};
 inline constexpr log_native_block log_native{};
+// The records of ln(1 + r) ~ r + r^2 (c2 + c3 r ...), one per block: log1p's
+// blocks hold their own copies of these rows.
+template <class B> constexpr approx::Poly ln1p_full_record(const char* what, const B& b) {
+    return approx::f64(what, approx::Fn::ln1p, 0.00135).relative("1.468669528311e-16").x(1).cs(2, 1, b.c2, b.c3, b.c4, b.c5);
+}
+template <class B> constexpr approx::Poly ln1p_native_record(const char* what, const B& b) {
+    return approx::f64(what, approx::Fn::ln1p, 0.00135).relative("6.153432201901e-10").x(1).cs(2, 1, b.c2, b.c3);
+}
+inline constexpr auto log_full_poly = ln1p_full_record("log f64 full", log_full);
+inline constexpr auto log_native_poly = ln1p_native_record("log f64 native", log_native);
 
 // ---------------------------------------------------------------------------
 // log2
 struct log2_full_block {
     alignas(64) uint64_t T[1026] = {NEPA_LOG2_PAIRS_513};
-    // log2(1 + r/c) ~ r + r (p1 + p2 r + ... + p6 r^5) on |r| <= 0.0025, relative error 2^-60.9
+    // log2(1 + r/c) ~ r + r (p1 + p2 r + ... + p6 r^5) on |r| <= 0.0025, relative error 2^-60.7
     Row p6 = rowd(-0x1.b743ca0b38eebp-6), p5 = rowd(0x1.7be52039fb7cep-5), p4 = rowd(-0x1.563d0fce1881p-4), p3 = rowd(0x1.48dead300e7bfp-3);
     Row p2 = rowd(-0x1.6386b9b9b5d42p-2), p1 = rowd(0x1.d4c6d2bc5aea6p-11);
     Row sig = row64(0x000fffffffffffff), e9 = rowd(0x1p-9);
@@ -197,12 +234,18 @@ struct log2_native_block {
 };
 inline constexpr log2_full_block log2_full{};
 inline constexpr log2_native_block log2_native{};
+inline constexpr auto log2_full_poly = approx::f64("log2 f64 full", approx::Fn::log2_1p, 0.0025)
+    .arg(0, 0x1.71p+0).relative("5.355231498592e-19").absolute("1.338844208253e-21")
+    .x(1).cs(1, 1, log2_full.p1, log2_full.p2, log2_full.p3, log2_full.p4, log2_full.p5, log2_full.p6);
+inline constexpr auto log2_native_poly = approx::f64("log2 f64 native", approx::Fn::log2_1p, 0.00135)
+    .relative("6.153432433629e-10").absolute("1.1992757650241e-12")
+    .cs(1, 1, log2_native.b1, log2_native.b2, log2_native.b3);
 
 // ---------------------------------------------------------------------------
 // log10
 struct log10_full_block {
     alignas(64) uint64_t T[514] = {NEPA_LOG10_PAIRS_257};
-    // log10(1 + r/c) ~ r + r (d1 + d2 r + ... + d6 r^5) on |r| <= 0.00114, relative error 2^-57.2
+    // log10(1 + r/c) ~ r + r (d1 + d2 r + ... + d6 r^5) on |r| <= 0.00114, relative error 2^-57.1
     Row d6 = rowd(-0x1.5c91a15f7eb9fp+3), d5 = rowd(0x1.6aba863a166dbp+2), d4 = rowd(-0x1.8930964d2fa9bp+1), d3 = rowd(0x1.c6a02dc954978p+0);
     Row d2 = rowd(-0x1.27af2dc77b115p+0), d1 = rowd(0x1.a7a6cbf2e410cp-10);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10);
@@ -219,11 +262,17 @@ struct log10_native_block {
 };
 inline constexpr log10_full_block log10_full{};
 inline constexpr log10_native_block log10_native{};
+inline constexpr auto log10_full_poly = approx::f64("log10 f64 full", approx::Fn::log10_1p, 0.00114)
+    .arg(0, 0x1.bcp-2).relative("6.574180715969e-18").absolute("7.516563571868e-21")
+    .x(1).cs(1, 1, log10_full.d1, log10_full.d2, log10_full.d3, log10_full.d4, log10_full.d5, log10_full.d6);
+inline constexpr auto log10_native_poly = approx::f64("log10 f64 native", approx::Fn::log10_1p, 0.00135)
+    .relative("6.153432454846e-10").absolute("3.6101797958993e-13")
+    .cs(1, 1, log10_native.a1, log10_native.a2, log10_native.a3);
 
 // ---------------------------------------------------------------------------
 // log1p
 struct log1p_full_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.7 (log's)
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.6 (log's)
     Row c5 = rowd(0x1.9999cacdb4d0ap-3), c4 = rowd(-0x1.0000148058ee1p-2), c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row one = rowd(1.0), mag = row64(0x7fffffffffffffff), tiny = rowd(0x1p-31), split = row64(0xfffffffffffffc00);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10), emask = row64(0x7ff0000000000000), p1013 = rowd(0x1p+1013);
@@ -241,6 +290,8 @@ struct log1p_native_block {
 };
 inline constexpr log1p_full_block log1p_full{};
 inline constexpr log1p_native_block log1p_native{};
+inline constexpr auto log1p_full_poly = ln1p_full_record("log1p f64 full", log1p_full);
+inline constexpr auto log1p_native_poly = ln1p_native_record("log1p f64 native", log1p_native);
 
 } // namespace ef64
 

@@ -9,6 +9,7 @@
 #include "explog/explog_f64.h"
 
 #include "explog_f64_tables.h"  // generators/explog_f64_tables.cpp
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 
@@ -56,6 +57,13 @@ constexpr exp_kind kind_10 = {
     // 10^r - 1 ~ r (p4 + p3 r + ... + p0 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
     {0.53936602133792688, 1.1712567517670747, 2.0346785924261965, 2.6509490552364285, 2.3025850929940455},
     false};
+// Their records (frame/poly.h), the base-10 one as 1 + r P(r) against 10^r.
+constexpr auto exp_poly = approx::f64("exp f64 routine", approx::Fn::expm1, approx::ln2 / 128)
+    .relative("2.6145612379985e-19")
+    .x(1).vs(6, -1, kind_e.p[0], kind_e.p[1], kind_e.p[2], kind_e.p[3], kind_e.p[4]);
+constexpr auto exp10_poly = approx::f64("exp10 f64 routine", approx::Fn::exp10, approx::log10_2 / 128)
+    .relative("1.4873570272156e-18")
+    .x(0).vs(5, -1, kind_10.p[0], kind_10.p[1], kind_10.p[2], kind_10.p[3], kind_10.p[4]);
 
 // exp and exp10 of a finite argument, |x| >= 2^-52: the overflow and underflow
 // bounds, the reduction, the table and the polynomial, the scaling.

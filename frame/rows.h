@@ -8,6 +8,7 @@
 
 #include <type_traits>
 
+#include "frame/poly.h"
 #include "frame/simd.h"
 
 namespace nepa {
@@ -49,5 +50,13 @@ template <class R> NEPA_INLINE R ld(const Row& r) {
 // The same bytes as the integer companion of a floating-point register type
 // (masks, exponent fields, integer offsets).
 template <class R> NEPA_INLINE v::bits_of<R> ldi(const Row& r) { return ld<v::bits_of<R>>(r); }
+
+// A row's leading element as a coefficient of a polynomial record
+// (frame/poly.h): f32 or f64 as the record's coefficients are.
+constexpr approx::Poly approx::Poly::c(const Row& r, int k, double mul, int m) const {
+    const double c = bytes == 4 ? double(__builtin_bit_cast(float, r.w[0]))
+                                : __builtin_bit_cast(double, uint64_t(r.w[0]) | uint64_t(r.w[1]) << 32);
+    return add(c, mul, k, m, true);
+}
 
 } // namespace nepa

@@ -44,6 +44,10 @@ template <Cls C> struct asinh_block : log_rows, big_rows, sqrt_rows, poly<C == C
     Row series = rowf(0.0625f);
 };
 template <Cls C> inline constexpr asinh_block<C> asinh_blk{};
+// The series' record (frame/poly.h), in y = x^2 <= series^2: y/2 - y^2/8 + y^3/16.
+inline constexpr auto asinh_series_poly = approx::f32("asinh f32, series in x^2", approx::Fn::pow1pm1, 0, 0.0625 * 0.0625)
+    .power(1, 2).relative("4.65e-09")
+    .x(1, 0.5).x(2, -0.125).x(3, 0.0625);
 
 template <Cls Cl> struct asinh_path {
     static constexpr const asinh_block<Cl>& c = asinh_blk<Cl>;

@@ -120,10 +120,26 @@ struct log_rows {
 struct big_rows {
     Row big = rowf(0x1p+30f), scale = rowf(0x1p-30f), inc31 = rowf(31.0f);
 };
-// (1 - e)^(-1/2) - 1 ~ e (1/2 + 3/8 e + 5/16 e^2), binomial, -2^-10 <= e <= 0.0165: relative error 2.0e-8 (2^-25.5).
-// (1 - e)^(-1/2) - 1 ~ e/2 (acosh native), same e: relative error 1.0e-4 (2^-13.2).
+// (1 - e)^(-1/2) ~ 1 + e (1/2 + 3/8 e + 5/16 e^2), binomial, -2^-10 <= e <= 0.0165: relative error 2.0e-8 (2^-25.5).
+// (1 - e)^(-1/2) ~ 1 + e/2 (acosh native), same e: relative error 1.0e-4 (2^-13.2).
 struct sqrt_rows {
     Row trunc8 = row32(0xffff0000), half = rowf(0.5f), b2 = rowf(0.375f), b3 = rowf(0.3125f);
 };
+
+// The polynomials' records (frame/poly.h).
+inline constexpr auto log_full_poly = approx::f32("asinh acosh atanh f32 full, ln", approx::Fn::ln1p, 1.0 / 3)
+    .relative("3.7461e-08").absolute("1.5150e-08")
+    .x(1)
+    .cs(2, 1, poly_full{}.c2, poly_full{}.c3, poly_full{}.c4, poly_full{}.c5, poly_full{}.c6, poly_full{}.c7,
+        poly_full{}.c8, poly_full{}.c9);
+inline constexpr auto log_native_poly = approx::f32("asinh acosh atanh f32 native, ln", approx::Fn::ln1p, 1.0 / 3)
+    .relative("1.001112e-04").absolute("4.05913e-05")
+    .x(1).cs(2, 1, poly_native{}.c2, poly_native{}.c3, poly_native{}.c4, poly_native{}.c5);
+inline constexpr auto sqrt3_poly = approx::f32("asinh acosh f32 full, sqrt correction", approx::Fn::pow1p, -0x1p-10, 0.0165)
+    .arg(0, -1).power(-1, 2).relative("2.04024e-08")
+    .x(0).cs(1, 1, sqrt_rows{}.half, sqrt_rows{}.b2, sqrt_rows{}.b3);
+inline constexpr auto sqrt1_poly = approx::f32("acosh f32 native, sqrt correction", approx::Fn::pow1p, -0x1p-10, 0.0165)
+    .arg(0, -1).power(-1, 2).relative("1.026605e-04")
+    .x(0).c(sqrt_rows{}.half, 1);
 
 } // namespace nepa::fam::invhyp_f32

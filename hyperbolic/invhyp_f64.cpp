@@ -53,6 +53,10 @@ template <> struct asinh_block<Cls::native> : sqrt_rows, log_rows, big_rows {
     alignas(64) uint64_t T[513] = {NEPA_RRLOG_E_ASINH_NATIVE};
 };
 template <Cls C> inline constexpr asinh_block<C> asinh_blk{};
+// The series' record (frame/poly.h), in y = x^2 <= series^2: y/2 - y^2/8 + y^3/16.
+inline constexpr auto asinh_series_poly = approx::f64("asinh f64, series in x^2", approx::Fn::pow1pm1, 0, 0x1p-9 * 0x1p-9)
+    .power(1, 2).relative("4.34e-18")
+    .x(1, 0.5).x(2, -0.125).x(3, 0.0625);
 
 template <Cls Cl> struct asinh_path {
     static constexpr const asinh_block<Cl>& c = asinh_blk<Cl>;

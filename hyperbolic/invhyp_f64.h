@@ -27,13 +27,19 @@ template <class R> NEPA_INLINE R mask(R a, const Row& m) { return v::band(a, ld<
 
 
 // The rows of the square-root core.
-// (1 - e)^(-1/2) - 1 ~ e (b1 + b2 e + ... + b5 e^4), binomial, -0.00074 <= e <= 0.00172: relative error 5.8e-18.
-// (1 - e)^(-1/2) - 1 ~ e (b1 + b2 e) (acosh native), same e: relative error 1.6e-9 (2^-29.2).
+// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e + ... + b5 e^4), binomial, -0.00074 <= e <= 0.00172: relative error 5.8e-18.
+// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e) (acosh native), same e: relative error 1.6e-9 (2^-29.2).
 struct sqrt_rows {
     Row split29 = row64(0xffffffffff000000), trunc12 = row64(0xfffffe0000000000);
     Row b1 = rowd(0.5), b2 = rowd(0.375), b3 = rowd(0.3125);
     Row b4 = rowd(0x1.18p-2), b5 = rowd(0x1.f8p-3);
 };
+inline constexpr auto sqrt5_poly = approx::f64("asinh acosh f64, sqrt correction", approx::Fn::pow1p, -0.00074, 0.00172)
+    .arg(0, -1).power(-1, 2).relative("5.8452499302299e-18")
+    .x(0).cs(1, 1, sqrt_rows{}.b1, sqrt_rows{}.b2, sqrt_rows{}.b3, sqrt_rows{}.b4, sqrt_rows{}.b5);
+inline constexpr auto sqrt2_poly = approx::f64("acosh f64 native, sqrt correction", approx::Fn::pow1p, -0.00074, 0.00172)
+    .arg(0, -1).power(-1, 2).relative("1.5911667000267e-09")
+    .x(0).cs(1, 1, sqrt_rows{}.b1, sqrt_rows{}.b2);
 // The rows of the logarithm core (c4 and c5 read at full precision only).
 struct log_rows {
     Row one = rowd(1.0), mag = row64(0x7fffffffffffffff), tiny31 = rowd(0x1p-31);
@@ -45,6 +51,12 @@ struct log_rows {
     Row c2 = rowd(-0x1.ffffffffff81fp-2), c3 = rowd(0x1.55555555543c5p-2);
     Row c4 = rowd(-0x1.0000148058ee1p-2), c5 = rowd(0x1.9999cacdb4d0ap-3);
 };
+inline constexpr auto log_full_poly = approx::f64("asinh acosh atanh f64 full, ln", approx::Fn::ln1p, 0.875 * 0x1p-9)
+    .absolute("1.8753108162424e-18")
+    .x(1).cs(2, 1, log_rows{}.c2, log_rows{}.c3, log_rows{}.c4, log_rows{}.c5);
+inline constexpr auto log_native_poly = approx::f64("asinh acosh atanh f64 native, ln", approx::Fn::ln1p, 0.875 * 0x1p-9)
+    .absolute("2.1354364219851e-12")
+    .x(1).cs(2, 1, log_rows{}.c2, log_rows{}.c3);
 struct big_rows {
     Row big = rowd(0x1p+30), scale = rowd(0x1p-30), inc31 = rowd(31.0);
 };

@@ -44,6 +44,20 @@ template <> struct block<false> {
 };
 template <bool Odd, bool Full> inline constexpr block<Full> blk{};
 
+// The polynomials' records (frame/poly.h).
+inline constexpr auto sinh_full_poly = approx::f32("sinh cosh f32 full, sinh", approx::Fn::sinh, approx::ln2 / 2)
+    .relative("1.34089e-08")
+    .x(1).cs(3, 2, block<true>{}.S3, block<true>{}.S5);
+inline constexpr auto cosh_full_poly = approx::f32("sinh cosh f32 full, cosh", approx::Fn::cosh, approx::ln2 / 2)
+    .absolute("1.0254e-10")
+    .x(0).cs(2, 2, block<true>{}.C2, block<true>{}.C4, block<true>{}.C6);
+inline constexpr auto sinh_native_poly = approx::f32("sinh cosh f32 native, sinh", approx::Fn::sinh, approx::ln2 / 2)
+    .relative("6.43134e-05").absolute("2.27094e-05")
+    .cs(1, 2, block<false>{}.NS0, block<false>{}.NS2);
+inline constexpr auto cosh_native_poly = approx::f32("sinh cosh f32 native, cosh", approx::Fn::cosh, approx::ln2 / 2)
+    .relative("7.89166e-07")
+    .x(0).cs(2, 2, block<false>{}.NC0, block<false>{}.NC2);
+
 // Reduction and the two powers of two: P = cosh(n ln 2), M = sinh(n ln 2).
 template <class R> struct Reduced { R r, P, M; };
 template <class Bk, class R> NEPA_INLINE Reduced<R> reduce(const Bk& c, R a) {

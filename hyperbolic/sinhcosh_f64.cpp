@@ -50,6 +50,20 @@ template <Cls C> struct cosh_block {
 template <Cls C> inline constexpr sinh_block<C> sinh_blk{};
 template <Cls C> inline constexpr cosh_block<C> cosh_blk{};
 
+// The polynomials' records (frame/poly.h).
+inline constexpr auto sinh_sinh_poly = approx::f64("sinh f64, sinh", approx::Fn::sinh, approx::ln2 / 256)
+    .relative("3.095799094e-21")
+    .x(1).cs(3, 2, sinh_block<Cls::full>{}.s3, sinh_block<Cls::full>{}.s5);
+inline constexpr auto sinh_cosh_poly = approx::f64("sinh f64, cosh", approx::Fn::cosh, approx::ln2 / 256)
+    .absolute("2.10714300e-20")
+    .x(0).cs(2, 2, sinh_block<Cls::full>{}.c2, sinh_block<Cls::full>{}.c4);
+inline constexpr auto cosh_sinh_poly = approx::f64("cosh f64, sinh", approx::Fn::sinh, approx::ln2 / 512)
+    .absolute("6.50197003e-18")
+    .x(1).c(cosh_block<Cls::full>{}.s3, 3);
+inline constexpr auto cosh_cosh_poly = approx::f64("cosh f64, cosh", approx::Fn::cosh, approx::ln2 / 512)
+    .absolute("2.103851895e-20")
+    .x(0).cs(2, 2, cosh_block<Cls::full>{}.c2, cosh_block<Cls::full>{}.c4);
+
 template <Cls Cl> struct sinh_path {
     static constexpr const sinh_block<Cl>& c = sinh_blk<Cl>;
     template <class R> NEPA_INLINE static R fast(R x) {

@@ -52,6 +52,28 @@ inline constexpr asinf_block asinf_full{};
 inline constexpr asinf_native_block asinf_native{};
 inline constexpr acosf_block acosf_full{};
 inline constexpr acosf_native_block acosf_native{};
+// The polynomials' records (frame/poly.h): the arcsine in s, |s| <= 1/2, and
+// the square root's correction (invtrig/kernel_common.h); asin and acos hold
+// equal rows, each block its own copy, and each copy has its records.
+template <class B> constexpr approx::Poly asinf_full_record(const char* what, const B& b) {
+    return approx::f32(what, approx::Fn::asin, 0.5).relative("9.037354302e-09").x(1).cs(3, 2, b.p0, b.p1, b.p2, b.p3, b.p4);
+}
+template <class B> constexpr approx::Poly asinf_native_record(const char* what, const B& b) {
+    return approx::f32(what, approx::Fn::asin, 0.5).relative("3.18006e-05").absolute("1.5899573e-05")
+        .x(1).cs(1, 2, b.q0, b.q1, b.q2);
+}
+inline constexpr auto asinf_full_poly = asinf_full_record("asin f32 full", asinf_full);
+inline constexpr auto acosf_full_poly = asinf_full_record("acos f32 full", acosf_full);
+inline constexpr auto asinf_native_poly = asinf_native_record("asin f32 native", asinf_native);
+inline constexpr auto acosf_native_poly = asinf_native_record("acos f32 native", acosf_native);
+inline constexpr auto asinf_full_sqrt_poly =
+    sqrt_correction_record<float>("asin f32 full, sqrt correction", "7.914e-11", asinf_full.c1, asinf_full.c2);
+inline constexpr auto acosf_full_sqrt_poly =
+    sqrt_correction_record<float>("acos f32 full, sqrt correction", "7.914e-11", acosf_full.c1, acosf_full.c2);
+inline constexpr auto asinf_native_sqrt_poly =
+    sqrt_correction_record<float>("asin f32 native, sqrt correction", "2.0117e-07", asinf_native.c1);
+inline constexpr auto acosf_native_sqrt_poly =
+    sqrt_correction_record<float>("acos f32 native, sqrt correction", "2.0117e-07", acosf_native.c1);
 
 // f64: the two functions' blocks per class (own copies of the shared rows).
 // asin(s) ~ s + s z (p0 + p1 z + ... + p11 z^11), z = s^2 <= 1/4: relative error 2.9e-17 (2^-54.9).
@@ -99,6 +121,22 @@ inline constexpr asin_block asin_full{};
 inline constexpr acos_block acos_full{};
 inline constexpr asin_native_block asin_native{};
 inline constexpr acos_native_block acos_native{};
+inline constexpr auto asin_full_poly = approx::f64("asin acos f64 full", approx::Fn::asin, 0.5)
+    .relative("2.91433e-17").absolute("1.38294869e-17")
+    .x(1)
+    .cs(3, 2, asin_full.p0, asin_full.p1, asin_full.p2, asin_full.p3, asin_full.p4, asin_full.p5, asin_full.p6,
+        asin_full.p7, asin_full.p8, asin_full.p9, asin_full.p10, asin_full.p11);
+inline constexpr auto asin_native_poly = approx::f64("asin acos f64 native", approx::Fn::asin, 0.5)
+    .relative("5.20379e-10").absolute("2.60745981850e-10")
+    .x(1).cs(3, 2, asin_native.p0, asin_native.p1, asin_native.p2, asin_native.p3, asin_native.p4, asin_native.p5);
+inline constexpr auto asin_full_sqrt_poly = sqrt_correction_record<double>(
+    "asin f64 full, sqrt correction", "1.511686170006e-17", asin_full.c1, asin_full.c2, asin_full.c3, asin_full.c4);
+inline constexpr auto acos_full_sqrt_poly = sqrt_correction_record<double>(
+    "acos f64 full, sqrt correction", "1.511686170006e-17", acos_full.c1, acos_full.c2, acos_full.c3, acos_full.c4);
+inline constexpr auto asin_native_sqrt_poly = sqrt_correction_record<double>(
+    "asin f64 native, sqrt correction", "1.2281552662532e-10", asin_native.c1, asin_native.c2);
+inline constexpr auto acos_native_sqrt_poly = sqrt_correction_record<double>(
+    "acos f64 native, sqrt correction", "1.2281552662532e-10", acos_native.c1, acos_native.c2);
 
 template <class T, Cls C> constexpr const auto& asin_blk() {
     if constexpr (sizeof(T) == 4) {

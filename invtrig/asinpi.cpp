@@ -89,6 +89,26 @@ inline constexpr asinpi_block asinpi_full{};
 inline constexpr acospi_block acospi_full{};
 inline constexpr asinpi_native_block asinpi_native{};
 inline constexpr acospi_native_block acospi_native{};
+// The polynomials' records (frame/poly.h): one per macro above, in s, |s| <= 1/2.
+inline constexpr auto asinpif_full_poly = approx::f32("asinpi acospi f32 full", approx::Fn::asinpi, 0.5)
+    .relative("4.03421e-08").absolute("6.2284e-09")
+    .c(asinpif_full.invpi, 1)
+    .cs(3, 2, asinpif_full.p0, asinpif_full.p1, asinpif_full.p2, asinpif_full.p3, asinpif_full.p4);
+inline constexpr auto asinpif_native_poly = approx::f32("asinpi acospi f32 native", approx::Fn::asinpi, 0.5)
+    .relative("3.17928e-05").absolute("5.0623e-06")
+    .cs(1, 2, asinpif_native.q0, asinpif_native.q1, asinpif_native.q2);
+inline constexpr auto asinpi_full_poly = approx::f64("asinpi acospi f64 full", approx::Fn::asinpi, 0.5)
+    .relative("6.18224e-17").absolute("9.42858557e-18")
+    .c(asinpi_full.invpi, 1)
+    .cs(3, 2, asinpi_full.p0, asinpi_full.p1, asinpi_full.p2, asinpi_full.p3, asinpi_full.p4, asinpi_full.p5,
+        asinpi_full.p6, asinpi_full.p7, asinpi_full.p8, asinpi_full.p9, asinpi_full.p10, asinpi_full.p11);
+inline constexpr auto asinpi_native_poly = approx::f64("asinpi acospi f64 native", approx::Fn::asinpi, 0.5)
+    .relative("5.20379e-10").absolute("8.29980135634e-11")
+    .c(asinpi_native.invpi, 1)
+    .cs(3, 2, asinpi_native.q0, asinpi_native.q1, asinpi_native.q2, asinpi_native.q3, asinpi_native.q4,
+        asinpi_native.q5);
+inline constexpr auto asinpi_native_sqrt_poly = sqrt_correction_record<double>(
+    "asinpi acospi f64 native, sqrt correction", "1.2281552662532e-10", asinpi_native.c1, asinpi_native.c2);
 
 template <class T, Cls C> constexpr const auto& asinpi_blk() {
     if constexpr (sizeof(T) == 4) {

@@ -59,6 +59,23 @@ inline constexpr atanf_native_block atanf_native{};
 inline constexpr atan_full_block atan_full{};
 inline constexpr atan_native_block atan_native{};
 
+// The polynomials' records (frame/poly.h).
+inline constexpr auto atanf_full_poly = approx::f32("atan f32 full", approx::Fn::atan, 1)
+    .relative("4.67e-08")
+    .c(atanf_full.lead, 1)
+    .cs(3, 2, atanf_full.a1, atanf_full.a2, atanf_full.a3, atanf_full.a4, atanf_full.a5, atanf_full.a6, atanf_full.a7,
+        atanf_full.a8);
+inline constexpr auto atanf_native_poly = approx::f32("atan f32 native", approx::Fn::atan, 1)
+    .relative("2.247696e-04")
+    .cs(1, 2, atanf_native.c0, atanf_native.c1, atanf_native.c2, atanf_native.c3);
+inline constexpr auto atan_full_poly = approx::f64("atan f64 full", approx::Fn::atan, 1 / 7.875)
+    .relative("3.14983803144e-17")
+    .x(1).cs(3, 2, atan_full.A1, atan_full.A2, atan_full.A3, atan_full.A4, atan_full.A5, atan_full.A6);
+inline constexpr auto atan_native_poly = approx::f64("atan f64 native", approx::Fn::atan, 1)
+    .relative("2.40357e-09").absolute("1.8735875024e-09")
+    .cs(1, 2, atan_native.k0, atan_native.k1, atan_native.k2, atan_native.k3, atan_native.k4, atan_native.k5,
+        atan_native.k6, atan_native.k7, atan_native.k8, atan_native.k9);
+
 } // namespace invtrig_common
 
 using namespace invtrig_common;

@@ -64,6 +64,24 @@ inline constexpr atan2f_native_block atan2f_native{};
 inline constexpr atan2_block atan2_full{};
 inline constexpr atan2_native_block atan2_native{};
 
+// The polynomials' records (frame/poly.h).
+inline constexpr auto atan2f_full_poly = approx::f32("atan2 f32 full", approx::Fn::atan, 1)
+    .relative("4.67e-08")
+    .cs(1, 2, atan2f_full.c0, atan2f_full.c1, atan2f_full.c2, atan2f_full.c3, atan2f_full.c4, atan2f_full.c5,
+        atan2f_full.c6, atan2f_full.c7, atan2f_full.c8);
+inline constexpr auto atan2f_native_poly = approx::f32("atan2 f32 native", approx::Fn::atan, 1)
+    .relative("2.247696e-04")
+    .cs(1, 2, atan2f_native.m0, atan2f_native.m1, atan2f_native.m2, atan2f_native.m3);
+inline constexpr auto atan2_full_poly = approx::f64("atan2 f64 full", approx::Fn::atan, 1)
+    .relative("6.49286e-17")
+    .cs(1, 2, atan2_full.a0, atan2_full.a1, atan2_full.a2, atan2_full.a3, atan2_full.a4, atan2_full.a5, atan2_full.a6,
+        atan2_full.a7, atan2_full.a8, atan2_full.a9, atan2_full.a10, atan2_full.a11, atan2_full.a12, atan2_full.a13,
+        atan2_full.a14, atan2_full.a15, atan2_full.a16, atan2_full.a17, atan2_full.a18, atan2_full.a19);
+inline constexpr auto atan2_native_poly = approx::f64("atan2 f64 native", approx::Fn::atan, 1)
+    .relative("2.40357e-09").absolute("1.8735875024e-09")
+    .cs(1, 2, atan2_native.b0, atan2_native.b1, atan2_native.b2, atan2_native.b3, atan2_native.b4, atan2_native.b5,
+        atan2_native.b6, atan2_native.b7, atan2_native.b8, atan2_native.b9);
+
 template <class T, Cls C> constexpr const auto& atan2_blk() {
     if constexpr (sizeof(T) == 4) {
         if constexpr (C == Cls::full) return atan2f_full;

@@ -57,6 +57,15 @@ inline constexpr atan2pif_native_block atan2pif_native{};
 inline constexpr atan2pi_block atan2pi_full{};
 inline constexpr atan2pi_native_block atan2pi_native{};
 
+// The f32 polynomials' records (frame/poly.h; the f64 ones are in invtrig/kernel_common.h).
+inline constexpr auto atan2pif_full_poly = approx::f32("atan2pi f32 full", approx::Fn::atanpi, 1)
+    .relative("4.72e-08")
+    .cs(1, 2, atan2pif_full.c0, atan2pif_full.c1, atan2pif_full.c2, atan2pif_full.c3, atan2pif_full.c4,
+        atan2pif_full.c5, atan2pif_full.c6, atan2pif_full.c7, atan2pif_full.c8);
+inline constexpr auto atan2pif_native_poly = approx::f32("atan2pi f32 native", approx::Fn::atanpi, 1)
+    .relative("2.24788e-04")
+    .cs(1, 2, atan2pif_native.q0, atan2pif_native.q1, atan2pif_native.q2, atan2pif_native.q3);
+
 template <class T, Cls C> constexpr const auto& atan2pi_blk() {
     if constexpr (sizeof(T) == 4) {
         if constexpr (C == Cls::full) return atan2pif_full;

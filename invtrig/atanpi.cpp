@@ -62,6 +62,15 @@ inline constexpr atanpif_native_block atanpif_native{};
 inline constexpr atanpi_block atanpi_full{};
 inline constexpr atanpi_native_block atanpi_native{};
 
+// The f32 polynomials' records (frame/poly.h; the f64 ones are in invtrig/kernel_common.h).
+inline constexpr auto atanpif_full_poly = approx::f32("atanpi f32 full", approx::Fn::atanpi, 1)
+    .relative("4.72e-08")
+    .cs(1, 2, atanpif_full.a0, atanpif_full.a1, atanpif_full.a2, atanpif_full.a3, atanpif_full.a4, atanpif_full.a5,
+        atanpif_full.a6, atanpif_full.a7, atanpif_full.a8);
+inline constexpr auto atanpif_native_poly = approx::f32("atanpi f32 native", approx::Fn::atanpi, 1)
+    .relative("2.24788e-04")
+    .cs(1, 2, atanpif_native.b0, atanpif_native.b1, atanpif_native.b2, atanpif_native.b3);
+
 template <class T, Cls C> constexpr const auto& atanpi_blk() {
     if constexpr (sizeof(T) == 4) {
         if constexpr (C == Cls::full) return atanpif_full;

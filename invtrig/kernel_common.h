@@ -27,6 +27,39 @@
 
 namespace nepa::fam::invtrig_common {
 
+// The two polynomials' records (frame/poly.h), on their rows as the macros
+// write them.
+struct atanpi64_full_rows {
+    NEPA_ATANPI64_FULL_POLY(P)
+};
+struct atanpi64_native_rows {
+    NEPA_ATANPI64_NATIVE_POLY(P)
+};
+inline constexpr auto atanpi64_full_poly = approx::f64("atanpi atan2pi f64 full", approx::Fn::atanpi, 1)
+    .relative("1.16943e-16")
+    .cs(1, 2, atanpi64_full_rows{}.P0, atanpi64_full_rows{}.P1, atanpi64_full_rows{}.P2, atanpi64_full_rows{}.P3,
+        atanpi64_full_rows{}.P4, atanpi64_full_rows{}.P5, atanpi64_full_rows{}.P6, atanpi64_full_rows{}.P7,
+        atanpi64_full_rows{}.P8, atanpi64_full_rows{}.P9, atanpi64_full_rows{}.P10, atanpi64_full_rows{}.P11,
+        atanpi64_full_rows{}.P12, atanpi64_full_rows{}.P13, atanpi64_full_rows{}.P14, atanpi64_full_rows{}.P15,
+        atanpi64_full_rows{}.P16, atanpi64_full_rows{}.P17, atanpi64_full_rows{}.P18, atanpi64_full_rows{}.P19,
+        atanpi64_full_rows{}.P20, atanpi64_full_rows{}.P21);
+inline constexpr auto atanpi64_native_poly = approx::f64("atanpi atan2pi f64 native", approx::Fn::atanpi, 1)
+    .relative("2.40357e-09").absolute("5.9638139355e-10")
+    .cs(1, 2, atanpi64_native_rows{}.P0, atanpi64_native_rows{}.P1, atanpi64_native_rows{}.P2,
+        atanpi64_native_rows{}.P3, atanpi64_native_rows{}.P4, atanpi64_native_rows{}.P5, atanpi64_native_rows{}.P6,
+        atanpi64_native_rows{}.P7, atanpi64_native_rows{}.P8, atanpi64_native_rows{}.P9);
+
+// The record of the square root's correction of the arcsine kernels,
+// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h + ...) on |h| <= 6 * 2^-12, from the
+// rows c1, c2, ... of an f32 or f64 block.
+template <class T, class... Rs> constexpr approx::Poly sqrt_correction_record(const char* what, const char* rel, const Rs&... c) {
+    approx::Poly p = sizeof(T) == 4 ? approx::f32(what, approx::Fn::pow1p, 6 * 0x1p-12) : approx::f64(what, approx::Fn::pow1p, 6 * 0x1p-12);
+    p = p.arg(0, 2).power(-1, 2).relative(rel).x(0);
+    int k = 1;
+    ((p = p.c(c, k++, -1)), ...);
+    return p;
+}
+
 template <class R> using B = v::bits_of<R>;
 
 // 32-bit lanes where a >= b, both read as signed integers.

@@ -30,6 +30,19 @@ inline constexpr cbrt32_block<false> cbrt_native{.RC = {NEPA_CBRT_RC_F32}, .T = 
 // (1 + u)^(-1/3) ~ 1 - u/3, |u| <= 1/65: relative error 5.3e-5 (2^-14.2).
 inline constexpr cbrt32_block<false> rcbrt_native{.RC = {NEPA_CBRT_RC_F32}, .T = {NEPA_RCBRT_HI_F32},
     .c = {rowf(-0x1.555556p-2f)}, .bias = row32(0xa9)};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto cbrt_full_poly = approx::f32("cbrt f32 full", approx::Fn::pow1p, 1.0 / 65)
+    .power(1, 3).relative("1.273622e-10")
+    .x(0).cs(1, 1, cbrt_full.c[0], cbrt_full.c[1], cbrt_full.c[2], cbrt_full.c[3]);
+inline constexpr auto rcbrt_full_poly = approx::f32("rcbrt f32 full", approx::Fn::pow1p, 1.0 / 65)
+    .power(-1, 3).relative("8.96130e-11")
+    .x(0).cs(1, 1, rcbrt_full.c[0], rcbrt_full.c[1], rcbrt_full.c[2], rcbrt_full.c[3]);
+inline constexpr auto cbrt_native_poly = approx::f32("cbrt f32 native", approx::Fn::pow1p, 1.0 / 65)
+    .power(1, 3).relative("2.66629e-05")
+    .x(0).c(cbrt_native.c[0], 1);
+inline constexpr auto rcbrt_native_poly = approx::f32("rcbrt f32 native", approx::Fn::pow1p, 1.0 / 65)
+    .power(-1, 3).relative("5.29600e-05")
+    .x(0).c(rcbrt_native.c[0], 1);
 } // namespace cb32
 
 template <class T, Cls C> struct cbrt;

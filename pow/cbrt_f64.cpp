@@ -34,6 +34,23 @@ inline constexpr cbrt64_block<false, 3> cbrt_native{.RC = {NEPA_CBRT_RC_F64}, .T
 inline constexpr cbrt64_block<false, 4> rcbrt_native{.RC = {NEPA_CBRT_RC_F64}, .T = {NEPA_RCBRT_HI_F64},
     .c = {rowd(-0x1.5555555555555p-2), rowd(0x1.c71c71c71c71cp-3), rowd(-0x1.61f9add3c0ca3p-3), rowd(0x1.26fabb85d0196p-3)},
     .bias = row32(0x554)};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto cbrt_full_poly = approx::f64("cbrt f64 full", approx::Fn::pow1p, 1.0 / 65)
+    .power(1, 3).relative("9.5109257961882e-19")
+    .x(0)
+    .cs(1, 1, cbrt_full.c[0], cbrt_full.c[1], cbrt_full.c[2], cbrt_full.c[3], cbrt_full.c[4], cbrt_full.c[5],
+        cbrt_full.c[6], cbrt_full.c[7]);
+inline constexpr auto rcbrt_full_poly = approx::f64("rcbrt f64 full", approx::Fn::pow1p, 1.0 / 65)
+    .power(-1, 3).relative("4.42295542883657e-18")
+    .x(0)
+    .cs(1, 1, rcbrt_full.c[0], rcbrt_full.c[1], rcbrt_full.c[2], rcbrt_full.c[3], rcbrt_full.c[4], rcbrt_full.c[5],
+        rcbrt_full.c[6], rcbrt_full.c[7]);
+inline constexpr auto cbrt_native_poly = approx::f64("cbrt f64 native", approx::Fn::pow1p, 1.0 / 65)
+    .power(1, 3).relative("2.34377416425394e-09")
+    .x(0).cs(1, 1, cbrt_native.c[0], cbrt_native.c[1], cbrt_native.c[2]);
+inline constexpr auto rcbrt_native_poly = approx::f64("rcbrt f64 native", approx::Fn::pow1p, 1.0 / 65)
+    .power(-1, 3).relative("1.08513597124678e-10")
+    .x(0).cs(1, 1, rcbrt_native.c[0], rcbrt_native.c[1], rcbrt_native.c[2], rcbrt_native.c[3]);
 } // namespace cb64
 
 template <class T, Cls C> struct cbrt;

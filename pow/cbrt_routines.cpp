@@ -14,6 +14,7 @@
 #include "pow/pow.h"
 
 #include "cbrt_tables.h"  // generators/cbrt_tables.cpp
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 
@@ -33,6 +34,9 @@ struct cbrtf_consts {
     float c[4] = {0x1.555556p-2f, -0x1.c71c72p-4f, 0x1.f9add4p-5f, -0x1.511e8ep-5f};
 };
 constexpr cbrtf_consts cf{};
+constexpr auto cbrtf_poly = approx::f32("cbrt f32 routine", approx::Fn::pow1p, 1.0 / 65)
+    .power(1, 3).relative("1.273622e-10")
+    .x(0).vs(1, 1, cf.c[0], cf.c[1], cf.c[2], cf.c[3]);
 
 // --- rcbrt ---------------------------------------------------------------
 struct rcbrt_consts {
@@ -48,6 +52,11 @@ struct rcbrt_consts {
                    0x1.c67d1021abd48p-4, 0x1.9b8dcfa1cbb4bp-4, 0x1.76e1b29541c7ap-4};  // c2 .. c8
 };
 constexpr rcbrt_consts rc32{}, rc64{};
+// Its record (frame/poly.h), in d for 1 - d: the d term from K and c1 (two stored values).
+constexpr auto rcbrt_poly = approx::f64("rcbrt f32 and f64 routines", approx::Fn::pow1p, 0.0236)
+    .arg(0, -1).power(-1, 3).relative("1.3075152939482e-17")
+    .x(0).v(rc64.K, 1).v(rc64.c1, 1)
+    .vs(2, 1, rc64.c[0], rc64.c[1], rc64.c[2], rc64.c[3], rc64.c[4], rc64.c[5], rc64.c[6]);
 
 // y^(-1/3) with the sign of x, for finite non-zero x (|x| as a in double).
 NEPA_INLINE double rcbrt_core(const rcbrt_consts& k, double a, bool neg) {
@@ -102,6 +111,12 @@ struct cbrt_consts {
     double h = 0x1.5555555555555p-1, l = 0x1.5555555555555p-55;  // 2/3 in two parts
 };
 constexpr cbrt_consts cd{};
+// Its record (frame/poly.h), in d for 1 - d: 2/3 as its two parts h and l.
+constexpr auto cbrt_poly = approx::f64("cbrt f64 routine", approx::Fn::pow1p, -1.0 / 32, 0.0138)
+    .arg(0, -1).power(-2, 3).relative("3.380091895962008e-20")
+    .x(0).v(cd.h, 1).v(cd.l, 1)
+    .vs(2, 1, f64_of(cd.c[0]), f64_of(cd.c[1]), f64_of(cd.c[2]), f64_of(cd.c[3]), f64_of(cd.c[4]), f64_of(cd.c[5]),
+        f64_of(cd.c[6]), f64_of(cd.c[7]), f64_of(cd.c[8]), f64_of(cd.c[9]), f64_of(cd.c[10]));
 
 NEPA_INLINE double split27(double a) { return (cd.C27 * a) - ((cd.C27 * a) - a); }
 

@@ -39,6 +39,16 @@ inline constexpr df_block powr_full{.T = {NEPA_POWF_RECIP_LOG_65}, .tbound = row
 inline constexpr df_block pown_full{.T = {NEPA_POWF_RECIP_LOG_65}, .tbound = rowf(0x1.5d34p+6f), .c0 = rowf(0x1.000002p+0f),
     .c1 = rowf(0x1.000002p+0f), .c2 = rowf(0x1.fffd0ap-2f), .c3 = rowf(0x1.55538cp-3f), .c4 = rowf(0x1.57636cp-5f), .c5 = rowf(0x1.12a1dep-7f)};
 inline constexpr df_block rootn_full{.T = {NEPA_POWF_RECIP_LOG_65}, .tbound = rowf(0x1.5d34p+6f), NEPA_DF_POWR};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto log_poly = approx::f32("powr pown rootn f32 full, ln", approx::Fn::ln1p, 0.00937)
+    .relative("1.54564e-09").absolute("1.45509e-11")
+    .x(1).cs(2, 1, powr_full.a2, powr_full.a3, powr_full.a4);
+inline constexpr auto exp_poly = approx::f32("powr and rootn f32 full, exp", approx::Fn::exp, approx::ln2 / 2)
+    .relative("1.52102e-07")
+    .cs(0, 1, powr_full.c0, powr_full.c1, powr_full.c2, powr_full.c3, powr_full.c4, powr_full.c5);
+inline constexpr auto exp_int_poly = approx::f32("pown f32 full, exp", approx::Fn::exp, approx::ln2 / 2)
+    .relative("1.40464e-07")
+    .cs(0, 1, pown_full.c0, pown_full.c1, pown_full.c2, pown_full.c3, pown_full.c4, pown_full.c5);
 #undef NEPA_DF_POWR
 
 // Entries {Lhi, Llo, R} at the byte offsets 12j: one 16-byte load per lane.

@@ -36,6 +36,16 @@ struct native32_block {
 #define NEPA_NF_INT .e0 = rowf(0x1.fff61ap-1f), .e1 = rowf(0x1.fff816p-1f), .e2 = rowf(0x1.02926ap-1f), .e3 = rowf(0x1.586b3ep-3f)
 inline constexpr native32_block pow_native{NEPA_NF_POW}, pow_rm{NEPA_NF_POW}, powr_native{NEPA_NF_POW}, powr_half{NEPA_NF_POW};
 inline constexpr native32_block pown_native{NEPA_NF_INT}, rootn_native{NEPA_NF_INT};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto log_poly = approx::f32("pow f32 native, ln", approx::Fn::ln1p, 1.0 / 3)
+    .relative("1.77487e-06").absolute("7.19286e-07")
+    .x(1).cs(2, 1, pow_native.c2, pow_native.c3, pow_native.c4, pow_native.c5, pow_native.c6, pow_native.c7);
+inline constexpr auto exp_poly = approx::f32("pow f32 native, exp", approx::Fn::exp, approx::ln2 / 2)
+    .relative("1.49437e-04")
+    .cs(0, 1, pow_native.e0, pow_native.e1, pow_native.e2, pow_native.e3);
+inline constexpr auto exp_int_poly = approx::f32("pown and rootn f32 native, exp", approx::Fn::exp, approx::ln2 / 2)
+    .relative("1.070625e-04")
+    .cs(0, 1, pown_native.e0, pown_native.e1, pown_native.e2, pown_native.e3);
 #undef NEPA_NF_POW
 #undef NEPA_NF_INT
 

@@ -9,6 +9,7 @@
 // one rounded single operation in the order written.
 #include "pow/pow.h"
 
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "pow_tables.h"  // generators/pow_tables.cpp
@@ -57,6 +58,13 @@ struct consts {
     NEPA_INLINE float El(int j) const { return f32_of(E[2 * j + 1]); }
 };
 constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
+// The polynomials' records (frame/poly.h).
+constexpr auto log2_poly = approx::f32("pow f32 routines, log2", approx::Fn::log2_1p, -0.00368, 0.00282)
+    .arg(0, 1.44140625).relative("3.37051e-11")
+    .x(1).vs(1, 1, k_pow.c1, k_pow.c2, k_pow.c3, k_pow.c4);
+constexpr auto exp2_poly = approx::f32("pow f32 routines, exp2", approx::Fn::exp2, 0x1p-8)
+    .relative("9.7011e-12")
+    .x(0).vs(1, 1, k_pow.d1, k_pow.d2, k_pow.d3);
 
 struct Split {
     float h, l;

@@ -17,7 +17,7 @@ struct pow64_block {
     alignas(64) uint64_t R[1025];
     alignas(64) uint64_t L[2050];
     alignas(64) uint64_t E[256];
-    // log2(1 + u/R0) ~ u + u (c1 + c2 u + ... + c6 u^5), |u| <= 2^-10.4, R0 = log2 e to 23 bits: relative error 2.0e-20.
+    // log2(1 + u/R0) ~ u + u (c1 + c2 u + ... + c6 u^5), |u| <= 0.000705, R0 = log2 e to 23 bits: relative error 2.0e-20.
     Row c1 = rowd(0x1.9c3a6966457eep-24), c2 = rowd(-0x1.62e4346694107p-2), c3 = rowd(0x1.47fd462b3b816p-3);
     Row c4 = rowd(-0x1.550472a8bb463p-4), c5 = rowd(0x1.7a334ddfc9f86p-5), c6 = rowd(-0x1.b4ea0e9419f52p-6);
     // 2^r ~ 1 + r (d1 + d2 r + ... + d5 r^4), |r| <= 2^-8: relative error 6.4e-19 (2^-60.4).
@@ -33,6 +33,15 @@ struct pow64_block {
     Row abs = row64(0x7fffffffffffffff);  // pown and rootn
     Row c27 = rowd(134217729.0);  // rootn: 2^27 + 1
 };
+// The polynomials' records (frame/poly.h).
+inline constexpr auto pow64_log_poly = approx::f64("pow f64 full, log2", approx::Fn::log2_1p, 0.000705)
+    .arg(0, 0x1.715474p+0).relative("1.99565425101174e-20").absolute("1.40728025699519e-23")
+    .x(1)
+    .cs(1, 1, pow64_block{}.c1, pow64_block{}.c2, pow64_block{}.c3, pow64_block{}.c4, pow64_block{}.c5,
+        pow64_block{}.c6);
+inline constexpr auto pow64_exp_poly = approx::f64("pow f64 full, exp2", approx::Fn::exp2, 0x1p-8)
+    .relative("6.365957327464e-19")
+    .x(0).cs(1, 1, pow64_block{}.d1, pow64_block{}.d2, pow64_block{}.d3, pow64_block{}.d4, pow64_block{}.d5);
 
 NEPA_INLINE v::i128 ge32(v::i128 a, v::i128 b) { return v::eq32(v::max_i32(a, b), a); }
 

@@ -10,6 +10,7 @@
 // written.
 #include "pow/pow.h"
 
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "pow_tables.h"  // generators/pow_tables.cpp
@@ -43,7 +44,7 @@ struct consts {
     double p200 = 0x1p+200, m200 = 0x1p-200;
     double p1023 = 0x1p+1023, m1022 = 0x1p-1022;
     double sh = 52776558133248.0, C = 134217729.0, R30 = 0x1.715474p+0;
-    // log2(1 + w/R30) ~ w + w (c1 + c2 w + c3 w^2 + c4 w^3), |w| <= 2.22e-5: relative error 8.9e-21 (2^-66.6).
+    // log2(1 + w/R30) ~ w + w (c1 + c2 w + c3 w^2 + c4 w^3), |w| <= 2.22e-5: relative error 9.0e-21 (2^-66.6).
     double c1 = 0x1.9c3a6966457e8p-24, c2 = -0x1.62e4346694107p-2, c3 = 0x1.47fd462b6dee1p-3, c4 = -0x1.550472a9012d8p-4;
     // 2^r ~ 1 + r (d1 + d2 r + ... + d5 r^4), |r| <= 2^-8: relative error 6.4e-19 (2^-60.4).
     double d1 = 0x1.62e42fefa39efp-1, d2 = 0x1.ebfbdff82c58fp-3, d3 = 0x1.c6b08d704a0cp-5;
@@ -61,6 +62,13 @@ struct consts {
     NEPA_INLINE double Eh(int j) const { return f64_of(E[2 * j]); }
     NEPA_INLINE double El(int j) const { return f64_of(E[2 * j + 1]); }
 };
+// The polynomials' records (frame/poly.h), on the rows every copy holds.
+constexpr auto log2_poly = approx::f64("pow f64 routines, log2", approx::Fn::log2_1p, 2.22e-5)
+    .arg(0, 0x1.715474p+0).relative("9.0404752188e-21")
+    .x(1).vs(1, 1, consts{}.c1, consts{}.c2, consts{}.c3, consts{}.c4);
+constexpr auto exp2_poly = approx::f64("pow f64 routines, exp2", approx::Fn::exp2, 0x1p-8)
+    .relative("6.361729489655e-19")
+    .x(0).vs(1, 1, consts{}.d1, consts{}.d2, consts{}.d3, consts{}.d4, consts{}.d5);
 constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
 
 struct Split {

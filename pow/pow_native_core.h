@@ -18,12 +18,20 @@ struct native64_block {
     // ln(1 + u) ~ u + u^2 (c2 + c3 u), |u| <= 0.875 * 2^-9: error 2.1e-12 (2^-38.8), relative 1.2e-9 (2^-29.6).
     Row c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2), ln2 = rowd(0x1.62e42fefa39efp-1);
     Row s2048 = rowd(0x1.71547652b82fep+11), half = rowd(0.5), sh52 = rowd(0x1.8p+52);
-    // 2^(f/2048) ~ E0 (1 + C f), 0 <= f <= 1, C = 2^(1/2048) - 1, E0 from the table: relative error 7.2e-9 (2^-27.1).
+    // 2^(f/2048) ~ 1 + C f, 0 <= f <= 1, C = 2^(1/2048) - 1: the chord, above by up to 1.4e-8 (2^-26.1) relative;
+    // the table's factor E0 centres it, E0 (1 + C f) within 7.2e-9 (2^-27.1).
     Row C = rowd(0x1.62f3904051fa1p-12), jmask = row64(0x7ff);
     Row mag = row32(0x7fffffff), xadd = row32(0x00100000), xbound = row32(0x00200000), ybound = row32(0x7f800000);
     Row tbound = row32(0x4086232b);
     Row abs = row64(0x7fffffffffffffff);  // pown and rootn
 };
+// The polynomials' records (frame/poly.h).
+inline constexpr auto native64_log_poly = approx::f64("pow f64 native and f32 full, ln", approx::Fn::ln1p, 0.875 * 0x1p-9)
+    .relative("1.2484673466172e-09").absolute("2.1354364219851e-12")
+    .x(1).cs(2, 1, native64_block{}.c2, native64_block{}.c3);
+inline constexpr auto native64_chord_poly = approx::f64("pow f64 native and f32 full, chord", approx::Fn::exp2, 0, 1)
+    .arg(0, 2048).relative("1.431861569266e-08")
+    .x(0).c(native64_block{}.C, 1);
 
 // The chord step: q ~ 2^(s/2048).
 template <class Blk, class R> NEPA_INLINE R chord(const Blk& c, R s) {

@@ -67,6 +67,13 @@ NEPA_INLINE Entry<v::f32x4> entry4(const uint32_t* t, v::i128 k) {
 struct rebuild_rows {
     Row S1 = rowf(-0x1.555556p-3f), S2 = rowf(0x1.1110b8p-7f), C1 = rowf(-0x1p-1f), C2 = rowf(0x1.5554f8p-5f);
 };
+// Their records (frame/poly.h).
+inline constexpr auto rebuild_sin_poly = approx::f32("sin f32 reconstruction", approx::Fn::sin, approx::pi / 256)
+    .relative("7.4831e-13")
+    .x(1).cs(3, 2, rebuild_rows{}.S1, rebuild_rows{}.S2);
+inline constexpr auto rebuild_cos_poly = approx::f32("cos f32 reconstruction", approx::Fn::cos, approx::pi / 256)
+    .relative("8.01e-16")
+    .x(0).cs(2, 2, rebuild_rows{}.C1, rebuild_rows{}.C2);
 // The short path's pi in parts, whose products with the multiple N are exact
 // (bar the last): four parts for full precision, three for the reduced classes.
 struct pi4_rows {

@@ -74,6 +74,13 @@ struct rebuild_rows {
     Row S3 = rowd(-0x1.5555555554448p-3), S5 = rowd(0x1.1110fabb3551cp-7);
     Row C2 = rowd(-0x1p-1), C4 = rowd(0x1.5555555554ccfp-5), C6 = rowd(-0x1.6c16ab163b2d7p-10);
 };
+// Their records (frame/poly.h).
+inline constexpr auto rebuild_sin_poly = approx::f64("sin f64 reconstruction", approx::Fn::sin, approx::pi / 512)
+    .relative("4.07648396e-19")
+    .x(1).cs(3, 2, rebuild_rows{}.S3, rebuild_rows{}.S5);
+inline constexpr auto rebuild_cos_poly = approx::f64("cos f64 reconstruction", approx::Fn::cos, approx::pi / 512)
+    .relative("1.91523113e-24")
+    .x(0).cs(2, 2, rebuild_rows{}.C2, rebuild_rows{}.C4, rebuild_rows{}.C6);
 
 template <class R> NEPA_INLINE Entry<R> entry(const uint64_t* table, B<R> k) {
     const B<R> off = v::shl64<5>(k);

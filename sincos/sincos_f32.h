@@ -79,6 +79,16 @@ inline constexpr sin_full_block sin_full{};
 inline constexpr cos_full_block cos_full{};
 inline constexpr sin_reduced_block sin_native{}, sin_half{}, sin_rm{};
 inline constexpr cos_reduced_block cos_native{}, cos_half{}, cos_rm{};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto odd9_poly = approx::f32("sin and cos f32 full", approx::Fn::sin, approx::pi / 2)
+    .relative("3.932e-08")
+    .x(1).cs(3, 2, sin_full.A3, sin_full.A5, sin_full.A7, sin_full.A9);
+inline constexpr auto sin_odd5_poly = approx::f32("sin f32 native, half and rm", approx::Fn::sin, approx::pi / 2)
+    .absolute("1.50329e-04")
+    .cs(1, 2, sin_native.K1, sin_native.K3, sin_native.K5);
+inline constexpr auto cos_odd5_poly = approx::f32("cos f32 native, half and rm", approx::Fn::sin, approx::pi / 2)
+    .absolute("1.51012e-04")
+    .cs(1, 2, cos_native.K1, cos_native.K3, cos_native.K5);
 
 template <Cls C> constexpr const auto& sin_blk() {
     if constexpr (C == Cls::full) return sin_full;

@@ -111,6 +111,13 @@ struct cos_full_block : cos_large_rows, trig::f64::rebuild_rows, cos_range_rows,
 };
 inline constexpr sin_full_block sin_full{};
 inline constexpr cos_full_block cos_full{};
+// The polynomials' records (frame/poly.h).
+inline constexpr auto sin_full_poly = approx::f64("sin f64 full", approx::Fn::sin, approx::pi / 2)
+    .relative("1.8478556555e-16")
+    .x(1).cs(3, 2, sin_full.A3, sin_full.A5, sin_full.A7, sin_full.A9, sin_full.A11, sin_full.A13, sin_full.A15);
+inline constexpr auto cos_full_poly = approx::f64("cos f64 full", approx::Fn::sin, approx::pi / 2)
+    .relative("1.9700245286e-16")
+    .x(1).cs(3, 2, cos_full.A3, cos_full.A5, cos_full.A7, cos_full.A9, cos_full.A11, cos_full.A13, cos_full.A15);
 
 } // namespace sincos_f64
 
@@ -192,6 +199,9 @@ struct cos_native_block : cos_range_rows, pi3_rows, odd9_rows {
 };
 inline constexpr sin_native_block sin_native{};
 inline constexpr cos_native_block cos_native{};
+inline constexpr auto native_poly = approx::f64("sin and cos f64 native", approx::Fn::sin, approx::pi / 2)
+    .absolute("6.81933596689e-09")
+    .x(1).cs(3, 2, sin_native.A3, sin_native.A5, sin_native.A7, sin_native.A9);
 
 template <class R, class Blk> NEPA_INLINE R poly9(R r2, const Blk& c) {
     return v::horner(r2, ld<R>(c.A9), ld<R>(c.A7), ld<R>(c.A5), ld<R>(c.A3));

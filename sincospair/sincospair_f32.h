@@ -68,6 +68,14 @@ struct reduced_block : large_rows, trig::f32::rebuild_rows, entry_rows, trig::f3
 inline constexpr full_block sincos_full{}, sincosreg_full{};
 inline constexpr reduced_block sincos_native{}, sincos_rm{}, sincosreg_native{};
 
+// The polynomials' records (frame/poly.h).
+inline constexpr auto odd9_poly = approx::f32("sincos sincosreg f32 full", approx::Fn::sin, approx::pi / 2)
+    .relative("6.146e-08")
+    .x(1).cs(3, 2, sincos_full.A3, sincos_full.A5, sincos_full.A7, sincos_full.A9);
+inline constexpr auto odd5_poly = approx::f32("sincos sincosreg f32 native and rm", approx::Fn::sin, approx::pi / 2)
+    .absolute("1.50329e-04")
+    .cs(1, 2, sincos_native.A1, sincos_native.A3, sincos_native.A5);
+
 template <bool Reg, Cls C> constexpr const auto& blk() {
     if constexpr (C == Cls::full) {
         if constexpr (Reg) return sincosreg_full;

@@ -73,6 +73,16 @@ struct native_block {
 inline constexpr full_block sincos_full{}, sincosreg_full{};
 inline constexpr native_block sincos_native{}, sincosreg_native{};
 
+// The polynomials' records (frame/poly.h).
+inline constexpr auto full_poly = approx::f64("sincos sincosreg f64 full", approx::Fn::sin, approx::pi / 2)
+    .relative("1.8642922928e-16")
+    .x(1)
+    .cs(3, 2, sincos_full.A3, sincos_full.A5, sincos_full.A7, sincos_full.A9, sincos_full.A11, sincos_full.A13,
+        sincos_full.A15);
+inline constexpr auto native_poly = approx::f64("sincos sincosreg f64 native", approx::Fn::sin, approx::pi / 2)
+    .absolute("6.81933596689e-09")
+    .x(1).cs(3, 2, sincos_native.A3, sincos_native.A5, sincos_native.A7, sincos_native.A9);
+
 template <bool Reg, Cls C> constexpr const auto& blk() {
     if constexpr (C == Cls::full) {
         if constexpr (Reg) return sincosreg_full;

@@ -45,6 +45,13 @@ struct erf_native_block : erf_near_rows {
 };
 inline constexpr erf_full_block erf_full{};
 inline constexpr erf_native_block erf_native{};
+// The expansions' records (frame/poly.h): 1 + P(t, d) with t = x_j d, at the
+// breakpoints of the table, against erf itself.
+inline constexpr auto erf_full_poly = approx::f32("erf f32 full", approx::Fn::erf, 0, 0x1.f7p+1)
+    .nodes(0x1p-7).relative("2.0441380e-08")
+    .x(1, -1).c(erf_full.c3, 0, 1, 2);
+inline constexpr auto erf_native_poly = approx::f32("erf f32 native", approx::Fn::erf, 0, 0x1.f7p+1)
+    .nodes(0x1p-7).relative("2.54e-05");
 
 // erfc: entries 2^48 {erfc(j h), erf'(j h)}, h = 1/64 (full, K = 2^17) or
 // 1/32 (native, K = 2^18); the lanes from the bound up are flagged.
@@ -66,6 +73,14 @@ struct erfc_native_block : erfc_near_rows<true> {
 };
 inline constexpr erfc_full_block erfc_full{};
 inline constexpr erfc_native_block erfc_native{};
+// The expansions' records (frame/poly.h), on the arguments the kernels
+// settle (the native table's last breakpoint but one reaches 10.046875).
+inline constexpr auto erfc_full_poly = approx::f32("erfc f32 full", approx::Fn::erfc, 0, 0x1.41bbf6p+3)
+    .nodes(0x1p-6).relative("1.651501e-08")
+    .cs(1, 1, erfc_full.c1, erfc_full.c2, erfc_full.c3, erfc_full.c4).c(erfc_full.e0, 0, 1, 2).c(erfc_full.e1, 1, 1, 2);
+inline constexpr auto erfc_native_poly = approx::f32("erfc f32 native", approx::Fn::erfc, 0, 10.046875)
+    .nodes(0x1p-5).relative("2.410411e-05")
+    .cs(1, 1, erfc_native.c1, erfc_native.c2, erfc_native.c3);
 
 } // namespace erf_f32
 

@@ -63,6 +63,16 @@ struct erf_native_block : erf_near_rows {
 };
 inline constexpr erf_full_block erf_full{};
 inline constexpr erf_native_block erf_native{};
+// The expansions' records (frame/poly.h): 1 + P(q, d) at the breakpoints of
+// the table, against erf itself.
+inline constexpr auto erf_full_poly = approx::f64("erf f64 full", approx::Fn::erf, 0, 0x1.7f8p+2)
+    .nodes(0x1p-7).relative("1.48031e-16").relative(1, 0x1.7f8p+2, "3.4879567634042e-19")
+    .x(1, -1).cs(2, 1, erf_full.a2, erf_full.a3, erf_full.a4, erf_full.a5).c(erf_full.b0, 0, 1, 2)
+    .c(erf_full.b1, 1, 1, 2).c(erf_full.b2, 2, 1, 2).c(erf_full.b3, 3, 1, 2).c(erf_full.c0, 0, 1, 4)
+    .c(erf_full.c1, 1, 1, 4);
+inline constexpr auto erf_native_poly = approx::f64("erf f64 native", approx::Fn::erf, 0, 0x1.7f8p+2)
+    .nodes(0x1p-7).relative("4.94767e-11").absolute("2.963314904352824e-11")
+    .cs(1, 1, erf_native.na1, erf_native.na2).c(erf_native.nb0, 0, 1, 2).c(erf_native.nb1, 1, 1, 2);
 
 // erfc: entries 2^128 {erfc(j h), erf'(j h)}, h = 1/128 (full, K = 2^45) or
 // 1/64 (native, K = 2^46); the lanes from the bound up are flagged.
@@ -95,6 +105,19 @@ struct erfc_native_block : erfc_near_rows<true> {
 };
 inline constexpr erfc_full_block erfc_full{};
 inline constexpr erfc_native_block erfc_native{};
+// The expansions' records (frame/poly.h): 1 + rho(t, d) at the breakpoints of
+// the table, on the arguments the kernels settle.
+inline constexpr auto erfc_full_poly = approx::f64("erfc f64 full", approx::Fn::erfc, 0, 0x1.b39dc41e48bfdp+4)
+    .nodes(0x1p-7).relative("4.9395174506843e-17")
+    .cs(9, -1, erfc_full.p0, erfc_full.p1, erfc_full.p2, erfc_full.p3, erfc_full.p4, erfc_full.p5, erfc_full.p6,
+        erfc_full.p7).c(erfc_full.q0, 6, 1, 2).c(erfc_full.q1, 5, 1, 2).c(erfc_full.q2, 4, 1, 2)
+    .c(erfc_full.q3, 3, 1, 2).c(erfc_full.q4, 2, 1, 2).c(erfc_full.q5, 1, 1, 2).c(erfc_full.r0, 3, 1, 4)
+    .c(erfc_full.r1, 2, 1, 4).c(erfc_full.r2, 1, 1, 4).c(erfc_full.r3, 0, 1, 4).c(erfc_full.c, 0, 1, 2).x(1, -1);
+inline constexpr auto erfc_native_poly = approx::f64("erfc f64 native", approx::Fn::erfc, 0, 0x1.b39dc41e48bfdp+4)
+    .nodes(0x1p-6).relative("7.638239413616641e-10")
+    .cs(7, -1, erfc_native.p0, erfc_native.p1, erfc_native.p2, erfc_native.p3, erfc_native.p4, erfc_native.p5)
+    .c(erfc_native.c1, 1).c(erfc_native.q0, 3, 1, 2).c(erfc_native.q1, 2, 1, 2).c(erfc_native.q2, 1, 1, 2)
+    .c(erfc_native.q3, 0, 1, 2);
 
 } // namespace erf_f64
 

@@ -10,6 +10,7 @@
 // exp(-y^2), rounded to f32 once at the end.
 #include "special/special_routines.h"
 
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "special_tables.h"
@@ -41,6 +42,17 @@ constexpr uint64_t ROW13[23] = {
     0xbdb70bdfe352a9e8, 0xbdc9a05de87e3636, 0xbda542cb74d5438c, 0xbd829cec08d290a5, 0xbd5572acceea5ba5,
     0xbd227cc303e8d3a2, 0xbce384f9bb1794e9, 0xbc95d838986c2eaa,
 };
+// Its record (frame/poly.h): P(u) = a0 + a1 u + ... + a15 u^15 ~ erfc(y) e^(y^2),
+// u = y - 12, over the row's interval 2^(13/4) - 1 <= y < 2^(14/4) - 1.
+constexpr approx::Poly row13_record() {
+    approx::Poly p = approx::f64("erfc f32 routine, row 13", approx::Fn::erfcx, 0x1.106fe0a31b715p+3 - 12,
+                                 0x1.4a09e667f3bcdp+3 - 12)
+        .arg(12, 1).relative("2.255734039073474e-20");
+    for (int i = 0; i < 6; ++i) p = p.v(f64_of(ROW13[1 + 2 * i]), i).v(f64_of(ROW13[2 + 2 * i]), i);
+    for (int i = 6; i < 16; ++i) p = p.v(f64_of(ROW13[7 + i]), i);
+    return p;
+}
+constexpr approx::Poly row13_poly = row13_record();
 // 2^(j/64) as {high part of 26 bits, low part}.
 constexpr uint64_t POW2[128] = {NEPA_POW2_TRUNC26_64};
 

@@ -55,6 +55,15 @@ template <bool Cos, Cls C> struct block {
     Row S32 = rowf(0x1.8p+32f);          // 1.5 * 2^32: rounds below 2^31 to multiples of 512
 };
 template <bool Cos, Cls C> inline constexpr block<Cos, C> blk{};
+// The polynomials' records (frame/poly.h), the cosine's blocks holding the same rows.
+inline constexpr auto full_poly = approx::f32("sinpi cospi f32 full", approx::Fn::sin, approx::pi / 2)
+    .relative("1.263e-08")
+    .x(1)
+    .cs(3, 2, block<false, Cls::full>{}.c3, block<false, Cls::full>{}.c5, block<false, Cls::full>{}.c7, block<false,
+        Cls::full>{}.c9);
+inline constexpr auto native_poly = approx::f32("sinpi cospi f32 native", approx::Fn::sin, approx::pi / 2)
+    .absolute("1.603740e-04")
+    .x(1).cs(3, 2, block<false, Cls::native>{}.c3, block<false, Cls::native>{}.c5);
 
 template <bool Cos, Cls C> struct path {
     static constexpr const block<Cos, C>& c = blk<Cos, C>;

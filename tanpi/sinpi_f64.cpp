@@ -48,6 +48,17 @@ template <bool Cos, Cls C> struct block {
     Row S60 = rowd(0x1.8p+60);           // 1.5 * 2^60: rounds below 2^59 to multiples of 256
 };
 template <bool Cos, Cls C> inline constexpr block<Cos, C> blk{};
+// The polynomials' records (frame/poly.h), the cosine's blocks holding the same rows.
+inline constexpr auto full_poly = approx::f64("sinpi cospi f64 full", approx::Fn::sin, approx::pi / 2)
+    .relative("1.8478556555e-16")
+    .x(1)
+    .cs(3, 2, block<false, Cls::full>{}.c3, block<false, Cls::full>{}.c5, block<false, Cls::full>{}.c7, block<false,
+        Cls::full>{}.c9, block<false, Cls::full>{}.c11, block<false, Cls::full>{}.c13, block<false, Cls::full>{}.c15);
+inline constexpr auto native_poly = approx::f64("sinpi cospi f64 native", approx::Fn::sin, approx::pi / 2)
+    .absolute("6.05387037298e-09")
+    .x(1)
+    .cs(3, 2, block<false, Cls::native>{}.c3, block<false, Cls::native>{}.c5, block<false, Cls::native>{}.c7,
+        block<false, Cls::native>{}.c9);
 
 template <bool Cos, Cls C> struct path {
     static constexpr const block<Cos, C>& c = blk<Cos, C>;

@@ -100,6 +100,21 @@ template <Cls C> struct block<double, C> {
     alignas(64) uint64_t T[3328] = {NEPA_TAN_TABLE_F64};
 };
 template <class T, Cls C> inline constexpr block<T, C> blk{};
+// The rationals' records (frame/poly.h).
+inline constexpr auto tanf_poly = approx::f32("tan f32", approx::Fn::tan, approx::pi / 4)
+    .relative("2.689e-08")
+    .cs(1, 2, block<float, Cls::full>{}.p0, block<float, Cls::full>{}.p1).over()
+    .cs(0, 2, block<float, Cls::full>{}.q0, block<float, Cls::full>{}.q1, block<float, Cls::full>{}.q2);
+inline constexpr auto tan_full_poly = approx::f64("tan f64 full", approx::Fn::tan, approx::pi / 4)
+    .relative("2.7988789e-17")
+    .x(1).cs(3, 2, block<double, Cls::full>{}.NC1, block<double, Cls::full>{}.NC2, block<double, Cls::full>{}.NC3)
+    .over().x(0)
+    .cs(2, 2, block<double, Cls::full>{}.DC1, block<double, Cls::full>{}.DC2, block<double, Cls::full>{}.DC3);
+inline constexpr auto tan_native_poly = approx::f64("tan f64 native", approx::Fn::tan, approx::pi / 4)
+    .relative("2.208721995e-11")
+    .cs(1, 2, block<double, Cls::native>{}.NC0, block<double, Cls::native>{}.NC1, block<double, Cls::native>{}.NC2)
+    .over()
+    .cs(0, 2, block<double, Cls::native>{}.DC0, block<double, Cls::native>{}.DC1, block<double, Cls::native>{}.DC2);
 
 // The steps that differ between the element types: pi/2 in four parts or
 // three, the parity of k moved to the sign bit, the rational and its
