@@ -13,7 +13,6 @@
 #include "explog/explog_f32.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "explog_f32_tables.h"  // generators/explog_f32_tables.cpp
 #include "frame/scalar.h"
@@ -23,15 +22,8 @@ namespace nepa::explog {
 
 namespace {
 
-
-// A value the optimiser may not fold into a constant.
-
-NEPA_INLINE void put(float* r, float v) { memcpy(r, &v, 4); }
-NEPA_INLINE void put_bits(float* r, uint32_t b) { memcpy(r, &b, 4); }
-NEPA_INLINE uint32_t get_bits(const float* x) { uint32_t b; memcpy(&b, x, 4); return b; }
-
 // 2^k as an f64 built in the exponent field (k within the normal range).
-NEPA_INLINE double pow2(int32_t k) { return f64_of(uint64_t(uint32_t(k + 1023) & 0x7ffu) << 52); }
+NEPA_INLINE double pow2(int32_t k) { return from_bits<double>(uint64_t(uint32_t(k + 1023) & 0x7ffu) << 52); }
 
 // The f64 infinity and zero that raise overflow and underflow.
 NEPA_INLINE float overflowed() {
@@ -44,14 +36,10 @@ NEPA_INLINE float underflowed() {
 }
 // x times x in f32: +infinity stays, a NaN comes back quiet with its payload.
 NEPA_INLINE void square_into(float* r, uint32_t xb) {
-    const float x = opaque(f32_of(xb));
+    const float x = opaque(from_bits<float>(xb));
     put(r, x * x);
 }
-// The processor's default NaN (0/0) and -infinity (-1/+0).
-NEPA_INLINE float nan0() {
-    const float z = opaque(0.0f);
-    return z / z;
-}
+// -infinity (-1/+0), raising divide-by-zero.
 NEPA_INLINE float minus_inf() {
     const float z = opaque(0.0f);
     return -1.0f / z;
@@ -88,7 +76,7 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
         else square_into(r, xb);
         return ok;
     }
-    const double X = double(f32_of(xb));
+    const double X = double(from_bits<float>(xb));
     if (E <= 74) {
         put(r, float(1.0 + X));
         return ok;
@@ -109,7 +97,7 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
     rr = rr - Nd * c.Le_lo;
     const int j = N & 63;
     const int32_t m = N >> 6;
-    const double hi = f64_of(T[2 * j]), lo = f64_of(T[2 * j + 1]);
+    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
     double p = c.a1 * rr + c.a2;
     p = p * rr + c.a3;
     p = p * rr + c.a4;
@@ -152,7 +140,7 @@ int expf_special(const float* x, float* r) {
 int expm1f_special(const float* x, float* r) {
     static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
     static constexpr ExpConsts c{};
-    const float xv = f32_of(get_bits(x));  // NaN compares false; no arithmetic on it
+    const float xv = *x;  // NaN compares false; no arithmetic on it
     if (xv < 0.0f) {
         put_bits(r, 0xbf800000u);
         return ok;
@@ -178,7 +166,7 @@ int exp2f_special(const float* x, float* r) {
         else square_into(r, xb);
         return ok;
     }
-    const double X = double(f32_of(xb));
+    const double X = double(from_bits<float>(xb));
     if (X >= c.over) {
         put(r, overflowed());
         return overflow;
@@ -192,7 +180,7 @@ int exp2f_special(const float* x, float* r) {
     const double rr = X - (s - c.S46);
     const int j = N & 63;
     const int32_t m = N >> 6;
-    const double hi = f64_of(T[2 * j]), lo = f64_of(T[2 * j + 1]);
+    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
     double p = c.c5 * rr + c.c4;
     p = p * rr + c.c3;
     p = p * rr + c.c2;
@@ -228,7 +216,7 @@ int exp10f_special(const float* x, float* r) {
         else square_into(r, xb);
         return ok;
     }
-    const double X = double(f32_of(xb));
+    const double X = double(from_bits<float>(xb));
     if (X >= c.over) {
         put(r, overflowed());
         return overflow;
@@ -245,7 +233,7 @@ int exp10f_special(const float* x, float* r) {
     rr = rr - Nd * c.L10_lo;
     const int j = N & 63;
     const int32_t m = N >> 6;
-    const double hi = f64_of(T[2 * j]), lo = f64_of(T[2 * j + 1]);
+    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
     double p = c.b5 * rr + c.b4;
     p = p * rr + c.b3;
     p = p * rr + c.b2;
@@ -282,7 +270,7 @@ struct LogConsts {
 NEPA_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
     if ((xb >> 23 & 0xff) == 255) {
         if (xb == 0xff800000u) {
-            put(r, nan0());
+            put(r, default_nan<float>());
             status = domain;
         } else {
             square_into(r, xb);
@@ -295,7 +283,7 @@ NEPA_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
             put(r, minus_inf());
             status = pole;
         } else {
-            put(r, nan0());
+            put(r, default_nan<float>());
             status = domain;
         }
         return true;
@@ -310,7 +298,7 @@ struct Reduced {
 };
 NEPA_INLINE Reduced reduce(float xs, float K17, float K13) {
     Reduced d;
-    d.m = f32_of((bits(xs) & 0x807fffffu) | 0x3f800000u);
+    d.m = from_bits<float>((bits(xs) & 0x807fffffu) | 0x3f800000u);
     d.i = int(bits(d.m + K17) & 0x7f);
     d.mh = (K13 + d.m) - K13;
     d.ml = d.m - d.mh;
@@ -332,7 +320,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
     }
     if (log_specials(yb, xs, r, st)) return st;
     const float f = xs - c.ONE;
-    const float af = f32_of(bits(f) & 0x7fffffffu);
+    const float af = from_bits<float>(bits(f) & 0x7fffffffu);
     if (af <= c.NEAR) {
         float p = c.a8 * f + c.a7;
         p = p * f + c.a6;
@@ -355,7 +343,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
         EL = e * c.LN2_LO;
     }
     const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = f32_of(T[3 * d.i]), H = f32_of(T[3 * d.i + 1]), L = f32_of(T[3 * d.i + 2]);
+    const float R = from_bits<float>(T[3 * d.i]), H = from_bits<float>(T[3 * d.i + 1]), L = from_bits<float>(T[3 * d.i + 2]);
     EH = EH + H;
     EL = EL + L;
     float rh = d.mh * R;
@@ -381,13 +369,13 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
 int logf_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOGF_ROUTINE_T65};
     static constexpr LogConsts c{};
-    return log_core(f32_of(get_bits(x)), r, c, T);
+    return log_core(*x, r, c, T);
 }
 
 int log1pf_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOGF_ROUTINE_T65};
     static constexpr LogConsts c{};
-    const float y = opaque(f32_of(get_bits(x))) + c.ONE;
+    const float y = opaque(*x) + c.ONE;
     return log_core(y, r, c, T);
 }
 
@@ -407,7 +395,7 @@ int log10f_special(const float* x, float* r) {
         log_specials(xb, 0.0f, r, st);
         return st;
     }
-    float xs = f32_of(xb);
+    float xs = from_bits<float>(xb);
     int bias = 0;
     if ((xb >> 23 & 0xff) == 0) {  // zeros included: they stay zeros
         xs = xs * c.SUB40;
@@ -415,7 +403,7 @@ int log10f_special(const float* x, float* r) {
     }
     if (log_specials(xb, xs, r, st)) return st;
     const float f = xs - c.ONE;
-    if (f32_of(bits(f) & 0x7fffffffu) <= c.NEAR) {
+    if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
         const float t = f * c.C10;
         float q = c.k1 * t + c.k2;
         q = q * t + c.k3;
@@ -430,7 +418,7 @@ int log10f_special(const float* x, float* r) {
     }
     const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
     const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = f32_of(T[3 * d.i]), H = f32_of(T[3 * d.i + 1]), L = f32_of(T[3 * d.i + 2]);
+    const float R = from_bits<float>(T[3 * d.i]), H = from_bits<float>(T[3 * d.i + 1]), L = from_bits<float>(T[3 * d.i + 2]);
     float EH = c.LG2_HI * e;
     EH = EH + H;
     float EL = e * c.LG2_LO;
@@ -470,7 +458,7 @@ int log2f_special(const float* x, float* r) {
         log_specials(xb, 0.0f, r, st);
         return st;
     }
-    float xs = f32_of(xb);
+    float xs = from_bits<float>(xb);
     int bias = 0;
     if ((xb & 0x7fffffffu) != 0 && (xb >> 23 & 0xff) == 0) {  // subnormals only
         xs = xs * c.SUB27;
@@ -478,7 +466,7 @@ int log2f_special(const float* x, float* r) {
     }
     if (log_specials(xb, xs, r, st)) return st;
     const float f = xs - c.ONE;
-    if (f32_of(bits(f) & 0x7fffffffu) <= c.NEAR) {
+    if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
         const float t = f * c.C2;
         float q = c.g1 * t + c.g2;
         q = q * t + c.g3;
@@ -493,7 +481,7 @@ int log2f_special(const float* x, float* r) {
     }
     const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
     const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = f32_of(T[3 * d.i]), H = f32_of(T[3 * d.i + 1]), L = f32_of(T[3 * d.i + 2]);
+    const float R = from_bits<float>(T[3 * d.i]), H = from_bits<float>(T[3 * d.i + 1]), L = from_bits<float>(T[3 * d.i + 2]);
     float A = e + H;
     float rh = d.mh * R;
     rh = rh - c.C2;

@@ -10,7 +10,6 @@
 #include "hyperbolic/hyperbolic.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -19,10 +18,7 @@ namespace nepa::hyperbolic {
 
 namespace {
 
-static NEPA_INLINE double default_nan() {
-    return opaque(f64_of(0x7ff0000000000000ull)) * opaque(0.0);
-}
-template <class T> static NEPA_INLINE void put(T* r, T v) { memcpy(r, &v, sizeof(T)); }
+NEPA_INLINE double inf_times_zero() { return opaque(from_bits<double>(0x7ff0000000000000ull)) * opaque(0.0); }
 
 struct alignas(8) PolesF { uint32_t v[2] = {0x7f800000u, 0xff800000u}; };
 inline constexpr PolesF atanhf_poles{};
@@ -32,22 +28,20 @@ inline constexpr PolesD atanh_poles{};
 } // namespace
 
 int asinhf_special(const float* x, float* r) {
-    uint32_t b;
-    memcpy(&b, x, 4);
-    if ((b & 0x7fffffffu) > 0x7f800000u) {
-        const float v = opaque(f32_of(b));
+    const uint32_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const float v = opaque(from_bits<float>(b));
         put(r, v * v);
     } else {
-        memcpy(r, x, 4);
+        copy(r, x);
     }
     return ok;
 }
 
 int acoshf_special(const float* x, float* r) {
-    uint32_t b;
-    memcpy(&b, x, 4);
-    if ((b & 0x7fffffffu) > 0x7f800000u) {
-        const double v = opaque(double(opaque(f32_of(b))));
+    const uint32_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const double v = opaque(double(opaque(from_bits<float>(b))));
         put(r, float(v * v));
         return ok;
     }
@@ -56,46 +50,43 @@ int acoshf_special(const float* x, float* r) {
         return ok;
     }
     if (b == 0x7f800000u) {
-        memcpy(r, x, 4);
+        copy(r, x);
         return ok;
     }
-    put(r, float(default_nan()));
+    put(r, float(inf_times_zero()));
     return domain;
 }
 
 int atanhf_special(const float* x, float* r) {
-    uint32_t b;
-    memcpy(&b, x, 4);
-    if ((b & 0x7fffffffu) > 0x7f800000u) {
-        const double v = opaque(double(opaque(f32_of(b))));
+    const uint32_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const double v = opaque(double(opaque(from_bits<float>(b))));
         put(r, float(v * v));
         return ok;
     }
     if ((b & 0x7fffffffu) == 0x3f800000u) {
-        memcpy(r, &atanhf_poles.v[f32_of(b) < 0.0f], 4);
+        put_bits(r, atanhf_poles.v[*x < 0.0f]);
         return pole;
     }
-    put(r, float(default_nan()));
+    put(r, float(inf_times_zero()));
     return domain;
 }
 
 int asinh_special(const double* x, double* r) {
-    uint64_t b;
-    memcpy(&b, x, 8);
-    if ((b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull) {
-        const double v = opaque(f64_of(b));
+    const uint64_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const double v = opaque(from_bits<double>(b));
         put(r, v * v);
     } else {
-        memcpy(r, x, 8);
+        copy(r, x);
     }
     return ok;
 }
 
 int acosh_special(const double* x, double* r) {
-    uint64_t b;
-    memcpy(&b, x, 8);
-    if ((b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull) {
-        const double v = opaque(f64_of(b));
+    const uint64_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const double v = opaque(from_bits<double>(b));
         put(r, v * v);
         return ok;
     }
@@ -104,26 +95,25 @@ int acosh_special(const double* x, double* r) {
         return ok;
     }
     if (b == 0x7ff0000000000000ull) {
-        memcpy(r, x, 8);
+        copy(r, x);
         return ok;
     }
-    put(r, default_nan());
+    put(r, inf_times_zero());
     return domain;
 }
 
 int atanh_special(const double* x, double* r) {
-    uint64_t b;
-    memcpy(&b, x, 8);
-    if ((b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull) {
-        const double v = opaque(f64_of(b));
+    const uint64_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const double v = opaque(from_bits<double>(b));
         put(r, v * v);
         return ok;
     }
     if ((b & 0x7fffffffffffffffull) == 0x3ff0000000000000ull) {
-        memcpy(r, &atanh_poles.v[f64_of(b) < 0.0], 8);
+        put_bits(r, atanh_poles.v[*x < 0.0]);
         return pole;
     }
-    put(r, opaque(0.0) * opaque(f64_of(0x7ff0000000000000ull)));
+    put(r, opaque(0.0) * opaque(from_bits<double>(0x7ff0000000000000ull)));
     return domain;
 }
 

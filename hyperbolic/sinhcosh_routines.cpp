@@ -14,7 +14,6 @@
 #include "hyperbolic/hyperbolic.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -23,9 +22,6 @@
 namespace nepa::hyperbolic {
 
 namespace {
-
-
-template <class T> NEPA_INLINE void put(T* r, T v) { memcpy(r, &v, sizeof(T)); }
 
 // One constant block per routine; only the overflow bound differs.
 template <int Id> struct ExpBlock {
@@ -56,28 +52,25 @@ template <int Id> NEPA_INLINE double half_exp(const ExpBlock<Id>& c, double a) {
     const double n = t - c.S;
     const double r = (a - n * c.L1) - n * c.L2;
     const uint32_t j = N & 63, m = N >> 6;
-    const double hi = f64_of(c.T[2 * j]), lo = f64_of(c.T[2 * j + 1]);
+    const double hi = from_bits<double>(c.T[2 * j]), lo = from_bits<double>(c.T[2 * j + 1]);
     const double p = (((((c.c4 * r + c.c3) * r + c.c2) * r + c.c1) * r + c.half) * r) * r + r;
     const double y = (p * hi + lo) + hi;
     const uint32_t E = (m + 1022) & 2047;
-    if (E <= 2046) return y * f64_of(uint64_t(E) << 52);
-    return (y * f64_of(uint64_t(E - 1) << 52)) * c.two;
+    if (E <= 2046) return y * from_bits<double>(uint64_t(E) << 52);
+    return (y * from_bits<double>(uint64_t(E - 1) << 52)) * c.two;
 }
 
 // The shared body: T the lane's type, Odd for sinh.
 template <class T, bool Odd, int Id> NEPA_INLINE int body(const T* xp, T* rp, const ExpBlock<Id>& c) {
-    T x;
-    memcpy(&x, xp, sizeof(T));
+    using I = ieee<T>;
+    const T x = *xp;
     const auto xb = bits(x);
-    using B = decltype(xb);
-    constexpr int EB = sizeof(T) == 4 ? 8 : 11, FB = sizeof(T) == 4 ? 23 : 52;
-    constexpr B emax = (B(1) << EB) - 1, sign = B(1) << (EB + FB);
-    if ((xb >> FB & emax) == emax) {
+    if (exp_field(x) == I::emax_field) {
         const T o = opaque(x);
         put(rp, Odd ? o + o : o * o);
         return ok;
     }
-    const double a = double(__builtin_bit_cast(T, B(xb & ~sign)));  // exact
+    const double a = double(from_bits<T>(xb & I::mag));  // exact
     if (!(c.bound > a)) {
         const double big = opaque(c.big);
         const double v = Odd ? big * double(x) : big * big;
@@ -85,7 +78,7 @@ template <class T, bool Odd, int Id> NEPA_INLINE int body(const T* xp, T* rp, co
         return overflow;
     }
     double y = half_exp(c, a);
-    if (Odd && (xb & sign)) y = f64_of(bits(y) | 0x8000000000000000ull);
+    if (Odd && (xb & I::sign)) y = from_bits<double>(bits(y) | 0x8000000000000000ull);
     put(rp, T(y));
     return ok;
 }

@@ -6,7 +6,6 @@
 #include "hyperbolic/hyperbolic.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -14,7 +13,6 @@
 namespace nepa::hyperbolic {
 
 namespace {
-
 
 struct alignas(8) UnitsF { uint32_t v[2] = {0x3f800000u, 0xbf800000u}; };
 struct alignas(16) UnitsD { uint64_t v[2] = {0x3ff0000000000000ull, 0xbff0000000000000ull}; };
@@ -24,27 +22,23 @@ inline constexpr UnitsD tanh_units{};
 } // namespace
 
 int tanhf_special(const float* x, float* r) {
-    uint32_t b;
-    memcpy(&b, x, 4);
-    if ((b & 0x7fffffffu) > 0x7f800000u) {
-        const float v = opaque(f32_of(b));
-        const float s = v + v;
-        memcpy(r, &s, 4);
+    const uint32_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const float v = opaque(from_bits<float>(b));
+        put(r, v + v);
     } else {
-        memcpy(r, &tanhf_units.v[b >> 31], 4);
+        put_bits(r, tanhf_units.v[b >> 31]);
     }
     return ok;
 }
 
 int tanh_special(const double* x, double* r) {
-    uint64_t b;
-    memcpy(&b, x, 8);
-    if ((b >> 52 & 0x7ff) == 0x7ff && (b & 0x000fffffffffffffull) != 0) {
-        const double v = opaque(f64_of(b));
-        const double s = v + v;
-        memcpy(r, &s, 8);
+    const uint64_t b = get_bits(x);
+    if (is_nan(*x)) {
+        const double v = opaque(from_bits<double>(b));
+        put(r, v + v);
     } else {
-        memcpy(r, &tanh_units.v[b >> 63], 8);
+        put_bits(r, tanh_units.v[b >> 63]);
     }
     return ok;
 }

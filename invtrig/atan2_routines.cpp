@@ -48,7 +48,7 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
     static constexpr uint64_t tab[228] = {NEPA_ATAN_BREAKPOINTS};
     constexpr bool f32 = sizeof(T) == 4;
 
-    const T y1 = get(yp) * opaque(T(1)), x1 = get(xp) * opaque(T(1));  // quiets a signalling NaN
+    const T y1 = *yp * opaque(T(1)), x1 = *xp * opaque(T(1));  // quiets a signalling NaN
     if (is_nan(y1) || is_nan(x1)) {
         put(rp, T(y1 + x1));
         return ok;
@@ -95,10 +95,10 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
         Ya = abs_of(Y) * k2m1022;
         k = 1022;
     } else {
-        Ya = f64_of((bits(Y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+        Ya = from_bits<double>((bits(Y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
         k = ey - 1023;
     }
-    const double Xa = abs_of(X) * f64_of(uint64_t((1023 - k) & 0x7ff) << 52);
+    const double Xa = abs_of(X) * from_bits<double>(uint64_t((1023 - k) & 0x7ff) << 52);
 
     double Rhi, Rlo;
     if (q < 0.125) {
@@ -150,7 +150,7 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
         const double Ra = H + Th2;
         const double G = H - Ra;
         const double Rb = (Tl2 + ((Th2 + G) + (H - (Ra + G)))) + (((ws.l * Tl2) + (ws.h * Tl2)) + (ws.l * Th2));
-        const double thi = f64_of(tab[2 * j]), tlo = f64_of(tab[2 * j + 1]);
+        const double thi = from_bits<double>(tab[2 * j]), tlo = from_bits<double>(tab[2 * j + 1]);
         Rhi = thi + Ra;
         const double V2 = Ra - Rhi;
         const double E2 = (V2 + thi) + (Ra - (Rhi + V2));

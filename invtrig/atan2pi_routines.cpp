@@ -51,7 +51,7 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
     static constexpr uint64_t tab[228] = {NEPA_ATAN_BREAKPOINTS};
     constexpr bool f32 = sizeof(T) == 4;
 
-    const T Y0 = get(yp) * opaque(T(1)), X0 = get(xp) * opaque(T(1));  // quiets a signalling NaN
+    const T Y0 = *yp * opaque(T(1)), X0 = *xp * opaque(T(1));  // quiets a signalling NaN
     if (is_nan(Y0) || is_nan(X0)) {
         put(rp, T(Y0 + X0));
         return ok;
@@ -137,8 +137,8 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         Y = abs_of(y) * k2m1022;
         X = abs_of(x) * k2m1022;
     } else {
-        Y = f64_of((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
-        X = abs_of(x) * f64_of(uint64_t(2046 - Ey) << 52);
+        Y = from_bits<double>((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+        X = abs_of(x) * from_bits<double>(uint64_t(2046 - Ey) << 52);
     }
     const Split xs = split(X);
     double H, L;
@@ -190,7 +190,7 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         const double S = M + ts.h;
         const double d = M - S;
         const double L0 = (Tl2 + ((ts.h + d) + (M - (S + d)))) + (((F.l * Tl2) + (F.h * Tl2)) + F.l * ts.h);
-        const double thi = f64_of(tab[2 * i]), tlo = f64_of(tab[2 * i + 1]);
+        const double thi = from_bits<double>(tab[2 * i]), tlo = from_bits<double>(tab[2 * i + 1]);
         H = thi + S;
         const double d2 = S - H;
         L = ((L0 + ((d2 + thi) + (S - (H + d2)))) + tlo);

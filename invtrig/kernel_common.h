@@ -27,7 +27,6 @@
 
 namespace nepa::fam::invtrig_common {
 
-template <class R> using B = v::bits_of<R>;
 
 // 32-bit lanes where a >= b, both read as signed integers.
 template <class I> NEPA_INLINE I ge32(I a, I b) { return v::ixor(v::gt32(b, a), v::eq32(a, a)); }
