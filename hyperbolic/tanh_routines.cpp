@@ -1,8 +1,8 @@
-// Special-case routines of tanh, f32 and f64.  They receive NaN, the
-// infinities and the finite magnitudes at the top of the format, where tanh
-// is +-1: a two-entry table indexed by the sign bit gives the value, and a
-// NaN is doubled in its own precision on an SSE register (made quiet, sign
-// and payload kept).
+// Special-case routines of tanh, f32 and f64, one body for both.  They
+// receive NaN, the infinities and the finite magnitudes at the top of the
+// format, where tanh is +-1: a two-entry table indexed by the sign bit gives
+// the value, and a NaN is doubled in its own precision on an SSE register
+// (made quiet, sign and payload kept).
 #include "hyperbolic/hyperbolic.h"
 
 #include <stdint.h>
@@ -14,33 +14,27 @@ namespace nepa::hyperbolic {
 
 namespace {
 
-struct alignas(8) UnitsF { uint32_t v[2] = {0x3f800000u, 0xbf800000u}; };
-struct alignas(16) UnitsD { uint64_t v[2] = {0x3ff0000000000000ull, 0xbff0000000000000ull}; };
-inline constexpr UnitsF tanhf_units{};
-inline constexpr UnitsD tanh_units{};
+// +1 and -1, indexed by the sign bit.
+template <class T> struct alignas(2 * sizeof(T)) Units {
+    typename ieee<T>::U v[2] = {bits(T(1)), bits(T(-1))};
+};
+inline constexpr Units<float> tanhf_units{};
+inline constexpr Units<double> tanh_units{};
+
+template <class T> NEPA_INLINE int tanh_body(const T* x, T* r, const Units<T>& units) {
+    const auto b = get_bits(x);
+    if (is_nan(*x)) {
+        const T v = opaque(*x);
+        put(r, v + v);
+    } else {
+        put_bits(r, units.v[b >> (sizeof(T) * 8 - 1)]);
+    }
+    return ok;
+}
 
 } // namespace
 
-int tanhf_special(const float* x, float* r) {
-    const uint32_t b = get_bits(x);
-    if (is_nan(*x)) {
-        const float v = opaque(from_bits<float>(b));
-        put(r, v + v);
-    } else {
-        put_bits(r, tanhf_units.v[b >> 31]);
-    }
-    return ok;
-}
-
-int tanh_special(const double* x, double* r) {
-    const uint64_t b = get_bits(x);
-    if (is_nan(*x)) {
-        const double v = opaque(from_bits<double>(b));
-        put(r, v + v);
-    } else {
-        put_bits(r, tanh_units.v[b >> 63]);
-    }
-    return ok;
-}
+int tanhf_special(const float* x, float* r) { return tanh_body(x, r, tanhf_units); }
+int tanh_special(const double* x, double* r) { return tanh_body(x, r, tanh_units); }
 
 } // namespace nepa::hyperbolic
