@@ -11,6 +11,7 @@
 
 #include "frame/scalar.h"
 #include "frame/status.h"
+#include "pow/pow_routine_common.h"
 #include "pow_tables.h"  // generators/pow_tables.cpp
 
 namespace nepa::powroot {
@@ -46,26 +47,6 @@ struct consts {
 };
 constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
 
-struct Split {
-    float h, l;
-};
-NEPA_INLINE Split split(const consts& k, float v) {
-    const float t = k.C * v;
-    const float h = t - (t - v);
-    return {h, v - h};
-}
-
-// Integer class of y: 2 even (|y| >= 2^24 included), 1 odd, 0 not an integer
-// (zeros, infinities and NaN included).
-NEPA_INLINE int int_class(float y) {
-    const uint32_t b = bits(y) & 0x7fffffffu;
-    if (b - 0x3f800000u >= 0x40000000u) return 0;
-    if (b >= 0x4b800000u) return 2;
-    const uint32_t s = b << (exp_field(y) - 127);
-    if (s & 0x7fffffu) return 0;
-    return (s >> 23 & 1) ? 1 : 2;
-}
-
 enum class Fn { pow, powr, pown, rootn };
 
 // The general method: |x|^y times sgn (pown: y = N, n the exact integer;
@@ -99,7 +80,7 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
     const float u3 = u2 * k.R3(j3);
     const float lo = ((e123 + k.L1l(j1)) + k.L2l(j2)) + k.L3l(j3);
     const float v = u3 - k.R30;
-    const Split ms = split(k, m), qs = split(k, q3);
+    const Split<float> ms = split(k.C, m), qs = split(k.C, q3);
     const float d = (ms.l * qs.l) + ((((ms.h * qs.h) - u3) + (qs.h * ms.l)) + (ms.h * qs.l));
     const float S = v + s3;
     const float e4 = (s3 - S) + v;
@@ -125,10 +106,10 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
     const float e6 = (h1 - h) + lo2;
     const float el = e6 + e5;
     // D. z + tl = y log2 a.
-    const Split hs = split(k, h);
+    const Split<float> hs = split(k.C, h);
     float z, tl;
     if constexpr (F == Fn::pow) {
-        const Split ys = split(k, y);
+        const Split<float> ys = split(k.C, y);
         const float ty = el * y;
         const float z0 = ys.h * hs.h;
         const float cr = (ys.h * hs.l) + (hs.h * ys.l);
@@ -136,7 +117,7 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
         const float pe = (((z0 - z) + cr) + (hs.l * ys.l));
         tl = ty + pe;
     } else if constexpr (F == Fn::pown || F == Fn::powr) {
-        const Split ys = split(k, y);
+        const Split<float> ys = split(k.C, y);
         float yl2 = ys.l;
         if constexpr (F == Fn::pown) {
             const int32_t T = N >= 2147483648.0f ? int32_t(0x80000000u) : int32_t(N);
@@ -147,7 +128,7 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
         tl = ty + cr;
         z = ys.h * hs.h;
     } else {
-        const float yh = split(k, y).h;
+        const float yh = split(k.C, y).h;
         const float e = 1.0f - (N * yh);
         const float ylo = ((e + 1.0f) * e) * yh;
         const float ty = el * y;
@@ -179,7 +160,7 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
     const float gi = from_bits<float>(uint32_t((i + 191) & 0xff) << 23);
     if (X >= -136) {
         const float fe = (k.Eh(j) - Fv) + f1;
-        const Split fs = split(k, Fv);
+        const Split<float> fs = split(k.C, Fv);
         if constexpr (F == Fn::powr) return (((fs.h * gi) * k.m64) + (((fe + fs.l) * gi) * k.m64)) + tiny;
         else return sgn * ((((fs.h * gi) + ((fe + fs.l) * gi)) * k.m64) + tiny);
     }

@@ -12,6 +12,7 @@
 
 #include "frame/scalar.h"
 #include "frame/status.h"
+#include "pow/pow_routine_common.h"
 #include "pow_tables.h"  // generators/pow_tables.cpp
 
 namespace nepa::powroot {
@@ -51,28 +52,6 @@ struct consts {
 };
 constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
 
-struct Split {
-    double h, l;
-};
-NEPA_INLINE Split split(const consts& k, double v) {
-    const double t = k.C * v;
-    const double h = t - (t - v);
-    return {h, v - h};
-}
-
-// Integer class of y: 2 even, 1 odd, 0 not an integer (infinities and NaN
-// included).
-NEPA_INLINE int int_class(double y) {
-    const int ef = exp_field(y);
-    if (ef == 0x7ff) return 0;
-    const int E = ef - 1023;
-    if (E < 0) return 0;
-    if (E >= 53) return 2;
-    const uint64_t b = bits(y);
-    if (b & ((1ull << (52 - E)) - 1)) return 0;
-    return (b >> (52 - E) & 1) ? 1 : 2;
-}
-
 enum class Fn { pow, powr, pown, rootn };
 
 // |x|^y times sgn (rootn: |x|^(1/n), y = 1/N), for finite x other than 0 and
@@ -101,7 +80,7 @@ template <Fn F> NEPA_INLINE double general(const consts& k, double x, double y, 
     const double q3 = q2 * k.R3(j3);
     const double s3 = s2 + k.L3h(j3);
     const double v = u3 - k.R30;
-    const Split ms = split(k, m), qs = split(k, q3);
+    const Split<double> ms = split(k.C, m), qs = split(k.C, q3);
     const double d = ((((ms.h * qs.h) - u3) + (qs.h * ms.l)) + (ms.h * qs.l)) + (ms.l * qs.l);
     const double S = s3 + v;
     const double e4 = (s3 - S) + v;
@@ -122,16 +101,16 @@ template <Fn F> NEPA_INLINE double general(const consts& k, double x, double y, 
     const double e6 = (h1 - h) + lo2;
     const double el = e6 + e5;
     // D. z + tl = y log2 a.
-    const Split hs = split(k, h);
+    const Split<double> hs = split(k.C, h);
     double z, tl;
     if constexpr (F != Fn::rootn) {
-        const Split ys = split(k, y);
+        const Split<double> ys = split(k.C, y);
         const double ty = el * y;
         const double cr = ((ys.l * hs.l) + (ys.h * hs.l)) + (hs.h * ys.l);
         tl = ty + cr;
         z = ys.h * hs.h;
     } else {
-        const double yh = split(k, y).h;
+        const double yh = split(k.C, y).h;
         const double e = 1.0 - (N * yh);
         const double ylo = ((e + 1.0) * e) * yh;
         const double ty = el * y;
@@ -155,7 +134,7 @@ template <Fn F> NEPA_INLINE double general(const consts& k, double x, double y, 
     if (X >= -1022) return sgn * from_bits<double>((bits(Fv) & 0x800fffffffffffffull) | uint64_t((exp_field(Fv) + i) & 0x7ff) << 52);
     if (X >= -1032) {
         const double fe = (k.Eh(j) - Fv) + f1;
-        const Split fs = split(k, Fv);
+        const Split<double> fs = split(k.C, Fv);
         if constexpr (F == Fn::powr) {
             const double mm = k.m200 * 1.0;
             return (((fs.h * g) * mm) + (mm * ((fe + fs.l) * g))) + tiny;
