@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include "explog_f32_tables.h"  // generators/explog_f32_tables.cpp
+#include "frame/exp_core.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 
@@ -49,18 +50,9 @@ NEPA_INLINE float minus_inf() {
 // Exponentials.
 
 struct ExpConsts {
-    double S52 = 0x1.8p+52;
-    double Ce = 0x1.71547652b82fep+6;
-    double Le_hi = 0x1.62e42fefap-7;
-    double Le_lo = 0x1.cf79abc9e3b3ap-46;
+    ExpCore e;  // the reduction and e^r - 1 (frame/exp_core.h)
     double K32 = 0x1.8p+32;
     double m60 = 0x1p-60;
-    // e^r - 1 ~ r + r^2 (a5 + a4 r + a3 r^2 + a2 r^3 + a1 r^4) on |r| <= ln 2/128, relative error 2^-61.7
-    double a1 = 0x1.6c16a1c2a3ffdp-10;
-    double a2 = 0x1.111123aaf20d3p-7;
-    double a3 = 0x1.5555555558fccp-5;
-    double a4 = 0x1.55555555548f8p-3;
-    double a5 = 0.5;
     double over = 0x1.62e42ep+6;     // 88.7228317
     double normal = -0x1.5d589ep+6;  // -87.3365402
     double zero = -0x1.9fe368p+6;    // -103.972076
@@ -89,22 +81,13 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
         put(r, underflowed());
         return underflow;
     }
-    const double t = X * c.Ce;
-    const double s = t + c.S52;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double Nd = s - c.S52;
-    double rr = X - Nd * c.Le_hi;
-    rr = rr - Nd * c.Le_lo;
-    const int j = N & 63;
-    const int32_t m = N >> 6;
+    const ExpReduced e = exp_reduce(c.e, X);
+    const int j = e.N & 63;
+    const int32_t m = e.N >> 6;
+    // 2^(j/64) e^r = hi (1 + (p + lo)): the table's low part is relative to its high part.
     const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
-    double p = c.a1 * rr + c.a2;
-    p = p * rr + c.a3;
-    p = p * rr + c.a4;
-    p = p * rr + c.a5;
-    p = p * rr;
-    p = p * rr;
-    p = p + rr;
+    double p = expm1_tail(c.e, e.r);
+    p = p + e.r;
     p = p + lo;
     const double q = p * hi;
     if (X >= c.normal) {

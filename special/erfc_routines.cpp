@@ -10,6 +10,7 @@
 // exp(-y^2), rounded to f32 once at the end.
 #include "special/special_routines.h"
 
+#include "frame/exp_core.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "special_tables.h"
@@ -42,6 +43,8 @@ constexpr uint64_t ROW13[23] = {
 };
 // 2^(j/64) as {high part of 26 bits, low part}.
 constexpr uint64_t POW2[128] = {NEPA_POW2_TRUNC26_64};
+// The exponential's reduction and polynomial (frame/exp_core.h).
+constexpr ExpCore EXP{};
 
 // erfc(y) for the arguments of row 13, as a double before the final rounding.
 double erfc_row13(double y) {
@@ -81,27 +84,20 @@ double erfc_row13(double y) {
     split(y, y_h, y_l);
     const double m = (y_h * y_h) * -1.0;
     const double e = (y_l * y_l + y_h * y_l) + y_h * y_l;
-    const double S52 = from_bits<double>(0x4338000000000000ull);
-    const double N = from_bits<double>(0x40571547652b82feull) * m + S52;
-    const double n = N - S52;
-    const int32_t ni = int32_t(uint32_t(bits(N)));
-    const int j = ni & 63, fe = ni >> 6;
-    const double r1 = m - from_bits<double>(0x3f862e42fefa0000ull) * n;
-    const double b = (-n) * from_bits<double>(0x3d1cf79abc9e3b3aull);
-    const double r_hi = r1 + b;
-    const double t1 = r1 - r_hi;
-    const double r_lo = (b + t1) + (r1 - (r_hi + t1));
+    // The reduction of m by multiples of ln 2/64 with r = r1 - n L2 carried
+    // in two parts, then e^(r - e) - 1 on their leading sum.
+    const ExpReduced x = exp_reduce(EXP, m);
+    const int j = x.N & 63, fe = x.N >> 6;
+    const double b = (-x.n) * EXP.L2;
+    const double r_hi = x.r;  // r1 + b
+    const double t1 = x.r1 - r_hi;
+    const double r_lo = (b + t1) + (x.r1 - (r_hi + t1));
     const double g = -1.0 * e;
     const double s_hi = r_hi + g;
     const double t2 = r_hi - s_hi;
     const double s_lo = (g + t2) + (r_hi - (s_hi + t2));
     const double e_lo = r_lo + s_lo;
-    double Q = from_bits<double>(0x3f56c16a1c2a3ffdull) * s_hi + from_bits<double>(0x3f8111123aaf20d3ull);
-    Q = Q * s_hi + from_bits<double>(0x3fa5555555558fccull);
-    Q = Q * s_hi + from_bits<double>(0x3fc55555555548f8ull);
-    Q = Q * s_hi + 0.5;
-    Q = Q * s_hi;
-    Q = Q * s_hi;
+    const double Q = expm1_tail(EXP, s_hi);
     const double E_hi = s_hi + Q;
     const double E_lo = (Q - E_hi) + s_hi;
     double E_hh, E_hl;
