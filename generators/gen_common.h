@@ -1,13 +1,19 @@
-// Pieces shared by the table generators: 256-bit MPFR values, bit patterns
-// of f32/f64, 2^(j/n), and the two ways of writing the bit-pattern lists
-// (straight to the output file, or into a text buffer written at the end).
+// Pieces shared by the table generators and the fits: MPFR values (256
+// bits unless a generator needs more), bit patterns of f32/f64 and back,
+// 2^(j/n), a dense linear solver, and the two ways of writing the
+// bit-pattern lists (straight to the output file, or into a text buffer
+// written at the end).
 #pragma once
 
-#include <mpfr.h>
+#include <inttypes.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+// after the integer headers: MPFR then declares its intmax_t functions
+#include <mpfr.h>
+
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -19,23 +25,63 @@ constexpr mpfr_prec_t P = 256;
 inline uint64_t bits_of(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
 inline uint32_t bits_of(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
 inline double dbl(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
+inline float flt(uint32_t b) { float f; memcpy(&f, &b, 4); return f; }
 inline double rn64(mpfr_t x) { return mpfr_get_d(x, MPFR_RNDN); }
 
-// RAII mpfr value at P bits, zero unless given a double.
-struct M {
+// RAII mpfr value at Prec bits, zero unless given a double; copies keep the
+// precision.
+template <mpfr_prec_t Prec> struct Mpfr {
     mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    explicit M(double d) { mpfr_init2(v, P); mpfr_set_d(v, d, MPFR_RNDN); }
-    ~M() { mpfr_clear(v); }
-    M(const M&) = delete;
+    Mpfr() { mpfr_init2(v, Prec); mpfr_set_zero(v, 1); }
+    explicit Mpfr(double d) { mpfr_init2(v, Prec); mpfr_set_d(v, d, MPFR_RNDN); }
+    Mpfr(const Mpfr& o) { mpfr_init2(v, Prec); mpfr_set(v, o.v, MPFR_RNDN); }
+    Mpfr& operator=(const Mpfr& o) { mpfr_set(v, o.v, MPFR_RNDN); return *this; }
+    ~Mpfr() { mpfr_clear(v); }
     operator mpfr_ptr() { return v; }
+    operator mpfr_srcptr() const { return v; }
+    double d() const { return mpfr_get_d(v, MPFR_RNDN); }
 };
+using M = Mpfr<P>;
 
 // 2^(j/n)
 inline void pow2frac(mpfr_t out, long j, long n) {
     mpfr_set_si(out, j, MPFR_RNDN);
     mpfr_div_si(out, out, n, MPFR_RNDN);
     mpfr_exp2(out, out, MPFR_RNDN);
+}
+
+// Solves A x = b (n x n) by Gaussian elimination with partial pivoting;
+// returns no solution when a pivot is zero.
+inline std::vector<M> solve(std::vector<std::vector<M>> A, std::vector<M> b) {
+    const int n = int(b.size());
+    M t, u;
+    for (int k = 0; k < n; ++k) {
+        int piv = k;
+        for (int i = k + 1; i < n; ++i)
+            if (mpfr_cmpabs(A[size_t(i)][size_t(k)].v, A[size_t(piv)][size_t(k)].v) > 0) piv = i;
+        if (mpfr_zero_p(A[size_t(piv)][size_t(k)].v)) return {};
+        std::swap(A[size_t(k)], A[size_t(piv)]);
+        std::swap(b[size_t(k)], b[size_t(piv)]);
+        for (int i = k + 1; i < n; ++i) {
+            mpfr_div(t.v, A[size_t(i)][size_t(k)].v, A[size_t(k)][size_t(k)].v, MPFR_RNDN);
+            for (int j = k; j < n; ++j) {
+                mpfr_mul(u.v, t.v, A[size_t(k)][size_t(j)].v, MPFR_RNDN);
+                mpfr_sub(A[size_t(i)][size_t(j)].v, A[size_t(i)][size_t(j)].v, u.v, MPFR_RNDN);
+            }
+            mpfr_mul(u.v, t.v, b[size_t(k)].v, MPFR_RNDN);
+            mpfr_sub(b[size_t(i)].v, b[size_t(i)].v, u.v, MPFR_RNDN);
+        }
+    }
+    std::vector<M> x(static_cast<size_t>(n));
+    for (int i = n - 1; i >= 0; --i) {
+        mpfr_set(t.v, b[size_t(i)].v, MPFR_RNDN);
+        for (int j = i + 1; j < n; ++j) {
+            mpfr_mul(u.v, A[size_t(i)][size_t(j)].v, x[size_t(j)].v, MPFR_RNDN);
+            mpfr_sub(t.v, t.v, u.v, MPFR_RNDN);
+        }
+        mpfr_div(x[size_t(i)].v, t.v, A[size_t(i)][size_t(i)].v, MPFR_RNDN);
+    }
+    return x;
 }
 
 // One entry a line, written as produced to `out`.

@@ -10,37 +10,18 @@
 //                            the last entry {+0, +0}
 //   2^(j/64) pairs           high part truncated to 26 significant bits, low
 //                            part the nearest double to the remainder
-#include <mpfr.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
+#include "gen_common.h"
+
 namespace {
 
-constexpr int P = 256;
-
-uint64_t bits_of(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
-uint32_t bits_of(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
-double dbl(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
-
-struct M {  // RAII mpfr value
-    mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    ~M() { mpfr_clear(v); }
-    M(const M&) = delete;
-};
-
-FILE* out;
-void emit(const char* name, const char* what, const std::vector<uint64_t>& v, bool u32) {
-    fprintf(out, "// %s\n#define %s \\\n", what, name);
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (u32) fprintf(out, "    0x%08xu%s\n", unsigned(v[i]), i + 1 == v.size() ? "" : ", \\");
-        else fprintf(out, "    0x%016llxull%s\n", (unsigned long long)v[i], i + 1 == v.size() ? "" : ", \\");
-    }
-    fprintf(out, "\n");
-}
+using namespace gen;
+using namespace gen::to_file;
 
 // (2/sqrt(pi)) exp(-x^2) into out.
 void derf(M& out, const M& x) {
