@@ -210,20 +210,7 @@ void log1p_full() {
 // Routine tables.
 
 // 2^(j/64) in f64: high part, and the low part relative to it.
-void routine_pow2() {
-    std::vector<uint64_t> v;
-    for (int j = 0; j < 64; ++j) {
-        M t, h, d;
-        pow2frac(t, j, 64);
-        const double fh = rn64(t);
-        mpfr_set_d(h, fh, MPFR_RNDN);
-        mpfr_sub(d, t, h, MPFR_RNDN);
-        mpfr_div(d, d, h, MPFR_RNDN);
-        v.push_back(bits_of(fh));
-        v.push_back(bits_of(rn64(d)));
-    }
-    list64("NEPA_EXPF_ROUTINE_T64", v);
-}
+void routine_pow2() { list64("NEPA_EXPF_ROUTINE_T64", pow2_pairs_f64(64, true)); }
 
 // The high parts of the reciprocal triples, as given.
 const uint32_t H_LOG[65] = {

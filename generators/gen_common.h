@@ -50,6 +50,23 @@ inline void pow2frac(mpfr_t out, long j, long n) {
     mpfr_exp2(out, out, MPFR_RNDN);
 }
 
+// 2^(j/n) for j = 0 .. n-1 as f64 pairs: the nearest double, then the
+// nearest double to the remainder (relative: to the remainder divided by
+// the first).
+inline std::vector<uint64_t> pow2_pairs_f64(int n, bool relative) {
+    std::vector<uint64_t> v;
+    for (int j = 0; j < n; ++j) {
+        M t, d;
+        pow2frac(t, j, n);
+        const double hi = rn64(t);
+        mpfr_sub_d(d, t, hi, MPFR_RNDN);
+        if (relative) mpfr_div_d(d, d, hi, MPFR_RNDN);
+        v.push_back(bits_of(hi));
+        v.push_back(bits_of(rn64(d)));
+    }
+    return v;
+}
+
 // Solves A x = b (n x n) by Gaussian elimination with partial pivoting;
 // returns no solution when a pivot is zero.
 inline std::vector<M> solve(std::vector<std::vector<M>> A, std::vector<M> b) {

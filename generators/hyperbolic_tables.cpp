@@ -92,16 +92,7 @@ void cosh_half_powers() {
 
 // Routines: 2^(j/64), high part and the plain remainder.
 void routine_pow2() {
-    std::vector<uint64_t> v;
-    for (int j = 0; j < 64; ++j) {
-        M t, h, d;
-        pow2frac(t, j, 64);
-        const double fh = rn64(t);
-        mpfr_set_d(h, fh, MPFR_RNDN);
-        mpfr_sub(d, t, h, MPFR_RNDN);
-        v.push_back(bits_of(fh));
-        v.push_back(bits_of(rn64(d)));
-    }
+    const std::vector<uint64_t> v = pow2_pairs_f64(64, false);
     expect(v, 0, 0x3ff0000000000000ull, "2^(j/64) high 0");
     expect(v, 1, 0, "2^(j/64) low 0");
     expect(v, 2, 0x3ff02c9a3e778061ull, "2^(j/64) high 1");
