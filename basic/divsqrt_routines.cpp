@@ -36,6 +36,24 @@ NEPA_INLINE void split(double c, double v, double& hi, double& lo) {
 constexpr double kSplit = 134217729.0;  // 2^27 + 1
 constexpr double kParity[2] = {1.0, 2.0};
 
+// g ~ sqrt(s) and h ~ 1/(2 sqrt(s)) for s in [1, 4), the significand of v
+// times 2 where the parity p of v's exponent is odd: the seed from the table
+// u (indexed by p and v's leading fraction bits), then three Goldschmidt
+// steps.
+struct Root {
+    double g, h;
+};
+NEPA_INLINE Root goldschmidt(const double* u, double v, int p, double s) {
+    const double y0 = u[int(bits(v) >> 44 & 0xff) + 256 * p];
+    double g = s * y0, h = 0.5 * y0;
+    for (int i = 0; i < 3; ++i) {
+        const double q = 0.5 - g * h;
+        g = g + q * g;
+        h = h + h * q;
+    }
+    return {g, h};
+}
+
 // ---------------------------------------------------------------------------
 // Square root: Goldschmidt's iteration from a table seed, then one residual
 // correction; for f32 arguments the result is the correctly rounded root.
@@ -66,13 +84,7 @@ template <class T> NEPA_INLINE int sqrt_routine(const T* xp, T* rp, const double
     const int e = exp_field(d) - 1023;
     const int p = e & 1;
     const double s = significand(d) * kParity[p];  // [1, 4)
-    const double y0 = u[int(bits(d) >> 44 & 0xff) + 256 * p];
-    double g = s * y0, h = 0.5 * y0;
-    for (int i = 0; i < 3; ++i) {
-        const double q = 0.5 - g * h;
-        g = g + q * g;
-        h = h + h * q;
-    }
+    const auto [g, h] = goldschmidt(u, d, p, s);
     double ghi, glo;
     split(kSplit, g, ghi, glo);
     const double res = ((s - ghi * ghi) - (2.0 * ghi) * glo) - glo * glo;  // s - g^2
@@ -199,13 +211,7 @@ template <class T> NEPA_INLINE int hypot_routine(const T* xp, const T* yp, T* rp
     const int es = exp_field(S) - 1023;
     const int p = es & 1;
     const double A = significand(S) * kParity[p];
-    const double t = u[int(bits(S) >> 44 & 0xff) + 256 * p];
-    double g = A * t, h = 0.5 * t;
-    for (int i = 0; i < 3; ++i) {
-        const double d = 0.5 - g * h;
-        g = g + d * g;
-        h = h + d * h;
-    }
+    const auto [g, h] = goldschmidt(u, S, p, A);
     double gh, gl;
     split(kSplit, g, gh, gl);
     const double R = pow2(-(es - p));
