@@ -362,13 +362,29 @@ int log1pf_special(const float* x, float* r) {
     return log_core(y, r, c, T);
 }
 
+namespace {
+
+// The series of log10 and log2 in the scaled argument s = C (m R - 1):
+// k1 s^7 + k2 s^6 + ... + k8, by Horner's rule.
+template <class K> NEPA_INLINE float series(const K& c, float s) {
+    float q = c.k1 * s + c.k2;
+    q = q * s + c.k3;
+    q = q * s + c.k4;
+    q = q * s + c.k5;
+    q = q * s + c.k6;
+    q = q * s + c.k7;
+    return q * s + c.k8;
+}
+
+} // namespace
+
 int log10f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG10F_ROUTINE_T65};
     static constexpr struct {
         float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
         float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;
-        float C10 = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
-        // log10(1 + s/C10) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
+        float C = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
+        // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
         float k1 = -0x1.56bb5cp-59f, k2 = 0x1.54b7fap-52f, k3 = -0x1.593316p-45f, k4 = 0x1.67ce02p-38f;
         float k5 = -0x1.86a772p-31f, k6 = 0x1.c46cccp-24f, k7 = -0x1.26bab4p-16f, k8 = -0x1.fep-1f;
     } c{};
@@ -387,16 +403,8 @@ int log10f_special(const float* x, float* r) {
     if (log_specials(xb, xs, r, st)) return st;
     const float f = xs - c.ONE;
     if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
-        const float t = f * c.C10;
-        float q = c.k1 * t + c.k2;
-        q = q * t + c.k3;
-        q = q * t + c.k4;
-        q = q * t + c.k5;
-        q = q * t + c.k6;
-        q = q * t + c.k7;
-        q = q * t + c.k8;
-        q = q * t;
-        put(r, t + q);
+        const float t = f * c.C;
+        put(r, t + series(c, t) * t);
         return ok;
     }
     const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
@@ -407,16 +415,10 @@ int log10f_special(const float* x, float* r) {
     float EL = e * c.LG2_LO;
     EL = EL + L;
     float rh = d.mh * R;
-    rh = rh - c.C10;
+    rh = rh - c.C;
     const float rl = R * d.ml;
     const float s = rh + rl;
-    float Q = c.k1 * s + c.k2;
-    Q = Q * s + c.k3;
-    Q = Q * s + c.k4;
-    Q = Q * s + c.k5;
-    Q = Q * s + c.k6;
-    Q = Q * s + c.k7;
-    Q = Q * s + c.k8;
+    const float Q = series(c, s);
     const float A = EH + rh;
     float B = rl * Q;
     B = EL + B;
@@ -430,10 +432,10 @@ int log2f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG2F_ROUTINE_T65};
     static constexpr struct {
         float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
-        float SUB27 = 0x1p+27f, C2 = 0x1.71548p+8f;  // C2 = 369.330078125, 256/ln 2 rounded
-        // log2(1 + s/C2) ~ s (1 + g8 + g7 s + ... + g1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
-        float g1 = -0x1.3b0cbcp-71f, g2 = 0x1.039b3ap-62f, g3 = -0x1.b4e9b8p-54f, g4 = 0x1.7a331p-45f;
-        float g5 = -0x1.550446p-36f, g6 = 0x1.47fd26p-27f, g7 = -0x1.62e41ep-18f, g8 = -0x1.fep-1f;
+        float SUB27 = 0x1p+27f, C = 0x1.71548p+8f;  // C = 369.330078125, 256/ln 2 rounded
+        // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
+        float k1 = -0x1.3b0cbcp-71f, k2 = 0x1.039b3ap-62f, k3 = -0x1.b4e9b8p-54f, k4 = 0x1.7a331p-45f;
+        float k5 = -0x1.550446p-36f, k6 = 0x1.47fd26p-27f, k7 = -0x1.62e41ep-18f, k8 = -0x1.fep-1f;
     } c{};
     const uint32_t xb = get_bits(x);
     int st;
@@ -450,16 +452,8 @@ int log2f_special(const float* x, float* r) {
     if (log_specials(xb, xs, r, st)) return st;
     const float f = xs - c.ONE;
     if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
-        const float t = f * c.C2;
-        float q = c.g1 * t + c.g2;
-        q = q * t + c.g3;
-        q = q * t + c.g4;
-        q = q * t + c.g5;
-        q = q * t + c.g6;
-        q = q * t + c.g7;
-        q = q * t + c.g8;
-        q = q * t;
-        put(r, t + q);
+        const float t = f * c.C;
+        put(r, t + series(c, t) * t);
         return ok;
     }
     const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
@@ -467,17 +461,11 @@ int log2f_special(const float* x, float* r) {
     const float R = from_bits<float>(T[3 * d.i]), H = from_bits<float>(T[3 * d.i + 1]), L = from_bits<float>(T[3 * d.i + 2]);
     float A = e + H;
     float rh = d.mh * R;
-    rh = rh - c.C2;
+    rh = rh - c.C;
     const float rl = R * d.ml;
     A = A + rh;
     const float s = rh + rl;
-    float Q = c.g1 * s + c.g2;
-    Q = Q * s + c.g3;
-    Q = Q * s + c.g4;
-    Q = Q * s + c.g5;
-    Q = Q * s + c.g6;
-    Q = Q * s + c.g7;
-    Q = Q * s + c.g8;
+    const float Q = series(c, s);
     float B = rl * Q;
     B = B + L;
     B = rl + B;
