@@ -483,20 +483,19 @@ template <int Copy> const LgammaConsts LgammaF32<Copy>::K{};
 } // namespace
 
 int lgammaf_special(const float* x, float* r) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF32<0>::run(x, r, sign);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        return LgammaF32<0>::run(x, r, sign);
+    });
 }
 
 int lgammarf_special(const float* x, float* r, int32_t* s) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF32<1>::run(x, r, sign);
-    memcpy(s, &sign, 4);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        const int st = LgammaF32<1>::run(x, r, sign);
+        memcpy(s, &sign, 4);
+        return st;
+    });
 }
 
 } // namespace nepa::special

@@ -247,10 +247,7 @@ NEPA_INLINE int tgamma_body(const double* px, double* pr) {
 } // namespace
 
 int tgamma_special(const double* x, double* r) {
-    const Precision64 pc;
-    const int st = tgamma_body(x, r);
-    pc.restore();
-    return st;
+    return at_precision64([&] { return tgamma_body(x, r); });
 }
 
 } // namespace nepa::special
@@ -687,20 +684,19 @@ template <int Copy> const LgammaF64Consts LgammaF64<Copy>::K = make_lgamma();
 } // namespace
 
 int lgamma_special(const double* x, double* r) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF64<0>::body(x, r, sign);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        return LgammaF64<0>::body(x, r, sign);
+    });
 }
 
 int lgammar_special(const double* x, double* r, int32_t* s) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF64<1>::body(x, r, sign);
-    memcpy(s, &sign, 4);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        const int st = LgammaF64<1>::body(x, r, sign);
+        memcpy(s, &sign, 4);
+        return st;
+    });
 }
 
 } // namespace nepa::special
