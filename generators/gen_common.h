@@ -101,9 +101,30 @@ inline std::vector<M> solve(std::vector<std::vector<M>> A, std::vector<M> b) {
     return x;
 }
 
+// The argument count of a generator that takes only its output header:
+// 0, or 2 after the usage line.
+inline int usage(int argc, char** argv) {
+    if (argc == 2) return 0;
+    fprintf(stderr, "usage: %s <output header>\n", argv[0]);
+    return 2;
+}
+
 // One entry a line, written as produced to `out`.
 namespace to_file {
 inline FILE* out;
+// Opens the output header named by the only argument and writes its first
+// lines: 0, 2 for a wrong argument count, 1 when it cannot be opened.
+inline int open(int argc, char** argv, const char* head) {
+    if (const int rc = usage(argc, argv)) return rc;
+    out = fopen(argv[1], "w");
+    if (!out) {
+        perror(argv[1]);
+        return 1;
+    }
+    fputs(head, out);
+    return 0;
+}
+inline int close() { return fclose(out) == 0 ? 0 : 1; }
 inline void emit(const char* name, const char* what, const std::vector<uint64_t>& v, bool u32 = false) {
     fprintf(out, "// %s\n#define %s \\\n", what, name);
     for (size_t i = 0; i < v.size(); ++i) {
@@ -125,6 +146,17 @@ inline void out(const char* fmt, ...) {
     vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     text += buf;
+}
+// Writes `text` to path through a temporary file renamed over it: 0, or 1
+// with a message.
+inline int write(const char* path) {
+    const std::string tmp = std::string(path) + ".tmp";
+    FILE* f = fopen(tmp.c_str(), "w");
+    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0 || rename(tmp.c_str(), path) != 0) {
+        fprintf(stderr, "%s: cannot write the header\n", path);
+        return 1;
+    }
+    return 0;
 }
 inline void list64(const char* name, const std::vector<uint64_t>& v) {
     out("#define %s \\\n", name);
