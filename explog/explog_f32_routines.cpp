@@ -376,6 +376,41 @@ template <class K> NEPA_INLINE float series(const K& c, float s) {
     return q * s + c.k8;
 }
 
+// What the log10 and log2 routines' own sums take: the exponent e of x',
+// the table's H and L, and the reduced argument s = rh + rl with the series
+// Q = series(s).
+struct Terms {
+    float e, H, L, rh, rl, Q;
+};
+
+// Both routines from the prescaled x' on: the remaining special values, the
+// series alone close to 1, else the table's reciprocal triple {R, H, L}
+// (R the scale C over the breakpoint), rh = m_h R - C, rl = m_l R and the
+// series; `sum` forms the result from them.
+template <class K, class Sum>
+NEPA_INLINE int scaled_log(uint32_t xb, float xs, int bias, float* r, const K& c, const uint32_t* T, Sum sum) {
+    int st;
+    if (log_specials(xb, xs, r, st)) return st;
+    const float f = xs - c.ONE;
+    if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
+        const float t = f * c.C;
+        put(r, t + series(c, t) * t);
+        return ok;
+    }
+    Terms t;
+    t.e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
+    const Reduced d = reduce(xs, c.K17, c.K13);
+    const float R = from_bits<float>(T[3 * d.i]);
+    t.H = from_bits<float>(T[3 * d.i + 1]);
+    t.L = from_bits<float>(T[3 * d.i + 2]);
+    const float rh = d.mh * R;
+    t.rh = rh - c.C;
+    t.rl = R * d.ml;
+    t.Q = series(c, t.rh + t.rl);
+    put(r, sum(t));
+    return ok;
+}
+
 } // namespace
 
 int log10f_special(const float* x, float* r) {
@@ -400,32 +435,18 @@ int log10f_special(const float* x, float* r) {
         xs = xs * c.SUB40;
         bias = -40;
     }
-    if (log_specials(xb, xs, r, st)) return st;
-    const float f = xs - c.ONE;
-    if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
-        const float t = f * c.C;
-        put(r, t + series(c, t) * t);
-        return ok;
-    }
-    const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
-    const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = from_bits<float>(T[3 * d.i]), H = from_bits<float>(T[3 * d.i + 1]), L = from_bits<float>(T[3 * d.i + 2]);
-    float EH = c.LG2_HI * e;
-    EH = EH + H;
-    float EL = e * c.LG2_LO;
-    EL = EL + L;
-    float rh = d.mh * R;
-    rh = rh - c.C;
-    const float rl = R * d.ml;
-    const float s = rh + rl;
-    const float Q = series(c, s);
-    const float A = EH + rh;
-    float B = rl * Q;
-    B = EL + B;
-    B = rl + B;
-    B = B + rh * Q;
-    put(r, A + B);
-    return ok;
+    return scaled_log(xb, xs, bias, r, c, T, [&](const Terms& t) {
+        float EH = c.LG2_HI * t.e;
+        EH = EH + t.H;
+        float EL = t.e * c.LG2_LO;
+        EL = EL + t.L;
+        const float A = EH + t.rh;
+        float B = t.rl * t.Q;
+        B = EL + B;
+        B = t.rl + B;
+        B = B + t.rh * t.Q;
+        return A + B;
+    });
 }
 
 int log2f_special(const float* x, float* r) {
@@ -449,29 +470,15 @@ int log2f_special(const float* x, float* r) {
         xs = xs * c.SUB27;
         bias = -27;
     }
-    if (log_specials(xb, xs, r, st)) return st;
-    const float f = xs - c.ONE;
-    if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
-        const float t = f * c.C;
-        put(r, t + series(c, t) * t);
-        return ok;
-    }
-    const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
-    const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = from_bits<float>(T[3 * d.i]), H = from_bits<float>(T[3 * d.i + 1]), L = from_bits<float>(T[3 * d.i + 2]);
-    float A = e + H;
-    float rh = d.mh * R;
-    rh = rh - c.C;
-    const float rl = R * d.ml;
-    A = A + rh;
-    const float s = rh + rl;
-    const float Q = series(c, s);
-    float B = rl * Q;
-    B = B + L;
-    B = rl + B;
-    B = B + rh * Q;
-    put(r, A + B);
-    return ok;
+    return scaled_log(xb, xs, bias, r, c, T, [](const Terms& t) {
+        float A = t.e + t.H;
+        A = A + t.rh;
+        float B = t.rl * t.Q;
+        B = B + t.L;
+        B = t.rl + B;
+        B = B + t.rh * t.Q;
+        return A + B;
+    });
 }
 
 } // namespace nepa::explog
