@@ -112,6 +112,24 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
     return underflow;
 }
 
+// For exp2 and exp10: 2^(j/64) (1 + r P(r)) 2^m for N = 64 m + j, P of
+// degree 4 with the coefficients c1 .. c5 of the routine, the table's low
+// part relative to its high part; rounded to f32 once.
+template <class K> NEPA_INLINE float table_pow2(const K& c, const uint64_t* T, int32_t N, double rr) {
+    const int j = N & 63;
+    const int32_t m = N >> 6;
+    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
+    double p = c.c5 * rr + c.c4;
+    p = p * rr + c.c3;
+    p = p * rr + c.c2;
+    p = p * rr + c.c1;
+    p = p * rr;
+    p = p + lo;
+    double v = p * hi;
+    v = v + hi;
+    return float(v * pow2(m));
+}
+
 } // namespace
 
 int expf_special(const float* x, float* r) {
@@ -161,18 +179,7 @@ int exp2f_special(const float* x, float* r) {
     const double s = X + c.S46;
     const int32_t N = int32_t(uint32_t(bits(s)));
     const double rr = X - (s - c.S46);
-    const int j = N & 63;
-    const int32_t m = N >> 6;
-    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
-    double p = c.c5 * rr + c.c4;
-    p = p * rr + c.c3;
-    p = p * rr + c.c2;
-    p = p * rr + c.c1;
-    p = p * rr;
-    p = p + lo;
-    double v = p * hi;
-    v = v + hi;
-    put(r, float(v * pow2(m)));
+    put(r, table_pow2(c, T, N, rr));
     return X < c.sub ? underflow : ok;
 }
 
@@ -183,12 +190,12 @@ int exp10f_special(const float* x, float* r) {
         double C10 = 0x1.a934f0979a371p+7;
         double L10_hi = 0x1.34413509fp-8;
         double L10_lo = 0x1.e7fbcc47c4acdp-46;
-        // 10^r - 1 ~ r (b1 + b2 r + ... + b5 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
-        double b1 = 0x1.26bb1bbb55515p+1;
-        double b2 = 0x1.53524c73cd20ap+1;
-        double b3 = 0x1.0470591e2bc1p+1;
-        double b4 = 0x1.2bd77b840f0bfp+0;
-        double b5 = 0x1.1427c87c70a85p-1;
+        // 10^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
+        double c1 = 0x1.26bb1bbb55515p+1;
+        double c2 = 0x1.53524c73cd20ap+1;
+        double c3 = 0x1.0470591e2bc1p+1;
+        double c4 = 0x1.2bd77b840f0bfp+0;
+        double c5 = 0x1.1427c87c70a85p-1;
         double over = 0x1.344136p+5;   // 38.5318413
         double sub = -0x1.2f7032p+5;   // -37.9297829
         double zero = -0x1.693c6ap+5;  // -45.1544991
@@ -214,18 +221,7 @@ int exp10f_special(const float* x, float* r) {
     const double Nd = s - c.S52;
     double rr = X - Nd * c.L10_hi;
     rr = rr - Nd * c.L10_lo;
-    const int j = N & 63;
-    const int32_t m = N >> 6;
-    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
-    double p = c.b5 * rr + c.b4;
-    p = p * rr + c.b3;
-    p = p * rr + c.b2;
-    p = p * rr + c.b1;
-    p = p * rr;
-    p = p + lo;
-    double v = p * hi;
-    v = v + hi;
-    put(r, float(v * pow2(m)));
+    put(r, table_pow2(c, T, N, rr));
     return X <= c.sub ? underflow : ok;
 }
 
