@@ -15,21 +15,18 @@ namespace nepa::fam {
 
 using basic::divsqrt_routines;
 
-template <class R> using bits_t = v::bits_of<R>;
 
 // Lanes of f32 v outside the window of bit patterns that starts at `low`:
 // (bits(v) - low) AND mag, wrapping, compared signed with `bound`.
 template <class R> NEPA_INLINE R f32_window(R v, const Row& low, const Row& mag, const Row& bound) {
-    using B = bits_t<R>;
-    const B u = v::iand(v::sub32(v::bits(v), ld<B>(low)), ld<B>(mag));
-    return v::cast<R>(v::gt32(u, ld<B>(bound)));
+    const v::bits_of<R> u = v::iand(v::sub32(v::bits(v), ld<v::bits_of<R>>(low)), ld<v::bits_of<R>>(mag));
+    return v::cast<R>(v::gt32(u, ld<v::bits_of<R>>(bound)));
 }
 
 // Lanes of f32 v that are not positive normal finite numbers: bits(v) -
 // 0x80800000, wrapping, above -16777217 as a signed integer.
 template <class R> NEPA_INLINE R f32_not_positive_normal(R v, const Row& low, const Row& bound) {
-    using B = bits_t<R>;
-    return v::cast<R>(v::gt32(v::sub32(v::bits(v), ld<B>(low)), ld<B>(bound)));
+    return v::cast<R>(v::gt32(v::sub32(v::bits(v), ld<v::bits_of<R>>(low)), ld<v::bits_of<R>>(bound)));
 }
 
 // Lanes of f64 v whose exponent field is zero (zeros and subnormals).
@@ -294,11 +291,10 @@ template <Cls C> struct rsqrt_f64_rows {
 };
 
 template <class R, class Rows> NEPA_INLINE void rsqrt_f64_seed(R x, const Rows& c, R& y, R& y2) {
-    using B = bits_t<R>;
-    const B xb = v::bits(x);
-    const B even = v::iandn(xb, ld<B>(c.b52));  // 2^52 where the exponent field is even
-    const B ab = v::shr64<29>(v::ior(v::iand(xb, ld<B>(c.frac)), v::add64(ld<B>(c.e127), even)));
-    const B sb = v::shr64<1>(v::sub64(v::add64(ld<B>(c.sbias), even), v::iand(xb, ld<B>(c.expo))));
+    const v::bits_of<R> xb = v::bits(x);
+    const v::bits_of<R> even = v::iandn(xb, ld<v::bits_of<R>>(c.b52));  // 2^52 where the exponent field is even
+    const v::bits_of<R> ab = v::shr64<29>(v::ior(v::iand(xb, ld<v::bits_of<R>>(c.frac)), v::add64(ld<v::bits_of<R>>(c.e127), even)));
+    const v::bits_of<R> sb = v::shr64<1>(v::sub64(v::add64(ld<v::bits_of<R>>(c.sbias), even), v::iand(xb, ld<v::bits_of<R>>(c.expo))));
     y = v::widen(v::rsqrt(v::cast<v::f32x4>(v::lowords(ab))), x) * v::from_bits<R>(sb);
     y2 = y * y;
 }

@@ -17,40 +17,15 @@ namespace nepa::basic {
 
 namespace {
 
+template <class T> NEPA_INLINE bool exp_all_ones(T x) { return exp_field(x) == ieee<T>::emax_field; }
+template <class T> NEPA_INLINE bool exp_zero(T x) { return exp_field(x) == 0; }
+template <class T> NEPA_INLINE bool sign_set(T x) { return (bits(x) & ieee<T>::sign) != 0; }
+template <class T> NEPA_INLINE bool is_inf(T x) { return (bits(x) & ieee<T>::mag) == ieee<T>::expo; }
 
-template <class T> struct fmt;
-template <> struct fmt<float> {
-    using B = uint32_t;
-    static constexpr int mant = 23;
-    static constexpr B expo = 0x7f800000u, sign = 0x80000000u;
-};
-template <> struct fmt<double> {
-    using B = uint64_t;
-    static constexpr int mant = 52;
-    static constexpr B expo = 0x7ff0000000000000ull, sign = 0x8000000000000000ull;
-};
-
-template <class T> NEPA_INLINE typename fmt<T>::B bits_t(T x) { return __builtin_bit_cast(typename fmt<T>::B, x); }
-template <class T> NEPA_INLINE bool exp_all_ones(T x) { return (bits_t(x) & fmt<T>::expo) == fmt<T>::expo; }
-template <class T> NEPA_INLINE bool exp_zero(T x) { return (bits_t(x) & fmt<T>::expo) == 0; }
-template <class T> NEPA_INLINE bool sign_set(T x) { return (bits_t(x) & fmt<T>::sign) != 0; }
-template <class T> NEPA_INLINE bool is_inf(T x) { return (bits_t(x) & ~fmt<T>::sign) == fmt<T>::expo; }
-
-// The 11-bit exponent field of a double.
-NEPA_INLINE int expfield(double d) { return int(bits(d) >> 52) & 0x7ff; }
 // 2^n, built in the exponent field (n within the normal range).
-NEPA_INLINE double pow2(int n) { return f64_of(uint64_t(uint32_t(n + 1023) & 0x7ffu) << 52); }
+NEPA_INLINE double pow2(int n) { return from_bits<double>(uint64_t(uint32_t(n + 1023) & 0x7ffu) << 52); }
 // The significand of d with its exponent field replaced by 1023: [1, 2).
-NEPA_INLINE double significand(double d) { return f64_of((bits(d) & 0x800fffffffffffffull) | 0x3ff0000000000000ull); }
-
-// The processor's default NaN (sign set, quiet, zero payload), produced at
-// run time by 0/0 so that the operation raises its flag.
-NEPA_INLINE double default_nan() {
-    double z = 0.0;
-    asm volatile("" : "+x"(z));
-    return z / z;
-}
-
+NEPA_INLINE double significand(double d) { return from_bits<double>((bits(d) & 0x800fffffffffffffull) | 0x3ff0000000000000ull); }
 
 // hi + lo = v exactly, hi holding the leading half of v's significand.
 NEPA_INLINE void split(double c, double v, double& hi, double& lo) {
@@ -62,6 +37,24 @@ NEPA_INLINE void split(double c, double v, double& hi, double& lo) {
 constexpr double kSplit = 134217729.0;  // 2^27 + 1
 constexpr double kParity[2] = {1.0, 2.0};
 
+// g ~ sqrt(s) and h ~ 1/(2 sqrt(s)) for s in [1, 4), the significand of v
+// times 2 where the parity p of v's exponent is odd: the seed from the table
+// u (indexed by p and v's leading fraction bits), then three Goldschmidt
+// steps.
+struct Root {
+    double g, h;
+};
+NEPA_INLINE Root goldschmidt(const double* u, double v, int p, double s) {
+    const double y0 = u[int(bits(v) >> 44 & 0xff) + 256 * p];
+    double g = s * y0, h = 0.5 * y0;
+    for (int i = 0; i < 3; ++i) {
+        const double q = 0.5 - g * h;
+        g = g + q * g;
+        h = h + h * q;
+    }
+    return {g, h};
+}
+
 // ---------------------------------------------------------------------------
 // Square root: Goldschmidt's iteration from a table seed, then one residual
 // correction; for f32 arguments the result is the correctly rounded root.
@@ -69,18 +62,18 @@ template <class T> NEPA_INLINE int sqrt_routine(const T* xp, T* rp, const double
     const T x = *xp;
     if (exp_all_ones(x)) {
         if (is_inf(x) && sign_set(x)) {
-            *rp = T(default_nan());
+            put(rp, T(default_nan<double>()));
             return domain;
         }
-        *rp = x + x;  // +inf, or the NaN made quiet
+        put(rp, x + x);  // +inf, or the NaN made quiet
         return ok;
     }
     if (x == T(0)) {
-        *rp = x;  // -0 gives -0
+        put(rp, x);  // -0 gives -0
         return ok;
     }
     if (sign_set(x)) {
-        *rp = T(default_nan());
+        put(rp, T(default_nan<double>()));
         return domain;
     }
     double d = double(x);
@@ -89,21 +82,15 @@ template <class T> NEPA_INLINE int sqrt_routine(const T* xp, T* rp, const double
         d = d * 0x1p200;
         k = 100;
     }
-    const int e = expfield(d) - 1023;
+    const int e = exp_field(d) - 1023;
     const int p = e & 1;
     const double s = significand(d) * kParity[p];  // [1, 4)
-    const double y0 = u[int(bits(d) >> 44 & 0xff) + 256 * p];
-    double g = s * y0, h = 0.5 * y0;
-    for (int i = 0; i < 3; ++i) {
-        const double q = 0.5 - g * h;
-        g = g + q * g;
-        h = h + h * q;
-    }
+    const auto [g, h] = goldschmidt(u, d, p, s);
     double ghi, glo;
     split(kSplit, g, ghi, glo);
     const double res = ((s - ghi * ghi) - (2.0 * ghi) * glo) - glo * glo;  // s - g^2
     const double w = pow2((e - p) / 2 - k);
-    *rp = T((g + h * res) * w);
+    put(rp, T((g + h * res) * w));
     return ok;
 }
 
@@ -135,31 +122,31 @@ template <class T> NEPA_INLINE int rsqrt_routine(const T* xp, T* rp, const doubl
     const T x = *xp;
     if (exp_all_ones(x)) {
         if (!is_inf(x)) {
-            *rp = x / x;  // the NaN, quiet bit set
+            put(rp, x / x);  // the NaN, quiet bit set
             return ok;
         }
         if (sign_set(x)) {
-            *rp = x / x;  // -inf/-inf: the default NaN
+            put(rp, x / x);  // -inf/-inf: the default NaN
             return domain;
         }
-        *rp = T(0);
+        put(rp, T(0));
         return ok;
     }
     double X = double(x);
     int s = 0;
-    if (expfield(X) == 0) {
+    if (exp_field(X) == 0) {
         X = X * 0x1p60;
         s = -30;
     }
     if (!(X > 0.0)) {
         if (X == 0.0) {
-            *rp = T(1.0 / X);
+            put(rp, T(1.0 / X));
             return pole;
         }
-        *rp = T(default_nan());
+        put(rp, T(default_nan<double>()));
         return domain;
     }
-    const int e = expfield(X) - 1023;
+    const int e = exp_field(X) - 1023;
     const int p = e & 1;
     const double m = significand(X);
     const double a = p ? 2.0 * m : m;
@@ -185,7 +172,7 @@ template <class T> NEPA_INLINE int rsqrt_routine(const T* xp, T* rp, const doubl
     const double head = t + uu;
     const double headlow = (t - head) + uu;
     const double res = (tail + headlow) + head;
-    *rp = T(res * pow2(-(s + (e - p) / 2)));
+    put(rp, T(res * pow2(-(s + (e - p) / 2))));
     return ok;
 }
 
@@ -196,53 +183,47 @@ template <class T> NEPA_INLINE int hypot_routine(const T* xp, const T* yp, T* rp
     const T x = *xp, y = *yp;
     const bool xs = exp_all_ones(x), ys = exp_all_ones(y);
     if (xs) {
-        if (!ys || is_inf(x)) *rp = x * x;
-        else if (is_inf(y)) *rp = y * y;
-        else *rp = mul_ord(x, y);  // two NaNs: x's, quieted
+        if (!ys || is_inf(x)) put(rp, x * x);
+        else if (is_inf(y)) put(rp, y * y);
+        else put(rp, mul_ord(x, y));  // two NaNs: x's, quieted
         return ok;
     }
     if (ys) {
-        *rp = y * y;
+        put(rp, y * y);
         return ok;
     }
     if (x == T(0) && y == T(0)) {
-        *rp = T(0);
+        put(rp, T(0));
         return ok;
     }
-    const double X = f64_of(bits(double(x)) & 0x7fffffffffffffffull);
-    const double Y = f64_of(bits(double(y)) & 0x7fffffffffffffffull);
+    const double X = from_bits<double>(bits(double(x)) & 0x7fffffffffffffffull);
+    const double Y = from_bits<double>(bits(double(y)) & 0x7fffffffffffffffull);
     double big = X, small = Y;
     if (Y > X) {
         big = Y;
         small = X;
     }
-    const int b = expfield(big);
+    const int b = exp_field(big);
     int k = 1025 - b;
     if (b < 25) k -= 23;
     const double sc = pow2(k);
     const double bp = big * sc, sp = small * sc;
     double bh, bl, sh = 0.0, sl = sp;
     split(kSplit, bp, bh, bl);
-    if (expfield(bp) - expfield(sp) <= 6) split(kSplit, sp, sh, sl);
+    if (exp_field(bp) - exp_field(sp) <= 6) split(kSplit, sp, sh, sl);
     const double H = bh * bh + sh * sh;
     const double L = (bl * (bp + bh) + sp * sl) + sh * sl;
     const double S = H + L;
-    const int es = expfield(S) - 1023;
+    const int es = exp_field(S) - 1023;
     const int p = es & 1;
     const double A = significand(S) * kParity[p];
-    const double t = u[int(bits(S) >> 44 & 0xff) + 256 * p];
-    double g = A * t, h = 0.5 * t;
-    for (int i = 0; i < 3; ++i) {
-        const double d = 0.5 - g * h;
-        g = g + d * g;
-        h = h + d * h;
-    }
+    const auto [g, h] = goldschmidt(u, S, p, A);
     double gh, gl;
     split(kSplit, g, gh, gl);
     const double R = pow2(-(es - p));
     const double rho = (((H * R - gh * gh) - (2.0 * gh) * gl) - gl * gl) + L * R;
     const double q = g + h * rho;
-    *rp = T((q * pow2((es - p) / 2)) * pow2(-k));
+    put(rp, T((q * pow2((es - p) / 2)) * pow2(-k)));
     return ok;
 }
 
@@ -250,19 +231,19 @@ template <class T> NEPA_INLINE int hypot_routine(const T* xp, const T* yp, T* rp
 
 // ---------------------------------------------------------------------------
 int div_f32(const float* x, const float* y, float* r) {
-    *r = *x / *y;
+    put(r, *x / *y);
     return *y == 0.0f ? pole : ok;
 }
 int div_f64(const double* x, const double* y, double* r) {
-    *r = *x / *y;
+    put(r, *x / *y);
     return *y == 0.0 ? pole : ok;
 }
 int inv_f32(const float* x, float* r) {
-    *r = 1.0f / *x;
+    put(r, 1.0f / *x);
     return *x == 0.0f ? pole : ok;
 }
 int inv_f64(const double* x, double* r) {
-    *r = 1.0 / *x;
+    put(r, 1.0 / *x);
     return *x == 0.0 ? pole : ok;
 }
 

@@ -2,7 +2,7 @@
 // subnormals, infinities and NaNs, and results that leave the normal range.
 #include "basic/expfrac.h"
 
-#include "basic/scalar_ops.h"
+#include "frame/scalar.h"
 #include "frame/status.h"
 
 namespace nepa::basic {
@@ -12,7 +12,7 @@ namespace {
 // 2^k for the scale factors, built from the exponent field.
 template <class T> constexpr T pow2(int k) {
     using I = ieee<T>;
-    return of_bits<T>(typename I::U(k + I::bias) << I::m);
+    return from_bits<T>(typename I::U(k + I::bias) << I::m);
 }
 
 // ---------------------------------------------------------------------------
@@ -22,15 +22,15 @@ template <class T> int frexp_r(const T* x, T* m, int32_t* e) {
     using I = ieee<T>;
     using U = typename I::U;
     const T t = mul_ord(*x, opaque(T(1)));  // quiets a signalling NaN
-    const U b = ubits(t);
-    if (field<T>(b) == I::emax_field || (b & I::mag) == 0) {
+    const U b = bits(t);
+    if (exp_field(t) == I::emax_field || (b & I::mag) == 0) {
         put(m, t);
         *e = 0;
         return ok;
     }
     const int s = sizeof(T) == 4 ? 25 : 55;  // any subnormal becomes normal
-    const U b2 = ubits(mul_ord(t, opaque(pow2<T>(s))));
-    *e = field<T>(b2) - (I::bias - 1) - s;
+    const U b2 = bits(mul_ord(t, opaque(pow2<T>(s))));
+    *e = exp_field(from_bits<T>(b2)) - (I::bias - 1) - s;
     if constexpr (sizeof(T) == 4) put_bits(m, (b2 & 0x807fffffu) + 0x3f000000u);
     else put_bits(m, (b2 & 0x800fffffffffffffull) | 0x3fe0000000000000ull);
     return ok;
@@ -45,17 +45,17 @@ template <class T> int ldexp_r(const T* x, const int32_t* n, T* r) {
     T t;
     if constexpr (sizeof(T) == 4) t = *x;                     // the f32 form passes NaNs on bit for bit
     else t = mul_ord(*x, opaque(T(1)));                       // the f64 form quiets them
-    U b = sizeof(T) == 4 ? get_bits(x) : ubits(t);
-    if (field<T>(b) == I::emax_field || (b & I::mag) == 0) {
+    U b = sizeof(T) == 4 ? get_bits(x) : bits(t);
+    if (exp_field(from_bits<T>(b)) == I::emax_field || (b & I::mag) == 0) {
         put_bits(r, b);
         return ok;
     }
     const int s = sizeof(T) == 4 ? 25 : 55;
-    int e = field<T>(b);
+    int e = exp_field(from_bits<T>(b));
     if (e == 0) {
         t = mul_ord(t, opaque(pow2<T>(s)));
-        b = ubits(t);
-        e = field<T>(b) - s;
+        b = bits(t);
+        e = exp_field(t) - s;
     }
     int nc = *n;
     if (nc > 65536) nc = 65536;
@@ -77,9 +77,9 @@ template <class T> int ldexp_r(const T* x, const int32_t* n, T* r) {
         put(r, mul_ord(opaque(tiny_tab[neg]), opaque(pow2<T>(-big))));
         return underflow;
     }
-    const T sc = of_bits<T>((b & ~I::expo) | U(ne + s) << I::m);
+    const T sc = from_bits<T>((b & ~I::expo) | U(ne + s) << I::m);
     const T v = mul_ord(sc, opaque(pow2<T>(-s)));
-    if ((ubits(v) & I::mag) == 0) {
+    if ((bits(v) & I::mag) == 0) {
         put(r, mul_ord(opaque(tiny_tab[neg]), opaque(pow2<T>(-big))));
         return underflow;
     }
@@ -96,14 +96,14 @@ template <class T> int ilogb_r(const T* x, int32_t* r) {
         *r = int32_t(0x80000000u);
         return domain;
     }
-    if (field<T>(b) == I::emax_field) {
+    if (exp_field(from_bits<T>(b)) == I::emax_field) {
         *r = 0x7fffffff;
         return domain;
     }
-    if (field<T>(b) == 0) {
+    if (exp_field(from_bits<T>(b)) == 0) {
         const int s = sizeof(T) == 4 ? 25 : 55;
-        const T t = mul_ord(of_bits<T>(b), opaque(pow2<T>(s)));
-        *r = field<T>(ubits(t)) - I::bias - s;
+        const T t = mul_ord(from_bits<T>(b), opaque(pow2<T>(s)));
+        *r = exp_field(t) - I::bias - s;
     }
     return ok;
 }
@@ -124,21 +124,21 @@ template <class T> int logb_r(const T* x, T* r) {
         }
     } else {
         t = mul_ord(*x, opaque(T(1)));
-        b = ubits(t);
+        b = bits(t);
         if ((b & I::mag) == 0) {
-            const T m1 = of_bits<T>(ubits(T(1)) | I::sign);
+            const T m1 = from_bits<T>(bits(T(1)) | I::sign);
             put(r, opaque(m1) / opaque(T(0)));
             return domain;
         }
     }
-    if (field<T>(b) == I::emax_field) {
+    if (exp_field(from_bits<T>(b)) == I::emax_field) {
         put_bits(r, b & I::mag);
         return ok;
     }
-    if (field<T>(b) == 0) {
+    if (exp_field(from_bits<T>(b)) == 0) {
         const int s = sizeof(T) == 4 ? 25 : 55;
         const T u = mul_ord(t, opaque(pow2<T>(s)));
-        put(r, T(field<T>(ubits(u)) - I::bias - s));
+        put(r, T(exp_field(u) - I::bias - s));
     }
     return ok;
 }
@@ -193,23 +193,23 @@ template <class T> int nextafter_r(const T* x, const T* y, T* r) {
         put(r, ya);
         return ok;
     }
-    const U bx = ubits(xa), by = ubits(ya);
+    const U bx = bits(xa), by = bits(ya);
     if ((bx & I::mag) == 0) {
         static constexpr U smallest[2] = {1, I::sign | 1};
         put_bits(r, smallest[by >> (sizeof(T) * 8 - 1)]);
-        raise(pow2<T>(-big), pow2<T>(-big));
+        raise_mul(pow2<T>(-big), pow2<T>(-big));
         return underflow;
     }
     const bool down = ((bx ^ by) & I::sign) != 0 || (bx & I::mag) > (by & I::mag);
     const U R = down ? bx - 1 : bx + 1;
     put_bits(r, R);
-    const int f = field<T>(R);
+    const int f = exp_field(from_bits<T>(R));
     if (f == I::emax_field) {
-        raise(pow2<T>(big), pow2<T>(big));
+        raise_mul(pow2<T>(big), pow2<T>(big));
         return overflow;
     }
     if (f == 0) {
-        raise(pow2<T>(-big), pow2<T>(-big));
+        raise_mul(pow2<T>(-big), pow2<T>(-big));
         return underflow;
     }
     return ok;

@@ -15,7 +15,6 @@
 // processor's own fused multiply-add follows; overflow through a product of
 // large powers of two; in f64 inexact through 1 + 2^-1000.
 #include <stdint.h>
-#include <string.h>
 
 #include "basic/fma.h"
 #include "frame/scalar.h"
@@ -23,7 +22,6 @@
 
 namespace nepa::basic {
 namespace {
-
 
 // Rounding-control field of the x87 control word.
 enum : unsigned { rc_nearest = 0, rc_down = 1, rc_up = 2, rc_to_zero = 3 };
@@ -33,24 +31,6 @@ NEPA_INLINE unsigned x87_rounding() {
     asm volatile("fnstcw %0" : "=m"(cw));
     return (cw >> 10) & 3u;
 }
-
-// Scalar SSE arithmetic with the operand order pinned: when both operands are
-// NaNs the first comes back, quieted.
-NEPA_INLINE float mul(float a, float b) { asm("mulss %1, %0" : "+x"(a) : "xm"(b)); return a; }
-NEPA_INLINE float add(float a, float b) { asm("addss %1, %0" : "+x"(a) : "xm"(b)); return a; }
-NEPA_INLINE double mul(double a, double b) { asm("mulsd %1, %0" : "+x"(a) : "xm"(b)); return a; }
-NEPA_INLINE double add(double a, double b) { asm("addsd %1, %0" : "+x"(a) : "xm"(b)); return a; }
-// Evaluated only for the flags they raise.
-NEPA_INLINE void flag_mul(float a, float b) { asm volatile("mulss %1, %0" : "+x"(a) : "xm"(b)); }
-NEPA_INLINE void flag_mul(double a, double b) { asm volatile("mulsd %1, %0" : "+x"(a) : "xm"(b)); }
-NEPA_INLINE void flag_add(double a, double b) { asm volatile("addsd %1, %0" : "+x"(a) : "xm"(b)); }
-
-NEPA_INLINE float load(const float* p) { float x; memcpy(&x, p, 4); return x; }
-NEPA_INLINE double load(const double* p) { double x; memcpy(&x, p, 8); return x; }
-NEPA_INLINE void store(float* r, uint32_t b) { memcpy(r, &b, 4); }
-NEPA_INLINE void store(double* r, uint64_t b) { memcpy(r, &b, 8); }
-NEPA_INLINE void store(float* r, float x) { memcpy(r, &x, 4); }
-NEPA_INLINE void store(double* r, double x) { memcpy(r, &x, 8); }
 
 // Whether the truncated magnitude is incremented.  `cmp` compares the
 // discarded part with half an ulp (-1 below, 0 equal, 1 above), `inexact`
@@ -112,7 +92,7 @@ int exact_f32(uint32_t ba, uint32_t bb, uint32_t bc, float* r) {
     else if (d > 0) S = (S >> d) | uint64_t((S << (64 - d)) != 0);
     uint64_t R = sp == sc ? L + S : L - S;
     if (R == 0) {  // exact cancellation
-        store(r, rc == rc_down ? 0x80000000u : 0u);
+        put_bits(r, rc == rc_down ? 0x80000000u : 0u);
         return ok;
     }
     const int lz = __builtin_clzll(R);
@@ -120,7 +100,7 @@ int exact_f32(uint32_t ba, uint32_t bb, uint32_t bc, float* r) {
     const int E = eL - lz + 190;  // biased exponent of the leading one
     const float big = neg ? -0x1p100f : 0x1p100f;
     if (E >= 255) {
-        store(r, mul(big, 0x1p100f));
+        put(r, mul_ord(big, 0x1p100f));
         return ok;
     }
 
@@ -134,7 +114,7 @@ int exact_f32(uint32_t ba, uint32_t bb, uint32_t bc, float* r) {
     const bool inexact = disc != 0;
     if (increments(rc, neg, mag & 1, cmp_half(disc), inexact)) ++mag;  // a full fraction carries into the exponent
     if (mag >= 0x7f800000u) {
-        store(r, mul(big, 0x1p100f));
+        put(r, mul_ord(big, 0x1p100f));
         return ok;
     }
     if (inexact && E <= 0) {
@@ -142,9 +122,9 @@ int exact_f32(uint32_t ba, uint32_t bb, uint32_t bc, float* r) {
         // the smallest normal.
         const uint64_t k24 = R >> 40, d24 = R << 24;
         const bool reaches = E == 0 && k24 == 0xffffffu && increments(rc, neg, true, cmp_half(d24), d24 != 0);
-        if (!reaches) flag_mul(0x1p-100f, 0x1p-100f);
+        if (!reaches) raise_mul(0x1p-100f, 0x1p-100f);
     }
-    store(r, mag | (neg ? 0x80000000u : 0u));
+    put_bits(r, mag | (neg ? 0x80000000u : 0u));
     return ok;
 }
 
@@ -226,7 +206,7 @@ int exact_f64(uint64_t ba, uint64_t bb, uint64_t bc, double* r) {
     const bool neg = swap ? sc : sp;
     U128 R = sp == sc ? add(L, S) : sub(L, S);
     if (!nonzero(R)) {
-        store(r, rc == rc_down ? 0x8000000000000000ull : 0ull);
+        put_bits(r, rc == rc_down ? 0x8000000000000000ull : 0ull);
         return ok;
     }
     const int lz = clz(R);
@@ -234,7 +214,7 @@ int exact_f64(uint64_t ba, uint64_t bb, uint64_t bc, double* r) {
     const int E = eL - lz + 1150;
     const double big = neg ? -0x1p1000 : 0x1p1000;
     if (E >= 2047) {
-        store(r, mul(big, 0x1p1000));
+        put(r, mul_ord(big, 0x1p1000));
         return ok;
     }
 
@@ -247,53 +227,50 @@ int exact_f64(uint64_t ba, uint64_t bb, uint64_t bc, double* r) {
     else { kept = 0; disc = {0, 1}; }
     uint64_t mag = kept + (E >= 1 ? uint64_t(E - 1) << 52 : 0ull);
     const bool inexact = nonzero(disc);
-    if (inexact) flag_add(1.0, 0x1p-1000);
+    if (inexact) raise_add(1.0, 0x1p-1000);
     if (increments(rc, neg, mag & 1, cmp_half(disc), inexact)) ++mag;
     if (mag >= 0x7ff0000000000000ull) {
-        store(r, mul(big, 0x1p1000));
+        put(r, mul_ord(big, 0x1p1000));
         return ok;
     }
     if (inexact && E <= 0) {
         const uint64_t k53 = shr(R, 75).lo;
         const U128 d53 = shl(R, 53);
         const bool reaches = E == 0 && k53 == 0x001fffffffffffffull && increments(rc, neg, true, cmp_half(d53), nonzero(d53));
-        if (!reaches) flag_mul(0x1p-1000, 0x1p-1000);
+        if (!reaches) raise_mul(0x1p-1000, 0x1p-1000);
     }
-    store(r, mag | (neg ? 0x8000000000000000ull : 0ull));
+    put_bits(r, mag | (neg ? 0x8000000000000000ull : 0ull));
     return ok;
 }
 
 // ---------------------------------------------------------------------------
 // Classification: the first matching rule decides.
-template <class T, class B> NEPA_INLINE int fused(const T* pa, const T* pb, const T* pc, T* r) {
-    constexpr B sign = B(1) << (sizeof(B) * 8 - 1);
-    constexpr B inf = sizeof(B) == 4 ? B(0x7f800000u) : B(0x7ff0000000000000ull);
-    constexpr B one = sizeof(B) == 4 ? B(0x3f800000u) : B(0x3ff0000000000000ull);
-    const T a = load(pa), b = load(pb), c = load(pc);
-    B ba, bb, bc;
-    memcpy(&ba, &a, sizeof(B));
-    memcpy(&bb, &b, sizeof(B));
-    memcpy(&bc, &c, sizeof(B));
-    const B ua = ba & ~sign, ub = bb & ~sign, uc = bc & ~sign;
+template <class T> NEPA_INLINE int fused(const T* pa, const T* pb, const T* pc, T* r) {
+    using I = ieee<T>;
+    using B = typename I::U;
+    constexpr B inf = I::expo, one = bits(T(1));
+    const T a = *pa, b = *pb, c = *pc;
+    const B ba = bits(a), bb = bits(b), bc = bits(c);
+    const B ua = ba & I::mag, ub = bb & I::mag, uc = bc & I::mag;
     if (ua > inf || ub > inf) {                  // a's NaN, else b's, quieted
-        store(r, add(mul(a, b), c));
+        put(r, add_ord(mul_ord(a, b), c));
     } else if (uc > inf) {                       // c's NaN, quieted
-        if constexpr (sizeof(B) == 4) store(r, add(a, c));
-        else store(r, add(c, a));
+        if constexpr (sizeof(T) == 4) put(r, add_ord(a, c));
+        else put(r, add_ord(c, a));
     } else if (ua == inf || ub == inf) {         // infinity, or 0 x inf and inf - inf
-        store(r, add(mul(a, b), c));
+        put(r, add_ord(mul_ord(a, b), c));
     } else if (uc == inf) {
-        store(r, bc);
+        put_bits(r, bc);
     } else if (ua == 0 || ub == 0) {             // the product is an exact zero
-        store(r, add(mul(a, b), c));
+        put(r, add_ord(mul_ord(a, b), c));
     } else if (uc == 0) {
         // a * b is the exact sum: its rounding is the fused result, also a
         // zero of the product's sign when it underflows that far.
-        store(r, mul(a, b));
+        put(r, mul_ord(a, b));
     } else if (ua == one || ub == one) {         // the product is exact
-        store(r, add(mul(a, b), c));
+        put(r, add_ord(mul_ord(a, b), c));
     } else {
-        if constexpr (sizeof(B) == 4) return exact_f32(ba, bb, bc, r);
+        if constexpr (sizeof(T) == 4) return exact_f32(ba, bb, bc, r);
         else return exact_f64(ba, bb, bc, r);
     }
     return ok;
@@ -301,7 +278,7 @@ template <class T, class B> NEPA_INLINE int fused(const T* pa, const T* pb, cons
 
 } // namespace
 
-int fma_f32(const float* a, const float* b, const float* c, float* r) { return fused<float, uint32_t>(a, b, c, r); }
-int fma_f64(const double* a, const double* b, const double* c, double* r) { return fused<double, uint64_t>(a, b, c, r); }
+int fma_f32(const float* a, const float* b, const float* c, float* r) { return fused(a, b, c, r); }
+int fma_f64(const double* a, const double* b, const double* c, double* r) { return fused(a, b, c, r); }
 
 } // namespace nepa::basic

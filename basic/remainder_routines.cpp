@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "basic/scalar_ops.h"
+#include "frame/scalar.h"
 #include "frame/status.h"
 
 namespace nepa::basic {
@@ -22,7 +22,7 @@ template <class T> inline Sig<T> significand(typename ieee<T>::U b) {
     using U = typename I::U;
     const U one = U(1) << I::m;
     Sig<T> s;
-    const int f = field<T>(b);
+    const int f = exp_field(from_bits<T>(b));
     if (f == 0) {  // subnormal: normalise one bit at a time
         s.mx = b & I::frac;
         s.e = I::emin;
@@ -58,12 +58,10 @@ template <class T> inline typename ieee<T>::U encode(typename ieee<T>::U mx, int
 template <class T> inline int cmp_twice(typename ieee<T>::U a, typename ieee<T>::U b) {
     using I = ieee<T>;
     using U = typename I::U;
-    if (field<T>(a) == I::emax_field - 1) return 1;  // 2a >= 2^(emax + 1) > b
-    const U t = field<T>(a) == 0 ? a << 1 : a + (U(1) << I::m);
+    if (exp_field(from_bits<T>(a)) == I::emax_field - 1) return 1;  // 2a >= 2^(emax + 1) > b
+    const U t = exp_field(from_bits<T>(a)) == 0 ? a << 1 : a + (U(1) << I::m);
     return t > b ? 1 : t < b ? -1 : 0;
 }
-
-template <class T> inline T default_nan() { return opaque(T(0)) / opaque(T(0)); }
 
 // ---------------------------------------------------------------------------
 // fmod: x - trunc(x/y)*y.
@@ -84,17 +82,17 @@ template <class T> int fmod_r(const T* xp, const T* yp, T* r) {
         put_bits(r, bx);
         return ok;
     }
-    if (ay == ubits(T(1))) {
+    if (ay == bits(T(1))) {
         // x - trunc(x), the units position found from the exponent.
-        const int e = field<T>(bx) - I::bias;
+        const int e = exp_field(from_bits<T>(bx)) - I::bias;
         if (e < 0) {
             put_bits(r, bx);
         } else if (e >= I::m) {
             put_bits(r, sx);
         } else {
             const U t = bx & ~((U(1) << (I::m - e)) - 1);
-            const T d = of_bits<T>(ax) - of_bits<T>(t & I::mag);  // exact
-            put_bits(r, (ubits(d) & I::mag) | sx);
+            const T d = from_bits<T>(ax) - from_bits<T>(t & I::mag);  // exact
+            put_bits(r, (bits(d) & I::mag) | sx);
         }
         return ok;
     }
@@ -171,8 +169,8 @@ template <class T, bool Quo> int remainder_r(const T* xp, const T* yp, T* r, int
             put_bits(r, bx);  // the halfway case |x| = |y|/2 takes the even quotient 0
             set_quo(0);
         } else {
-            const T d = of_bits<T>(ax) - of_bits<T>(ay);  // exact, negative
-            put_bits(r, ubits(d) ^ sx);
+            const T d = from_bits<T>(ax) - from_bits<T>(ay);  // exact, negative
+            put_bits(r, bits(d) ^ sx);
             set_quo(sigma);
         }
         return ok;
@@ -196,17 +194,17 @@ template <class T, bool Quo> int remainder_r(const T* xp, const T* yp, T* r, int
         set_quo(sigma * int32_t(uint32_t(q) & 0x7fffffffu));
         return ok;
     }
-    T t = of_bits<T>(encode<T>(nx.mx >> 1, ny.e));
-    const T aty = of_bits<T>(ay);
-    const int c = cmp_twice<T>(ubits(t), ay);
+    T t = from_bits<T>(encode<T>(nx.mx >> 1, ny.e));
+    const T aty = from_bits<T>(ay);
+    const int c = cmp_twice<T>(bits(t), ay);
     if (c > 0) {
         t = t - aty;  // exact: |y|/2 < t < |y|
         q += 1;
     } else if (c == 0 && b) {
-        t = of_bits<T>(ubits(t) ^ I::sign);
+        t = from_bits<T>(bits(t) ^ I::sign);
         q += 1;
     }
-    put_bits(r, ubits(t) ^ sx);
+    put_bits(r, bits(t) ^ sx);
     set_quo(int32_t(uint32_t(sigma) * (uint32_t(q) & 0x7fffffffu)));
     return ok;
 }

@@ -178,13 +178,11 @@ template <int Imm, bool Sat> inline constexpr F64To64Block<false, Sat> f64tou64_
 
 // value << (biased exponent of q - 1075), lane by lane.
 template <class R, class K> NEPA_INLINE v::bits_of<R> f64_shift(v::bits_of<R> x, R q, const K& k) {
-    using I = v::bits_of<R>;
-    return shl64_lanes(x, v::sub64(v::shr64<52>(v::bits(q)), ld<I>(k.offset)));
+    return shl64_lanes(x, v::sub64(v::shr64<52>(v::bits(q)), ld<v::bits_of<R>>(k.offset)));
 }
 
 template <int Imm, bool Sat> struct fp_to_i64<double, Imm, Sat> {
     template <class R> NEPA_INLINE static auto fast(R x) {
-        using I = v::bits_of<R>;
         const auto& k = f64toi64_consts<Imm, Sat>;
         const R t = v::round<Imm>(x);
         const R s = v::cmp<_CMP_LT_OQ>(t, v::zero<R>());  // negative lanes
@@ -197,7 +195,7 @@ template <int Imm, bool Sat> struct fp_to_i64<double, Imm, Sat> {
         const R m = v::if_then_else(lim, Sat ? ld<R>(k.mag) : ld<R>(k.lo), path_value(a, lim, k, q));
         // The two's complement (m XOR -1) + 1 of the negative lanes inside the range.
         const R c = v::andn(lim, s);
-        const I neg = v::sub64(v::bits(v::bxor(m, Sat ? s : c)), v::bits(c));
+        const v::bits_of<R> neg = v::sub64(v::bits(v::bxor(m, Sat ? s : c)), v::bits(c));
         return f64_shift(neg, q, k);
     }
 };

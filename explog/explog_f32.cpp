@@ -44,7 +44,6 @@ namespace explog_f32 {
 using v::bits;
 using v::from_bits;
 
-template <class R> using I = v::bits_of<R>;
 
 // Rows read as floats or as integer patterns.
 
@@ -155,7 +154,7 @@ template <class R> NEPA_INLINE R scale_by_2n(R p, R s, const Row& bias) {
     else return from_bits<R>(v::add32(bits(p), v::shl32<23>(bits(s))));
 }
 
-template <class R> NEPA_INLINE I<R> pattern_above(R x, const Row& mag, const Row& bound) {
+template <class R> NEPA_INLINE v::bits_of<R> pattern_above(R x, const Row& mag, const Row& bound) {
     return v::gt32(v::iand(bits(x), ldi<R>(mag)), ldi<R>(bound));
 }
 
@@ -171,7 +170,7 @@ template <Cls Cl> struct exp_native_path : exp_settle<exp_native_path<Cl>> {
         R p = v::horner(fr, ld<R>(c.c3), ld<R>(c.c2), ld<R>(c.c1), ld<R>(c.c0));
         return scale_by_2n(p, s, c.bias);
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, expf_native<Cl>.mag, expf_native<Cl>.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return pattern_above(x, expf_native<Cl>.mag, expf_native<Cl>.bound); }
     static constexpr auto routine = &explog::expf_special;
 };
 
@@ -213,7 +212,7 @@ struct exp_rm_path : exp_settle<exp_rm_path> {
         R p = v::horner(r, ld<R>(c.C5), ld<R>(c.C4), ld<R>(c.C3), ld<R>(c.C2), ld<R>(c.C1), ld<R>(c.C0));
         return scale_by_2n(p, s, c.bias);
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, expf_rm.mag, expf_rm.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return pattern_above(x, expf_rm.mag, expf_rm.bound); }
     static constexpr auto routine = &explog::expf_special;
 };
 
@@ -241,8 +240,8 @@ struct exp2_full_path {
         const auto& c = exp2f_full;
         const R s = x + ld<R>(c.S);
         const R k = s - ld<R>(c.S);
-        const I<R> off = v::shl32<3>(v::iand(bits(s), ldi<R>(c.idx)));
-        const I<R> E = v::iand(v::shl32<17>(bits(s)), ldi<R>(c.expmask));
+        const v::bits_of<R> off = v::shl32<3>(v::iand(bits(s), ldi<R>(c.idx)));
+        const v::bits_of<R> E = v::iand(v::shl32<17>(bits(s)), ldi<R>(c.expmask));
         const R r = x - k;
         R p = r * ld<R>(c.c2);
         p = p + ld<R>(c.c1);
@@ -254,7 +253,7 @@ struct exp2_full_path {
         const R y = hi + q;
         return from_bits<R>(v::add32(bits(y), E));
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, exp2f_full.mag, exp2f_full.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return pattern_above(x, exp2f_full.mag, exp2f_full.bound); }
     static constexpr auto routine = &explog::exp2f_special;
 };
 
@@ -279,12 +278,12 @@ template <Cls Cl> struct exp2_native_path {
         const auto& c = exp2f_native<Cl>;
         const R s = x + ld<R>(c.S);
         const R k = s - ld<R>(c.S);
-        const I<R> E = v::shl32<23>(bits(s));
+        const v::bits_of<R> E = v::shl32<23>(bits(s));
         const R fr = x - k;
         R p = v::horner(fr, ld<R>(c.c3), ld<R>(c.c2), ld<R>(c.c1), ld<R>(c.c0));
         return from_bits<R>(v::add32(bits(p), E));
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, exp2f_native<Cl>.mag, exp2f_native<Cl>.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return pattern_above(x, exp2f_native<Cl>.mag, exp2f_native<Cl>.bound); }
     static constexpr auto routine = &explog::exp2f_special;
 };
 
@@ -311,12 +310,12 @@ struct exp2_rm_path {
         const auto& c = exp2f_rm;
         const R s = x + ld<R>(c.S);
         const R k = s - ld<R>(c.S);
-        const I<R> E = v::shl32<23>(bits(s));
+        const v::bits_of<R> E = v::shl32<23>(bits(s));
         const R fr = x - k;
         R p = v::horner(fr, ld<R>(c.c6), ld<R>(c.c5), ld<R>(c.c4), ld<R>(c.c3), ld<R>(c.c2), ld<R>(c.c1), ld<R>(c.c0));
         return from_bits<R>(v::add32(bits(p), E));
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, exp2f_rm.mag, exp2f_rm.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return pattern_above(x, exp2f_rm.mag, exp2f_rm.bound); }
     static constexpr auto routine = &explog::exp2f_special;
 };
 
@@ -347,8 +346,8 @@ struct exp10_full_path {
         const R t = x * ld<R>(c.C);
         const R s = t + ld<R>(c.S);
         const R k = s - ld<R>(c.S);
-        const I<R> off = v::shl32<3>(v::iand(bits(s), ldi<R>(c.idx)));
-        const I<R> E = v::shl32<16>(v::iandn(ldi<R>(c.idx), bits(s)));
+        const v::bits_of<R> off = v::shl32<3>(v::iand(bits(s), ldi<R>(c.idx)));
+        const v::bits_of<R> E = v::shl32<16>(v::iandn(ldi<R>(c.idx), bits(s)));
         const R a = k * ld<R>(c.L_hi);
         const R b = x - a;
         const R d = k * ld<R>(c.L_lo);
@@ -363,7 +362,7 @@ struct exp10_full_path {
         const R y = hi + u;
         return from_bits<R>(v::add32(bits(y), E));
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, exp10f_full.mag, exp10f_full.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return pattern_above(x, exp10f_full.mag, exp10f_full.bound); }
     static constexpr auto routine = &explog::exp10f_special;
 };
 
@@ -400,7 +399,7 @@ template <Cls Cl> struct exp10_short_path {
         q = q + ld<R>(c.d0);
         return from_bits<R>(v::add32(bits(q), v::shl32<23>(bits(s))));
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return pattern_above(x, exp10f_short<Cl>.mag, exp10f_short<Cl>.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return pattern_above(x, exp10f_short<Cl>.mag, exp10f_short<Cl>.bound); }
     static constexpr auto routine = &explog::exp10f_special;
 };
 
@@ -440,9 +439,9 @@ struct expm1_full_path {
         const R r = r1 - kl;
         const R z = eq(r1, x);
         const R g = v::andn(ld<R>(c.mag), x);
-        const I<R> b = bits(k + ld<R>(c.Sb));
-        const I<R> o = v::iand(b, ldi<R>(c.idx));
-        const I<R> Eb = v::shl32<14>(v::iand(b, ldi<R>(c.expo)));
+        const v::bits_of<R> b = bits(k + ld<R>(c.Sb));
+        const v::bits_of<R> o = v::iand(b, ldi<R>(c.idx));
+        const v::bits_of<R> Eb = v::shl32<14>(v::iand(b, ldi<R>(c.expo)));
         R H, Lo;
         v::gather_pairs(c.T, o, H, Lo);
         const R T = from_bits<R>(v::ior(Eb, bits(H)));
@@ -484,9 +483,9 @@ struct expm1_native_path {
         const auto& c = expm1f_native;
         const R k = rint(x * ld<R>(c.C));
         const R r = x - k * ld<R>(c.L);
-        const I<R> u = bits(k + ld<R>(c.S));
-        const I<R> o = v::iand(u, ldi<R>(c.idx));
-        const I<R> E = v::shl32<16>(v::iand(u, ldi<R>(c.expo)));
+        const v::bits_of<R> u = bits(k + ld<R>(c.S));
+        const v::bits_of<R> o = v::iand(u, ldi<R>(c.idx));
+        const v::bits_of<R> E = v::shl32<16>(v::iand(u, ldi<R>(c.expo)));
         const R S = from_bits<R>(v::ior(v::gather_words(c.T, o), E));
         const R p = r + (r * r) * ld<R>(c.c2);
         const R res = (S * p) + (S + ld<R>(c.minus1));
@@ -504,7 +503,7 @@ template <class R> struct Thirds {
     R e, f;
 };
 template <class R> NEPA_INLINE Thirds<R> two_thirds(R x, const Row& twothirds, const Row& fracmask, const Row& one) {
-    const I<R> ix = v::sub32(bits(x), ldi<R>(twothirds));
+    const v::bits_of<R> ix = v::sub32(bits(x), ldi<R>(twothirds));
     const R e = v::i32_to_fp(v::sar32<23>(ix), R{});
     const R m = from_bits<R>(v::add32(v::iand(ix, ldi<R>(fracmask)), ldi<R>(twothirds)));
     return {e, m - ld<R>(one)};
@@ -512,7 +511,7 @@ template <class R> NEPA_INLINE Thirds<R> two_thirds(R x, const Row& twothirds, c
 
 // Lanes outside the positive normal finite numbers, by one integer addition
 // and one signed compare: bound > pattern + addend.
-template <class R> NEPA_INLINE I<R> not_normal_pattern(R x, const Row& addend, const Row& bound) {
+template <class R> NEPA_INLINE v::bits_of<R> not_normal_pattern(R x, const Row& addend, const Row& bound) {
     return v::gt32(ldi<R>(bound), v::add32(bits(x), ldi<R>(addend)));
 }
 
@@ -558,7 +557,7 @@ template <Cls Cl> struct log_full_path {
         const R hi = e * ld<R>(c.LN2_HI);
         return hi + (lo + q);
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return not_normal_pattern(x, logf_full<Cl>.addend, logf_full<Cl>.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return not_normal_pattern(x, logf_full<Cl>.addend, logf_full<Cl>.bound); }
     static constexpr auto routine = &explog::logf_special;
 };
 
@@ -593,7 +592,7 @@ struct log_half_path {
         const R q = fr + h;
         return e * ld<R>(c.LN2) + q;
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return not_normal_pattern(x, logf_half.addend, logf_half.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return not_normal_pattern(x, logf_half.addend, logf_half.bound); }
     static constexpr auto routine = &explog::logf_special;
 };
 
@@ -625,7 +624,7 @@ struct log_native_path {
         const R q = fr + h;
         return e * ld<R>(c.LN2) + q;
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) { return not_normal_pattern(x, logf_native.addend, logf_native.bound); }
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) { return not_normal_pattern(x, logf_native.addend, logf_native.bound); }
     static constexpr auto routine = &explog::logf_special;
 };
 
@@ -652,8 +651,8 @@ inline constexpr auto log2f_full_poly = approx::f32("log2 f32 full and rm", appr
 
 // Slot byte offset from the pattern of an integral R below 256 (low 16 bits
 // zero): ((bits(R) >> 16) - first) * 8.
-template <class R> NEPA_INLINE I<R> slot_offset(R Rv, uint32_t first) {
-    return v::sub32(v::shr32<13>(bits(Rv)), v::splat32<I<R>>(first << 3));
+template <class R> NEPA_INLINE v::bits_of<R> slot_offset(R Rv, uint32_t first) {
+    return v::sub32(v::shr32<13>(bits(Rv)), v::splat32<v::bits_of<R>>(first << 3));
 }
 
 template <Cls Cl> struct log2_full_path {
@@ -903,8 +902,8 @@ struct log1p_native_path {
         const R lo = v::min(one, x);
         const R s = hi + lo;
         const R sl = lo + (hi - s);
-        const I<R> ix = v::sub32(bits(s), ldi<R>(c.twothirds));
-        const I<R> e = v::sar32<23>(ix);
+        const v::bits_of<R> ix = v::sub32(bits(s), ldi<R>(c.twothirds));
+        const v::bits_of<R> e = v::sar32<23>(ix);
         const R m = from_bits<R>(v::add32(v::iand(ix, ldi<R>(c.fracmask)), ldi<R>(c.twothirds)));
         const R fr = m - one;
         const R D = from_bits<R>(v::sub32(bits(one), v::shl32<23>(e)));
@@ -916,7 +915,7 @@ struct log1p_native_path {
         const R res = (v::i32_to_fp(e, R{}) * ld<R>(c.LN2)) + t;
         return v::bor(res, v::andn(ld<R>(c.mag), x));
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) {
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) {
         const auto& c = log1pf_native;
         const R s = v::max(ld<R>(c.one), x) + v::min(ld<R>(c.one), x);
         return v::gt32(ldi<R>(c.bound), v::add32(bits(s), ldi<R>(c.addend)));

@@ -13,9 +13,9 @@
 #include "explog/explog_f32.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "explog_f32_tables.h"  // generators/explog_f32_tables.cpp
+#include "frame/exp_core.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 
@@ -23,15 +23,8 @@ namespace nepa::explog {
 
 namespace {
 
-
-// A value the optimiser may not fold into a constant.
-
-NEPA_INLINE void put(float* r, float v) { memcpy(r, &v, 4); }
-NEPA_INLINE void put_bits(float* r, uint32_t b) { memcpy(r, &b, 4); }
-NEPA_INLINE uint32_t get_bits(const float* x) { uint32_t b; memcpy(&b, x, 4); return b; }
-
 // 2^k as an f64 built in the exponent field (k within the normal range).
-NEPA_INLINE double pow2(int32_t k) { return f64_of(uint64_t(uint32_t(k + 1023) & 0x7ffu) << 52); }
+NEPA_INLINE double pow2(int32_t k) { return from_bits<double>(uint64_t(uint32_t(k + 1023) & 0x7ffu) << 52); }
 
 // The f64 infinity and zero that raise overflow and underflow.
 NEPA_INLINE float overflowed() {
@@ -44,14 +37,10 @@ NEPA_INLINE float underflowed() {
 }
 // x times x in f32: +infinity stays, a NaN comes back quiet with its payload.
 NEPA_INLINE void square_into(float* r, uint32_t xb) {
-    const float x = opaque(f32_of(xb));
+    const float x = opaque(from_bits<float>(xb));
     put(r, x * x);
 }
-// The processor's default NaN (0/0) and -infinity (-1/+0).
-NEPA_INLINE float nan0() {
-    const float z = opaque(0.0f);
-    return z / z;
-}
+// -infinity (-1/+0), raising divide-by-zero.
 NEPA_INLINE float minus_inf() {
     const float z = opaque(0.0f);
     return -1.0f / z;
@@ -61,18 +50,9 @@ NEPA_INLINE float minus_inf() {
 // Exponentials.
 
 struct ExpConsts {
-    double S52 = 0x1.8p+52;
-    double Ce = 0x1.71547652b82fep+6;
-    double Le_hi = 0x1.62e42fefap-7;
-    double Le_lo = 0x1.cf79abc9e3b3ap-46;
+    ExpCore e;  // the reduction and e^r - 1 (frame/exp_core.h)
     double K32 = 0x1.8p+32;
     double m60 = 0x1p-60;
-    // e^r - 1 ~ r + r^2 (a5 + a4 r + a3 r^2 + a2 r^3 + a1 r^4) on |r| <= ln 2/128, relative error 2^-61.7
-    double a1 = 0x1.6c16a1c2a3ffdp-10;
-    double a2 = 0x1.111123aaf20d3p-7;
-    double a3 = 0x1.5555555558fccp-5;
-    double a4 = 0x1.55555555548f8p-3;
-    double a5 = 0.5;
     double over = 0x1.62e42ep+6;     // 88.7228317
     double normal = -0x1.5d589ep+6;  // -87.3365402
     double zero = -0x1.9fe368p+6;    // -103.972076
@@ -88,7 +68,7 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
         else square_into(r, xb);
         return ok;
     }
-    const double X = double(f32_of(xb));
+    const double X = double(from_bits<float>(xb));
     if (E <= 74) {
         put(r, float(1.0 + X));
         return ok;
@@ -101,22 +81,13 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
         put(r, underflowed());
         return underflow;
     }
-    const double t = X * c.Ce;
-    const double s = t + c.S52;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double Nd = s - c.S52;
-    double rr = X - Nd * c.Le_hi;
-    rr = rr - Nd * c.Le_lo;
-    const int j = N & 63;
-    const int32_t m = N >> 6;
-    const double hi = f64_of(T[2 * j]), lo = f64_of(T[2 * j + 1]);
-    double p = c.a1 * rr + c.a2;
-    p = p * rr + c.a3;
-    p = p * rr + c.a4;
-    p = p * rr + c.a5;
-    p = p * rr;
-    p = p * rr;
-    p = p + rr;
+    const ExpReduced e = exp_reduce(c.e, X);
+    const int j = e.N & 63;
+    const int32_t m = e.N >> 6;
+    // 2^(j/64) e^r = hi (1 + (p + lo)): the table's low part is relative to its high part.
+    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
+    double p = expm1_tail(c.e, e.r);
+    p = p + e.r;
     p = p + lo;
     const double q = p * hi;
     if (X >= c.normal) {
@@ -141,6 +112,24 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
     return underflow;
 }
 
+// For exp2 and exp10: 2^(j/64) (1 + r P(r)) 2^m for N = 64 m + j, P of
+// degree 4 with the coefficients c1 .. c5 of the routine, the table's low
+// part relative to its high part; rounded to f32 once.
+template <class K> NEPA_INLINE float table_pow2(const K& c, const uint64_t* T, int32_t N, double rr) {
+    const int j = N & 63;
+    const int32_t m = N >> 6;
+    const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
+    double p = c.c5 * rr + c.c4;
+    p = p * rr + c.c3;
+    p = p * rr + c.c2;
+    p = p * rr + c.c1;
+    p = p * rr;
+    p = p + lo;
+    double v = p * hi;
+    v = v + hi;
+    return float(v * pow2(m));
+}
+
 } // namespace
 
 int expf_special(const float* x, float* r) {
@@ -152,7 +141,7 @@ int expf_special(const float* x, float* r) {
 int expm1f_special(const float* x, float* r) {
     static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
     static constexpr ExpConsts c{};
-    const float xv = f32_of(get_bits(x));  // NaN compares false; no arithmetic on it
+    const float xv = *x;  // NaN compares false; no arithmetic on it
     if (xv < 0.0f) {
         put_bits(r, 0xbf800000u);
         return ok;
@@ -178,7 +167,7 @@ int exp2f_special(const float* x, float* r) {
         else square_into(r, xb);
         return ok;
     }
-    const double X = double(f32_of(xb));
+    const double X = double(from_bits<float>(xb));
     if (X >= c.over) {
         put(r, overflowed());
         return overflow;
@@ -190,18 +179,7 @@ int exp2f_special(const float* x, float* r) {
     const double s = X + c.S46;
     const int32_t N = int32_t(uint32_t(bits(s)));
     const double rr = X - (s - c.S46);
-    const int j = N & 63;
-    const int32_t m = N >> 6;
-    const double hi = f64_of(T[2 * j]), lo = f64_of(T[2 * j + 1]);
-    double p = c.c5 * rr + c.c4;
-    p = p * rr + c.c3;
-    p = p * rr + c.c2;
-    p = p * rr + c.c1;
-    p = p * rr;
-    p = p + lo;
-    double v = p * hi;
-    v = v + hi;
-    put(r, float(v * pow2(m)));
+    put(r, table_pow2(c, T, N, rr));
     return X < c.sub ? underflow : ok;
 }
 
@@ -212,12 +190,12 @@ int exp10f_special(const float* x, float* r) {
         double C10 = 0x1.a934f0979a371p+7;
         double L10_hi = 0x1.34413509fp-8;
         double L10_lo = 0x1.e7fbcc47c4acdp-46;
-        // 10^r - 1 ~ r (b1 + b2 r + ... + b5 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
-        double b1 = 0x1.26bb1bbb55515p+1;
-        double b2 = 0x1.53524c73cd20ap+1;
-        double b3 = 0x1.0470591e2bc1p+1;
-        double b4 = 0x1.2bd77b840f0bfp+0;
-        double b5 = 0x1.1427c87c70a85p-1;
+        // 10^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
+        double c1 = 0x1.26bb1bbb55515p+1;
+        double c2 = 0x1.53524c73cd20ap+1;
+        double c3 = 0x1.0470591e2bc1p+1;
+        double c4 = 0x1.2bd77b840f0bfp+0;
+        double c5 = 0x1.1427c87c70a85p-1;
         double over = 0x1.344136p+5;   // 38.5318413
         double sub = -0x1.2f7032p+5;   // -37.9297829
         double zero = -0x1.693c6ap+5;  // -45.1544991
@@ -228,7 +206,7 @@ int exp10f_special(const float* x, float* r) {
         else square_into(r, xb);
         return ok;
     }
-    const double X = double(f32_of(xb));
+    const double X = double(from_bits<float>(xb));
     if (X >= c.over) {
         put(r, overflowed());
         return overflow;
@@ -243,18 +221,7 @@ int exp10f_special(const float* x, float* r) {
     const double Nd = s - c.S52;
     double rr = X - Nd * c.L10_hi;
     rr = rr - Nd * c.L10_lo;
-    const int j = N & 63;
-    const int32_t m = N >> 6;
-    const double hi = f64_of(T[2 * j]), lo = f64_of(T[2 * j + 1]);
-    double p = c.b5 * rr + c.b4;
-    p = p * rr + c.b3;
-    p = p * rr + c.b2;
-    p = p * rr + c.b1;
-    p = p * rr;
-    p = p + lo;
-    double v = p * hi;
-    v = v + hi;
-    put(r, float(v * pow2(m)));
+    put(r, table_pow2(c, T, N, rr));
     return X <= c.sub ? underflow : ok;
 }
 
@@ -282,7 +249,7 @@ struct LogConsts {
 NEPA_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
     if ((xb >> 23 & 0xff) == 255) {
         if (xb == 0xff800000u) {
-            put(r, nan0());
+            put(r, default_nan<float>());
             status = domain;
         } else {
             square_into(r, xb);
@@ -295,7 +262,7 @@ NEPA_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
             put(r, minus_inf());
             status = pole;
         } else {
-            put(r, nan0());
+            put(r, default_nan<float>());
             status = domain;
         }
         return true;
@@ -310,7 +277,7 @@ struct Reduced {
 };
 NEPA_INLINE Reduced reduce(float xs, float K17, float K13) {
     Reduced d;
-    d.m = f32_of((bits(xs) & 0x807fffffu) | 0x3f800000u);
+    d.m = from_bits<float>((bits(xs) & 0x807fffffu) | 0x3f800000u);
     d.i = int(bits(d.m + K17) & 0x7f);
     d.mh = (K13 + d.m) - K13;
     d.ml = d.m - d.mh;
@@ -332,7 +299,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
     }
     if (log_specials(yb, xs, r, st)) return st;
     const float f = xs - c.ONE;
-    const float af = f32_of(bits(f) & 0x7fffffffu);
+    const float af = from_bits<float>(bits(f) & 0x7fffffffu);
     if (af <= c.NEAR) {
         float p = c.a8 * f + c.a7;
         p = p * f + c.a6;
@@ -355,7 +322,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
         EL = e * c.LN2_LO;
     }
     const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = f32_of(T[3 * d.i]), H = f32_of(T[3 * d.i + 1]), L = f32_of(T[3 * d.i + 2]);
+    const float R = from_bits<float>(T[3 * d.i]), H = from_bits<float>(T[3 * d.i + 1]), L = from_bits<float>(T[3 * d.i + 2]);
     EH = EH + H;
     EL = EL + L;
     float rh = d.mh * R;
@@ -381,23 +348,74 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
 int logf_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOGF_ROUTINE_T65};
     static constexpr LogConsts c{};
-    return log_core(f32_of(get_bits(x)), r, c, T);
+    return log_core(*x, r, c, T);
 }
 
 int log1pf_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOGF_ROUTINE_T65};
     static constexpr LogConsts c{};
-    const float y = opaque(f32_of(get_bits(x))) + c.ONE;
+    const float y = opaque(*x) + c.ONE;
     return log_core(y, r, c, T);
 }
+
+namespace {
+
+// The series of log10 and log2 in the scaled argument s = C (m R - 1):
+// k1 s^7 + k2 s^6 + ... + k8, by Horner's rule.
+template <class K> NEPA_INLINE float series(const K& c, float s) {
+    float q = c.k1 * s + c.k2;
+    q = q * s + c.k3;
+    q = q * s + c.k4;
+    q = q * s + c.k5;
+    q = q * s + c.k6;
+    q = q * s + c.k7;
+    return q * s + c.k8;
+}
+
+// What the log10 and log2 routines' own sums take: the exponent e of x',
+// the table's H and L, and the reduced argument s = rh + rl with the series
+// Q = series(s).
+struct Terms {
+    float e, H, L, rh, rl, Q;
+};
+
+// Both routines from the prescaled x' on: the remaining special values, the
+// series alone close to 1, else the table's reciprocal triple {R, H, L}
+// (R the scale C over the breakpoint), rh = m_h R - C, rl = m_l R and the
+// series; `sum` forms the result from them.
+template <class K, class Sum>
+NEPA_INLINE int scaled_log(uint32_t xb, float xs, int bias, float* r, const K& c, const uint32_t* T, Sum sum) {
+    int st;
+    if (log_specials(xb, xs, r, st)) return st;
+    const float f = xs - c.ONE;
+    if (from_bits<float>(bits(f) & 0x7fffffffu) <= c.NEAR) {
+        const float t = f * c.C;
+        put(r, t + series(c, t) * t);
+        return ok;
+    }
+    Terms t;
+    t.e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
+    const Reduced d = reduce(xs, c.K17, c.K13);
+    const float R = from_bits<float>(T[3 * d.i]);
+    t.H = from_bits<float>(T[3 * d.i + 1]);
+    t.L = from_bits<float>(T[3 * d.i + 2]);
+    const float rh = d.mh * R;
+    t.rh = rh - c.C;
+    t.rl = R * d.ml;
+    t.Q = series(c, t.rh + t.rl);
+    put(r, sum(t));
+    return ok;
+}
+
+} // namespace
 
 int log10f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG10F_ROUTINE_T65};
     static constexpr struct {
         float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
         float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;
-        float C10 = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
-        // log10(1 + s/C10) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
+        float C = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
+        // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
         float k1 = -0x1.56bb5cp-59f, k2 = 0x1.54b7fap-52f, k3 = -0x1.593316p-45f, k4 = 0x1.67ce02p-38f;
         float k5 = -0x1.86a772p-31f, k6 = 0x1.c46cccp-24f, k7 = -0x1.26bab4p-16f, k8 = -0x1.fep-1f;
     } c{};
@@ -407,62 +425,34 @@ int log10f_special(const float* x, float* r) {
         log_specials(xb, 0.0f, r, st);
         return st;
     }
-    float xs = f32_of(xb);
+    float xs = from_bits<float>(xb);
     int bias = 0;
     if ((xb >> 23 & 0xff) == 0) {  // zeros included: they stay zeros
         xs = xs * c.SUB40;
         bias = -40;
     }
-    if (log_specials(xb, xs, r, st)) return st;
-    const float f = xs - c.ONE;
-    if (f32_of(bits(f) & 0x7fffffffu) <= c.NEAR) {
-        const float t = f * c.C10;
-        float q = c.k1 * t + c.k2;
-        q = q * t + c.k3;
-        q = q * t + c.k4;
-        q = q * t + c.k5;
-        q = q * t + c.k6;
-        q = q * t + c.k7;
-        q = q * t + c.k8;
-        q = q * t;
-        put(r, t + q);
-        return ok;
-    }
-    const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
-    const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = f32_of(T[3 * d.i]), H = f32_of(T[3 * d.i + 1]), L = f32_of(T[3 * d.i + 2]);
-    float EH = c.LG2_HI * e;
-    EH = EH + H;
-    float EL = e * c.LG2_LO;
-    EL = EL + L;
-    float rh = d.mh * R;
-    rh = rh - c.C10;
-    const float rl = R * d.ml;
-    const float s = rh + rl;
-    float Q = c.k1 * s + c.k2;
-    Q = Q * s + c.k3;
-    Q = Q * s + c.k4;
-    Q = Q * s + c.k5;
-    Q = Q * s + c.k6;
-    Q = Q * s + c.k7;
-    Q = Q * s + c.k8;
-    const float A = EH + rh;
-    float B = rl * Q;
-    B = EL + B;
-    B = rl + B;
-    B = B + rh * Q;
-    put(r, A + B);
-    return ok;
+    return scaled_log(xb, xs, bias, r, c, T, [&](const Terms& t) {
+        float EH = c.LG2_HI * t.e;
+        EH = EH + t.H;
+        float EL = t.e * c.LG2_LO;
+        EL = EL + t.L;
+        const float A = EH + t.rh;
+        float B = t.rl * t.Q;
+        B = EL + B;
+        B = t.rl + B;
+        B = B + t.rh * t.Q;
+        return A + B;
+    });
 }
 
 int log2f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG2F_ROUTINE_T65};
     static constexpr struct {
         float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
-        float SUB27 = 0x1p+27f, C2 = 0x1.71548p+8f;  // C2 = 369.330078125, 256/ln 2 rounded
-        // log2(1 + s/C2) ~ s (1 + g8 + g7 s + ... + g1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
-        float g1 = -0x1.3b0cbcp-71f, g2 = 0x1.039b3ap-62f, g3 = -0x1.b4e9b8p-54f, g4 = 0x1.7a331p-45f;
-        float g5 = -0x1.550446p-36f, g6 = 0x1.47fd26p-27f, g7 = -0x1.62e41ep-18f, g8 = -0x1.fep-1f;
+        float SUB27 = 0x1p+27f, C = 0x1.71548p+8f;  // C = 369.330078125, 256/ln 2 rounded
+        // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
+        float k1 = -0x1.3b0cbcp-71f, k2 = 0x1.039b3ap-62f, k3 = -0x1.b4e9b8p-54f, k4 = 0x1.7a331p-45f;
+        float k5 = -0x1.550446p-36f, k6 = 0x1.47fd26p-27f, k7 = -0x1.62e41ep-18f, k8 = -0x1.fep-1f;
     } c{};
     const uint32_t xb = get_bits(x);
     int st;
@@ -470,49 +460,21 @@ int log2f_special(const float* x, float* r) {
         log_specials(xb, 0.0f, r, st);
         return st;
     }
-    float xs = f32_of(xb);
+    float xs = from_bits<float>(xb);
     int bias = 0;
     if ((xb & 0x7fffffffu) != 0 && (xb >> 23 & 0xff) == 0) {  // subnormals only
         xs = xs * c.SUB27;
         bias = -27;
     }
-    if (log_specials(xb, xs, r, st)) return st;
-    const float f = xs - c.ONE;
-    if (f32_of(bits(f) & 0x7fffffffu) <= c.NEAR) {
-        const float t = f * c.C2;
-        float q = c.g1 * t + c.g2;
-        q = q * t + c.g3;
-        q = q * t + c.g4;
-        q = q * t + c.g5;
-        q = q * t + c.g6;
-        q = q * t + c.g7;
-        q = q * t + c.g8;
-        q = q * t;
-        put(r, t + q);
-        return ok;
-    }
-    const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
-    const Reduced d = reduce(xs, c.K17, c.K13);
-    const float R = f32_of(T[3 * d.i]), H = f32_of(T[3 * d.i + 1]), L = f32_of(T[3 * d.i + 2]);
-    float A = e + H;
-    float rh = d.mh * R;
-    rh = rh - c.C2;
-    const float rl = R * d.ml;
-    A = A + rh;
-    const float s = rh + rl;
-    float Q = c.g1 * s + c.g2;
-    Q = Q * s + c.g3;
-    Q = Q * s + c.g4;
-    Q = Q * s + c.g5;
-    Q = Q * s + c.g6;
-    Q = Q * s + c.g7;
-    Q = Q * s + c.g8;
-    float B = rl * Q;
-    B = B + L;
-    B = rl + B;
-    B = B + rh * Q;
-    put(r, A + B);
-    return ok;
+    return scaled_log(xb, xs, bias, r, c, T, [](const Terms& t) {
+        float A = t.e + t.H;
+        A = A + t.rh;
+        float B = t.rl * t.Q;
+        B = B + t.L;
+        B = t.rl + B;
+        B = B + t.rh * t.Q;
+        return A + B;
+    });
 }
 
 } // namespace nepa::explog

@@ -39,9 +39,6 @@ namespace nepa::fam {
 
 namespace ef64 {
 
-template <class R> using B = v::bits_of<R>;
-template <class R> NEPA_INLINE R fb(B<R> b) { return v::from_bits<R>(b); }
-template <class R> NEPA_INLINE B<R> bt(R x) { return v::bits(x); }
 
 // Table reads, one lane at a time: gather_f64 (8-byte entries) and
 // gather_f64_pairs (16-byte entries), frame/simd.h.
@@ -308,12 +305,12 @@ template <class T, Cls C> struct log1p;
 
 // 2^(j/N) (1 + p) from the table's high and low parts, (p hi + lo) + hi,
 // then the integer e added to the exponent field.
-template <class R> NEPA_INLINE R table_scale(const void* T, v::i128 j, R p, B<R> e) {
+template <class R> NEPA_INLINE R table_scale(const void* T, v::i128 j, R p, v::bits_of<R> e) {
     const auto tl = v::gather_f64_pairs<R>(T, v::shl32<4>(j));
     R w = p * tl.a;
     w = w + tl.b;
     w = w + tl.a;
-    return fb<R>(v::add64(bt(w), e));
+    return v::from_bits<R>(v::add64(v::bits(w), e));
 }
 
 // 2^(n + f) for the native exp2 and exp10: the degree-6 polynomial in f with
@@ -321,7 +318,7 @@ template <class R> NEPA_INLINE R table_scale(const void* T, v::i128 j, R p, B<R>
 // added to the exponent field.
 template <class R, class Block> NEPA_INLINE R pow2_poly(R f, R s, const Block& c) {
     const R q = v::horner(f, ld<R>(c.a6), ld<R>(c.a5), ld<R>(c.a4), ld<R>(c.a3), ld<R>(c.a2), ld<R>(c.a1), ld<R>(c.a0));
-    return fb<R>(v::add64(bt(q), v::shl64<52>(bt(s))));
+    return v::from_bits<R>(v::add64(v::bits(q), v::shl64<52>(v::bits(s))));
 }
 
 // ---------------------------------------------------------------------------
@@ -339,10 +336,10 @@ template <Cls C> struct exp<double, C> {
             q = q * r + ld<R>(c.c3);
             q = q * r + ld<R>(c.c2);
             const R p = q * (r * r) + r;
-            const B<R> sb = bt(s);
+            const v::bits_of<R> sb = v::bits(s);
             const R y = tl_combine(p, v::gather_f64_pairs<R>(c.T, v::shl32<4>(v::lowords(v::iand(sb, ldi<R>(c.idx))))));
-            const B<R> e = v::shl64<46>(v::iandn(ldi<R>(c.idx), sb));
-            return fb<R>(v::add64(bt(y), e));
+            const v::bits_of<R> e = v::shl64<46>(v::iandn(ldi<R>(c.idx), sb));
+            return v::from_bits<R>(v::add64(v::bits(y), e));
         } else {
             const auto& c = exp_native;
             const R t = x * ld<R>(c.C);
@@ -351,10 +348,10 @@ template <Cls C> struct exp<double, C> {
             const R r = x - n * ld<R>(c.L);
             R q = ld<R>(c.d2) * r + ld<R>(c.one);
             q = q * r + ld<R>(c.one);
-            const B<R> sb = bt(s);
+            const v::bits_of<R> sb = v::bits(s);
             const R y = q * v::gather_f64<R>(c.T, v::shl32<3>(v::lowords(v::iand(sb, ldi<R>(c.idx)))));
-            const B<R> e = v::shl64<45>(v::iandn(ldi<R>(c.idx), sb));
-            return fb<R>(v::add64(bt(y), e));
+            const v::bits_of<R> e = v::shl64<45>(v::iandn(ldi<R>(c.idx), sb));
+            return v::from_bits<R>(v::add64(v::bits(y), e));
         }
     }
     template <class R> NEPA_INLINE static v::i128 flags(R x) {
@@ -385,9 +382,9 @@ template <Cls C> struct exp2<double, C> {
             const auto& c = exp2_full;
             const R s = x + ld<R>(c.S);
             const R t = s - ld<R>(c.S);
-            const B<R> sb = bt(s);
+            const v::bits_of<R> sb = v::bits(s);
             const v::i128 j = v::iand(v::lowords(sb), ld<v::i128>(c.idx));
-            const B<R> e = v::iand(v::shl64<46>(sb), ldi<R>(c.emask));
+            const v::bits_of<R> e = v::iand(v::shl64<46>(sb), ldi<R>(c.emask));
             const R r = x - t;
             R p = v::horner(r, ld<R>(c.c5), ld<R>(c.c4), ld<R>(c.c3), ld<R>(c.c2), ld<R>(c.c1)) * r;
             return table_scale<R>(c.T, j, p, e);
@@ -415,9 +412,9 @@ template <Cls C> struct exp10<double, C> {
             const R t = x * ld<R>(c.C);
             const R s = t + ld<R>(c.S);
             const R k = s - ld<R>(c.S);
-            const B<R> sb = bt(s);
+            const v::bits_of<R> sb = v::bits(s);
             const v::i128 j = v::iand(v::lowords(sb), ld<v::i128>(c.idx));
-            const B<R> e = v::iand(v::shl64<45>(sb), ldi<R>(c.emask));
+            const v::bits_of<R> e = v::iand(v::shl64<45>(sb), ldi<R>(c.emask));
             const R a = k * ld<R>(c.Lhi);
             const R b = k * ld<R>(c.Llo);
             const R r = (x - a) - b;
@@ -451,12 +448,12 @@ template <Cls C> struct expm1<double, C> {
             const R r = r1 - kl;
             const R z = v::cmp<_CMP_EQ_OQ>(r1, x);
             const R g = v::andn(ld<R>(c.mag), x);
-            const B<R> b = bt(k + ld<R>(c.Sb));
+            const v::bits_of<R> b = v::bits(k + ld<R>(c.Sb));
             const v::i128 o = v::lowords(v::iand(b, ldi<R>(c.idx)));
-            const B<R> eb = v::shl64<41>(v::iand(b, ldi<R>(c.emask)));
+            const v::bits_of<R> eb = v::shl64<41>(v::iand(b, ldi<R>(c.emask)));
             const auto hl = v::gather_f64_pairs<R>(c.T, o);
-            const R T = fb<R>(v::ior(eb, bt(hl.a)));
-            const R Tl = fb<R>(eb) * hl.b;
+            const R T = v::from_bits<R>(v::ior(eb, v::bits(hl.a)));
+            const R Tl = v::from_bits<R>(eb) * hl.b;
             R a = ld<R>(c.c5) * r;
             a = a + ld<R>(c.c4);
             R cc = ld<R>(c.c3) * r;
@@ -473,10 +470,10 @@ template <Cls C> struct expm1<double, C> {
             const R k = v::round<_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>(x * ld<R>(c.C));
             const R r = x - k * ld<R>(c.L);
             const R g = v::andn(ld<R>(c.mag), x);
-            const B<R> b = bt(k + ld<R>(c.Sb));
+            const v::bits_of<R> b = v::bits(k + ld<R>(c.Sb));
             const v::i128 o = v::lowords(v::iand(b, ldi<R>(c.idx)));
-            const B<R> eb = v::shl64<42>(v::iand(b, ldi<R>(c.emask)));
-            const R T = fb<R>(v::ior(eb, bt(v::gather_f64<R>(c.T, o))));
+            const v::bits_of<R> eb = v::shl64<42>(v::iand(b, ldi<R>(c.emask)));
+            const R T = v::from_bits<R>(v::ior(eb, v::bits(v::gather_f64<R>(c.T, o))));
             R a = ld<R>(c.c3) * r;
             a = a + ld<R>(c.c2);
             const R r2 = r * r;
@@ -666,7 +663,7 @@ template <Cls C> struct log1p<double, C> {
             const R m = v::bor(v::band(Y, ld<R>(c.sig)), ld<R>(c.e10));
             const R Ri = recip_index(m);
             const R r = m * Ri - one;
-            const R sc = fb<R>(v::sub64(ldi<R>(c.p1013), bt(v::band(Y, ld<R>(c.emask)))));
+            const R sc = v::from_bits<R>(v::sub64(ldi<R>(c.p1013), v::bits(v::band(Y, ld<R>(c.emask)))));
             const R E = exp_field(Y);
             const auto tl = v::gather_f64_pairs<R>(c.T, entry_off<7>(Ri, 0x810000));
             const R rlo = ylo * (sc * Ri);
@@ -690,7 +687,7 @@ template <Cls C> struct log1p<double, C> {
             const R m = v::bor(v::band(y, ld<R>(c.sig)), ld<R>(c.e10));
             const R Ri = recip_index(m);
             const R r = m * Ri - one;
-            const R sc = fb<R>(v::sub64(ldi<R>(c.p1013), bt(v::band(y, ld<R>(c.emask)))));
+            const R sc = v::from_bits<R>(v::sub64(ldi<R>(c.p1013), v::bits(v::band(y, ld<R>(c.emask)))));
             const R E = exp_field(y);
             const R rlo = ylo * (sc * Ri);
             const R k = E - bias_of(Ri, c.sw, c.b1023, c.b1022);

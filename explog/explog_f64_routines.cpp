@@ -17,24 +17,19 @@ namespace nepa::explog {
 
 namespace {
 
-
-// A value the compiler cannot see through, so that the operations on it
-// (and the flags they raise) stay in the code.
-NEPA_INLINE void put(double* r, double v) { memcpy(r, &v, 8); }
-NEPA_INLINE double scale(int k) { return f64_of(uint64_t((k + 1023) & 0x7ff) << 52); }  // 2^k
+NEPA_INLINE double scale(int k) { return from_bits<double>(uint64_t((k + 1023) & 0x7ff) << 52); }  // 2^k
 
 constexpr double BIG = 1.7976931348623157e+308;   // 0x7fefffffffffffff
 constexpr double TINY = 2.2250738585072019e-308;  // 0x0010000000000001
 NEPA_INLINE double huge_squared() { const double b = opaque(BIG); return b * b; }
 NEPA_INLINE double tiny_squared() { const double t = opaque(TINY); return t * t; }
-NEPA_INLINE double nan0() { const double z = opaque(0.0); return z / z; }
 NEPA_INLINE double minus_one_over_zero() { return -1.0 / opaque(0.0); }
 
 // Power-of-two fraction table: 2^(j/64) and its remainder relative to it.
 struct pow2_rel {
     uint64_t t[128] = {NEPA_POW2_REL_PAIRS_64};
-    NEPA_INLINE double hi(int j) const { return f64_of(t[2 * j]); }
-    NEPA_INLINE double lo(int j) const { return f64_of(t[2 * j + 1]); }
+    NEPA_INLINE double hi(int j) const { return from_bits<double>(t[2 * j]); }
+    NEPA_INLINE double lo(int j) const { return from_bits<double>(t[2 * j + 1]); }
 };
 
 // The bounds and reduction constants that set exp and exp10 apart.
@@ -198,9 +193,9 @@ namespace {
 
 struct triples {
     uint64_t t[195];
-    NEPA_INLINE double R(int i) const { return f64_of(t[3 * i]); }
-    NEPA_INLINE double H(int i) const { return f64_of(t[3 * i + 1]); }
-    NEPA_INLINE double L(int i) const { return f64_of(t[3 * i + 2]); }
+    NEPA_INLINE double R(int i) const { return from_bits<double>(t[3 * i]); }
+    NEPA_INLINE double H(int i) const { return from_bits<double>(t[3 * i + 1]); }
+    NEPA_INLINE double L(int i) const { return from_bits<double>(t[3 * i + 2]); }
 };
 
 // The front shared by the three routines: non-finite, zero and negative
@@ -210,7 +205,7 @@ NEPA_INLINE int log_front(const double* px, double* out, double& xs, int& bias) 
     const uint64_t b = bits(*px);
     const int E = int(b >> 52) & 0x7ff;
     if (E == 2047) {
-        if (b == 0xfff0000000000000ull) { put(out, nan0()); return domain; }
+        if (b == 0xfff0000000000000ull) { put(out, default_nan<double>()); return domain; }
         const double x = *px;
         put(out, x * x);
         return ok;
@@ -223,7 +218,7 @@ NEPA_INLINE int log_front(const double* px, double* out, double& xs, int& bias) 
     }
     if (!(xs > 0.0)) {
         if (xs == 0.0) { put(out, minus_one_over_zero()); return pole; }
-        put(out, nan0());
+        put(out, default_nan<double>());
         return domain;
     }
     return -1;
@@ -233,7 +228,7 @@ NEPA_INLINE int log_front(const double* px, double* out, double& xs, int& bias) 
 NEPA_INLINE void log_split(double xs, int bias, double& e, double& m, int& i) {
     const uint64_t b = bits(xs);
     e = double(int(b >> 52 & 0x7ff) - 1023 + bias);
-    m = f64_of((b & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    m = from_bits<double>((b & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
     i = int(uint32_t(bits(m + 70368744177665.0)) & 0x7f);  // 2^46 + 1
 }
 
@@ -365,12 +360,12 @@ namespace {
 struct log2_tables {
     uint32_t r[256] = {NEPA_LOG2R_RECIP_256};
     uint64_t t[512] = {NEPA_LOG2R_PAIRS_256};
-    NEPA_INLINE double rj(int j) const { return double(f32_of(r[j])); }
-    NEPA_INLINE double lo(int j) const { return f64_of(t[2 * j]); }
-    NEPA_INLINE double hi(int j) const { return f64_of(t[2 * j + 1]); }
+    NEPA_INLINE double rj(int j) const { return double(from_bits<float>(r[j])); }
+    NEPA_INLINE double lo(int j) const { return from_bits<double>(t[2 * j]); }
+    NEPA_INLINE double hi(int j) const { return from_bits<double>(t[2 * j + 1]); }
 };
 
-NEPA_INLINE double hi32(double v) { return f64_of(bits(v) & 0xffffffff00000000ull); }
+NEPA_INLINE double hi32(double v) { return from_bits<double>(bits(v) & 0xffffffff00000000ull); }
 // v split into a high part of about 21 bits and the rest: (2^32 + 1) v - 2^32 v.
 NEPA_INLINE double split32(double v) {
     const double a = 4294967297.0 * v, b = 4294967296.0 * v;
@@ -464,7 +459,7 @@ int log2_special(const double* px, double* out) {
         e = int(h >> 20) - 1078;
     }
     const int j = int(h >> 12) & 0xff;
-    const double m = f64_of((bits(x5) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const double m = from_bits<double>((bits(x5) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
     const double mh = hi32(m);
     const double ml = m - mh;
     const double Rj = T.rj(j);

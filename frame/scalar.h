@@ -1,16 +1,21 @@
-// Helpers of the scalar special-case routines (legacy SSE2 and x87 code).
+// The vocabulary of the scalar special-case routines (legacy SSE2 and x87
+// code): the fields of the two formats, bit patterns, result stores, the
+// default NaN and the operations whose order or evaluation must not change.
 //
 // Values are handled as bit patterns wherever a NaN's bits must survive: a
-// float or double moved through the x87 stack would quiet a signalling NaN.
-// The compiler may fold x * 1.0 to x, evaluate operations on known constants
-// at compile time (losing the rounding mode and the exception flags), or swap
-// the operands of a commutative operation: `opaque` hides a value from the
-// optimiser, and the *_ord operations pin the operand order, so that when
-// both operands are NaN the first one comes back.
+// float or double moved through the x87 stack would quiet a signalling NaN,
+// so results are stored through memory (`put`), never returned by value from
+// a call.  The compiler may fold x * 1.0 to x, evaluate operations on known
+// constants at compile time (losing the rounding mode and the exception
+// flags), or swap the operands of a commutative operation: `opaque` hides a
+// value from the optimiser, and the *_ord operations pin the operand order,
+// so that when both operands are NaN the first one comes back.
 #pragma once
 
 #include <stdint.h>
 #include <string.h>
+
+#include <type_traits>
 
 #ifndef NEPA_INLINE
 #define NEPA_INLINE inline __attribute__((always_inline))
@@ -18,23 +23,58 @@
 
 namespace nepa {
 
+// The fields of an IEEE format: the unsigned type of its bit pattern, the
+// significand's fraction bits m, the exponent bias and the smallest normal
+// exponent, the all-ones exponent field, the masks, and the pattern of the
+// processor's default NaN (sign set, quiet, zero payload).
+template <class T> struct ieee;
+template <> struct ieee<float> {
+    using U = uint32_t;
+    static constexpr int m = 23, bias = 127, emin = -126, emax_field = 255;
+    static constexpr U sign = 0x80000000u, mag = 0x7fffffffu, expo = 0x7f800000u, frac = 0x007fffffu;
+    static constexpr U default_nan = 0xffc00000u;
+};
+template <> struct ieee<double> {
+    using U = uint64_t;
+    static constexpr int m = 52, bias = 1023, emin = -1022, emax_field = 2047;
+    static constexpr U sign = 0x8000000000000000ull, mag = 0x7fffffffffffffffull, expo = 0x7ff0000000000000ull,
+                       frac = 0x000fffffffffffffull;
+    static constexpr U default_nan = 0xfff8000000000000ull;
+};
+
 // Bit patterns and back.
-constexpr uint32_t bits(float x) { return __builtin_bit_cast(uint32_t, x); }
-constexpr uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
-constexpr float f32_of(uint32_t b) { return __builtin_bit_cast(float, b); }
-constexpr double f64_of(uint64_t b) { return __builtin_bit_cast(double, b); }
+template <class T> constexpr typename ieee<T>::U bits(T x) { return __builtin_bit_cast(typename ieee<T>::U, x); }
+template <class T> constexpr T from_bits(typename ieee<T>::U b) { return __builtin_bit_cast(T, b); }
 
-inline bool is_nan(float x) { return (bits(x) & 0x7fffffffu) > 0x7f800000u; }
-inline bool is_nan(double x) { return (bits(x) & 0x7fffffffffffffffull) > 0x7ff0000000000000ull; }
+// The biased exponent field.
+template <class T> constexpr int exp_field(T x) { return int((bits(x) & ieee<T>::expo) >> ieee<T>::m); }
 
+template <class T> constexpr bool is_nan(T x) { return (bits(x) & ieee<T>::mag) > ieee<T>::expo; }
+
+// Result stores and argument reads through memory, as values or as bit
+// patterns (no x87 on the way).
+template <class T> NEPA_INLINE void put(T* p, std::type_identity_t<T> v) { memcpy(p, &v, sizeof(T)); }
+template <class T> NEPA_INLINE void put_bits(T* p, typename ieee<T>::U b) { memcpy(p, &b, sizeof b); }
+template <class T> NEPA_INLINE typename ieee<T>::U get_bits(const T* p) {
+    typename ieee<T>::U b;
+    memcpy(&b, p, sizeof b);
+    return b;
+}
 // Copy one element bit for bit.
-template <class T> inline void copy(T* dst, const T* src) { memcpy(dst, src, sizeof(T)); }
+template <class T> NEPA_INLINE void copy(T* dst, const T* src) { memcpy(dst, src, sizeof(T)); }
 
 // The value as the optimiser cannot see it: kept in an SSE register, never
 // folded with its neighbours.
 template <class T> NEPA_INLINE T opaque(T v) {
     asm("" : "+x"(v));
     return v;
+}
+
+// The processor's default NaN, produced at run time by 0/0 so that the
+// operation raises its invalid flag.
+template <class T> NEPA_INLINE T default_nan() {
+    const T z = opaque(T(0));
+    return z / z;
 }
 
 // Sums and products with the operand order fixed.
@@ -54,5 +94,10 @@ NEPA_INLINE double mul_ord(double a, double b) {
     asm("mulsd %1, %0" : "+x"(a) : "xm"(b));
     return a;
 }
+
+// A product or a sum evaluated only for the exception flags it raises.
+NEPA_INLINE void raise_mul(float a, float b) { asm volatile("mulss %1, %0" : "+x"(a) : "xm"(b)); }
+NEPA_INLINE void raise_mul(double a, double b) { asm volatile("mulsd %1, %0" : "+x"(a) : "xm"(b)); }
+NEPA_INLINE void raise_add(double a, double b) { asm volatile("addsd %1, %0" : "+x"(a) : "xm"(b)); }
 
 } // namespace nepa

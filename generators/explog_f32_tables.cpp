@@ -33,10 +33,6 @@ namespace {
 using namespace gen;
 using namespace gen::to_text;
 
-uint32_t fbits(float f) { uint32_t u; memcpy(&u, &f, 4); return u; }
-float fval(uint32_t u) { float f; memcpy(&f, &u, 4); return f; }
-uint64_t dbits(double d) { uint64_t u; memcpy(&u, &d, 8); return u; }
-
 [[noreturn]] void die(const char* what, int i) {
     fprintf(stderr, "nepa_gen_explog_f32: %s (entry %d)\n", what, i);
     exit(1);
@@ -77,8 +73,8 @@ void exp_permute() {
         mpfr_set_flt(h, fh, MPFR_RNDN);
         mpfr_sub(d, t, h, MPFR_RNDN);
         mpfr_div(d, d, h, MPFR_RNDN);
-        hi.push_back(fbits(fh));
-        lo.push_back(fbits(rn32(d)));
+        hi.push_back(bits_of(fh));
+        lo.push_back(bits_of(rn32(d)));
     }
     std::vector<uint32_t> rh, rl;
     for (int k = 0; k < 16; ++k) rh.push_back(hi[k % 4]), rl.push_back(lo[k % 4]);
@@ -94,8 +90,8 @@ void pow2_pairs(const char* name, int n) {
         pow2frac(t, j, n);
         const float fh = rn32(t);
         mpfr_sub_d(d, t, double(fh), MPFR_RNDN);
-        v.push_back(fbits(fh));
-        v.push_back(fbits(rn32(d)));
+        v.push_back(bits_of(fh));
+        v.push_back(bits_of(rn32(d)));
     }
     list32(name, v);
 }
@@ -113,7 +109,7 @@ void expm1_full() {
         const long n = mpfr_get_si(g, MPFR_RNDN);
         if (n < 2048 || n >= 4096) die("expm1 grid value out of [1, 2)", j);
         v.push_back(uint32_t(n - 2048) << 12);
-        v.push_back(fbits(rn32(d)));
+        v.push_back(bits_of(rn32(d)));
     }
     list32("NEPA_EXPM1F_T64", v);
 }
@@ -124,7 +120,7 @@ void expm1_native() {
     for (int j = 0; j < 32; ++j) {
         M t;
         pow2frac(t, j, 32);
-        v.push_back(fbits(rn32(t)) - 0x3f800000u);
+        v.push_back(bits_of(rn32(t)) - 0x3f800000u);
     }
     list32("NEPA_EXPM1F_NATIVE_T32", v);
 }
@@ -134,7 +130,7 @@ void expm1_native() {
 void log2_full() {
     std::vector<uint32_t> out32;
     for (int i = 0; i < 129; ++i) {
-        const float v = fval(uint32_t(0x42b8 + i) << 16);
+        const float v = flt(uint32_t(0x42b8 + i) << 16);
         M t, h, d;
         mpfr_set_d(t, 1.4375, MPFR_RNDN);
         mpfr_div_d(t, t, double(v), MPFR_RNDN);
@@ -142,20 +138,20 @@ void log2_full() {
         mpfr_sub_ui(t, t, 120, MPFR_RNDN);
         grid(h, t, 14);
         mpfr_sub(d, t, h, MPFR_RNDN);
-        out32.push_back(fbits(exact32(h, "log2 high part not an f32", i)));
+        out32.push_back(bits_of(exact32(h, "log2 high part not an f32", i)));
         float lo = rn32(d);
         if (mpfr_zero_p(d)) lo = i == 128 ? -0.0f : 0.0f;  // exact ends: +0 at 92, -0 at 184
-        out32.push_back(fbits(lo));
+        out32.push_back(bits_of(lo));
     }
     list32("NEPA_LOG2F_T129", out32);
 }
 
 // log10: positions R = float((0x42de + i) << 16), i = 0..128.
 void log10_full() {
-    const float Lhi = fval(0x3e9a2100u), Llo = fval(0xb64af600u);
+    const float Lhi = flt(0x3e9a2100u), Llo = flt(0xb64af600u);
     std::vector<uint32_t> o;
     for (int i = 0; i < 129; ++i) {
-        const float R = fval(uint32_t(0x42de + i) << 16);
+        const float R = flt(uint32_t(0x42de + i) << 16);
         M V, H, d;
         mpfr_set_ui(V, 222, MPFR_RNDN);
         mpfr_div_d(V, V, double(R), MPFR_RNDN);
@@ -166,13 +162,13 @@ void log10_full() {
         mpfr_set_flt(hi, Lhi, MPFR_RNDN);
         mpfr_mul_si(hi, hi, 127, MPFR_RNDN);
         mpfr_sub(hi, H, hi, MPFR_RNDN);
-        o.push_back(fbits(exact32(hi, "log10 high part not an f32", i)));
+        o.push_back(bits_of(exact32(hi, "log10 high part not an f32", i)));
         mpfr_sub(d, V, H, MPFR_RNDN);
         M l;
         mpfr_set_flt(l, Llo, MPFR_RNDN);
         mpfr_mul_si(l, l, 127, MPFR_RNDN);
         mpfr_sub(d, d, l, MPFR_RNDN);
-        o.push_back(fbits(rn32(d)));
+        o.push_back(bits_of(rn32(d)));
     }
     list32("NEPA_LOG10F_T129", o);
 }
@@ -180,17 +176,17 @@ void log10_full() {
 // log1p: entries R = 128..256: ln(256/R) on the 2^-14 grid with 127 times the
 // two-part ln 2 taken off; R = 128 takes ln 2 as exactly L2H + L2L.
 void log1p_full() {
-    const float L2H = fval(0x3f317200u), L2L = fval(0x35bfbe00u);
+    const float L2H = flt(0x3f317200u), L2L = flt(0x35bfbe00u);
     std::vector<uint32_t> o;
     for (int R = 128; R <= 256; ++R) {
         M V, h, t, d;
         if (R == 128) {
             mpfr_set_flt(t, L2H, MPFR_RNDN);
             mpfr_mul_si(t, t, -126, MPFR_RNDN);
-            o.push_back(fbits(exact32(t, "log1p R=128 high part", R)));
+            o.push_back(bits_of(exact32(t, "log1p R=128 high part", R)));
             mpfr_set_flt(t, L2L, MPFR_RNDN);
             mpfr_mul_si(t, t, -126, MPFR_RNDN);
-            o.push_back(fbits(exact32(t, "log1p R=128 low part", R)));
+            o.push_back(bits_of(exact32(t, "log1p R=128 low part", R)));
             continue;
         }
         mpfr_set_ui(V, 256, MPFR_RNDN);
@@ -200,12 +196,12 @@ void log1p_full() {
         mpfr_set_flt(t, L2H, MPFR_RNDN);
         mpfr_mul_si(t, t, 127, MPFR_RNDN);
         mpfr_sub(t, h, t, MPFR_RNDN);
-        o.push_back(fbits(exact32(t, "log1p high part not an f32", R)));
+        o.push_back(bits_of(exact32(t, "log1p high part not an f32", R)));
         mpfr_sub(d, V, h, MPFR_RNDN);
         mpfr_set_flt(t, L2L, MPFR_RNDN);
         mpfr_mul_si(t, t, 127, MPFR_RNDN);
         mpfr_sub(d, d, t, MPFR_RNDN);
-        o.push_back(fbits(rn32(d)));
+        o.push_back(bits_of(rn32(d)));
     }
     list32("NEPA_LOG1PF_T129", o);
 }
@@ -214,20 +210,7 @@ void log1p_full() {
 // Routine tables.
 
 // 2^(j/64) in f64: high part, and the low part relative to it.
-void routine_pow2() {
-    std::vector<uint64_t> v;
-    for (int j = 0; j < 64; ++j) {
-        M t, h, d;
-        pow2frac(t, j, 64);
-        const double fh = rn64(t);
-        mpfr_set_d(h, fh, MPFR_RNDN);
-        mpfr_sub(d, t, h, MPFR_RNDN);
-        mpfr_div(d, d, h, MPFR_RNDN);
-        v.push_back(dbits(fh));
-        v.push_back(dbits(rn64(d)));
-    }
-    list64("NEPA_EXPF_ROUTINE_T64", v);
-}
+void routine_pow2() { list64("NEPA_EXPF_ROUTINE_T64", pow2_pairs_f64(64, true)); }
 
 // The high parts of the reciprocal triples, as given.
 const uint32_t H_LOG[65] = {
@@ -281,10 +264,10 @@ void log_ratio(mpfr_t out, long p, long q, int b) {
 void triple(std::vector<uint32_t>& o, float R, uint32_t H, long p, long q, int b) {
     M t;
     log_ratio(t, p, q, b);
-    mpfr_sub_d(t, t, double(fval(H)), MPFR_RNDN);
-    o.push_back(fbits(R));
+    mpfr_sub_d(t, t, double(flt(H)), MPFR_RNDN);
+    o.push_back(bits_of(R));
     o.push_back(H);
-    o.push_back(fbits(rn32(t)));
+    o.push_back(bits_of(rn32(t)));
 }
 
 void routine_log_triples() {
@@ -337,10 +320,7 @@ void routine_log_triples() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: nepa_gen_explog_f32 <output header>\n");
-        return 2;
-    }
+    if (const int rc = usage(argc, argv)) return rc;
     out("// Generated by generators/explog_f32_tables.cpp: do not edit.\n#pragma once\n\n");
     exp_permute();
     pow2_pairs("NEPA_EXP2F_T64", 64);
@@ -352,9 +332,5 @@ int main(int argc, char** argv) {
     log1p_full();
     routine_pow2();
     routine_log_triples();
-    const std::string tmp = std::string(argv[1]) + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "w");
-    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) die("cannot write the header", 0);
-    if (rename(tmp.c_str(), argv[1]) != 0) die("cannot rename the header", 0);
-    return 0;
+    return write(argv[1]);
 }

@@ -16,98 +16,23 @@
 // compares):
 //
 //   build/nepa_fit_lgamma_f64 > special/lgamma_f64_rows.inc
-#include <inttypes.h>
 #include <math.h>
-#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-// after the integer headers: MPFR then declares its intmax_t functions
-#include <mpfr.h>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "fit_common.h"
+
 namespace {
 
-constexpr int P = 256;
-
-struct M {
-    mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    M(const M& o) { mpfr_init2(v, P); mpfr_set(v, o.v, MPFR_RNDN); }
-    M& operator=(const M& o) { mpfr_set(v, o.v, MPFR_RNDN); return *this; }
-    ~M() { mpfr_clear(v); }
-    double d() const { return mpfr_get_d(v, MPFR_RNDN); }
-};
-
-// x87 extended constants as written: sign-and-exponent word, significand.
-void set_ext(M& out, uint16_t se, uint64_t sig) {
-    mpfr_set_ui(out.v, 0, MPFR_RNDN);
-    mpfr_set_uj(out.v, sig, MPFR_RNDN);
-    mpfr_mul_2si(out.v, out.v, int(se & 0x7fff) - 16383 - 63, MPFR_RNDN);
-    if (se & 0x8000) mpfr_neg(out.v, out.v, MPFR_RNDN);
-}
-// Rounds to x87 extended (64-bit significand) and returns the word and significand.
-void to_ext(const M& x, uint16_t& se, uint64_t& sig) {
-    mpfr_t r;
-    mpfr_init2(r, 64);
-    mpfr_set(r, x.v, MPFR_RNDN);
-    if (mpfr_zero_p(r)) { se = 0; sig = 0; mpfr_clear(r); return; }
-    const long e = mpfr_get_exp(r);  // r = m 2^e, 0.5 <= m < 1
-    mpfr_t m;
-    mpfr_init2(m, 64);
-    mpfr_abs(m, r, MPFR_RNDN);
-    mpfr_mul_2si(m, m, 64 - e, MPFR_RNDN);
-    sig = mpfr_get_uj(m, MPFR_RNDN);
-    se = uint16_t((e - 1 + 16383) | (mpfr_signbit(r) ? 0x8000 : 0));
-    mpfr_clears(r, m, (mpfr_ptr)0);
-}
-
-// Solves A x = b (n x n) by Gaussian elimination with partial pivoting.
-std::vector<M> solve(std::vector<std::vector<M>> A, std::vector<M> b) {
-    const int n = int(b.size());
-    M t, u;
-    for (int k = 0; k < n; ++k) {
-        int piv = k;
-        for (int i = k + 1; i < n; ++i)
-            if (mpfr_cmpabs(A[size_t(i)][size_t(k)].v, A[size_t(piv)][size_t(k)].v) > 0) piv = i;
-        std::swap(A[size_t(k)], A[size_t(piv)]);
-        std::swap(b[size_t(k)], b[size_t(piv)]);
-        for (int i = k + 1; i < n; ++i) {
-            mpfr_div(t.v, A[size_t(i)][size_t(k)].v, A[size_t(k)][size_t(k)].v, MPFR_RNDN);
-            for (int j = k; j < n; ++j) {
-                mpfr_mul(u.v, t.v, A[size_t(k)][size_t(j)].v, MPFR_RNDN);
-                mpfr_sub(A[size_t(i)][size_t(j)].v, A[size_t(i)][size_t(j)].v, u.v, MPFR_RNDN);
-            }
-            mpfr_mul(u.v, t.v, b[size_t(k)].v, MPFR_RNDN);
-            mpfr_sub(b[size_t(i)].v, b[size_t(i)].v, u.v, MPFR_RNDN);
-        }
-    }
-    std::vector<M> x; x.resize(size_t(n));
-    for (int i = n - 1; i >= 0; --i) {
-        mpfr_set(t.v, b[size_t(i)].v, MPFR_RNDN);
-        for (int j = i + 1; j < n; ++j) {
-            mpfr_mul(u.v, A[size_t(i)][size_t(j)].v, x[size_t(j)].v, MPFR_RNDN);
-            mpfr_sub(t.v, t.v, u.v, MPFR_RNDN);
-        }
-        mpfr_div(x[size_t(i)].v, t.v, A[size_t(i)][size_t(i)].v, MPFR_RNDN);
-    }
-    return x;
-}
-
+using namespace gen;
+using namespace gen::fit;
 
 using Fn = std::function<void(M&, const M&)>;  // target g(t)
-
-// q(t) = sum q_i t^i
-void horner(M& out, const std::vector<M>& q, const M& f) {
-    mpfr_set(out.v, q.back().v, MPFR_RNDN);
-    for (int i = int(q.size()) - 2; i >= 0; --i) {
-        mpfr_mul(out.v, out.v, f.v, MPFR_RNDN);
-        mpfr_add(out.v, out.v, q[size_t(i)].v, MPFR_RNDN);
-    }
-}
 
 // Minimax of the error of lead(t) + t^shift q(t) against g(t) relative to
 // den(t) on [L, R], q of nq coefficients; lead = t^lead_deg (or none when
@@ -157,6 +82,7 @@ std::vector<M> remez(const Fn& g, const Fn& den, int nq, int shift, int lead_deg
             }
         }
         q = solve(A, b);
+        if (q.empty()) fprintf(stderr, "%s: singular exchange system\n", what), exit(1);
         const double E = fabs(q.back().d());
         q.pop_back();
         std::vector<M> ts(G + 1), es(G + 1);
@@ -164,28 +90,8 @@ std::vector<M> remez(const Fn& g, const Fn& den, int nq, int shift, int lead_deg
             at(ts[size_t(i)], (1 - cos(M_PI * i / G)) / 2);
             err(es[size_t(i)], q, ts[size_t(i)]);
         }
-        std::vector<int> ext;
-        int i = 0;
-        while (i <= G) {
-            const int sg = mpfr_sgn(es[size_t(i)].v);
-            int best = i;
-            while (i <= G && mpfr_sgn(es[size_t(i)].v) == sg) {
-                if (mpfr_cmpabs(es[size_t(i)].v, es[size_t(best)].v) > 0) best = i;
-                ++i;
-            }
-            if (sg != 0) ext.push_back(best);
-            else ++i;
-        }
-        while (int(ext.size()) > nref) {
-            if (mpfr_cmpabs(es[size_t(ext.front())].v, es[size_t(ext.back())].v) < 0) ext.erase(ext.begin());
-            else ext.pop_back();
-        }
-        double mx = 0, mn = 1e300;
-        for (int k : ext) {
-            const double a = fabs(es[size_t(k)].d());
-            mx = std::max(mx, a);
-            mn = std::min(mn, a);
-        }
+        double mx, mn;
+        const std::vector<int> ext = extrema(es, G, nref, mx, mn);
         maxerr = mx;
         fprintf(stderr, "%s: iteration %d |E| %.3e, %zu extrema, max %.3e min %.3e\n", what, it, E, ext.size(), mx, mn);
         if (int(ext.size()) < nref) break;
@@ -194,106 +100,6 @@ std::vector<M> remez(const Fn& g, const Fn& den, int nq, int shift, int lead_deg
     }
     return q;
 }
-
-// Roots of the monic f^22 + q(f) by Durand-Kerner in MPFR complex numbers.
-struct Cx { M re, im; };
-void cmul(Cx& o, const Cx& a, const Cx& b) {
-    M t1, t2, r, i;
-    mpfr_mul(t1.v, a.re.v, b.re.v, MPFR_RNDN);
-    mpfr_mul(t2.v, a.im.v, b.im.v, MPFR_RNDN);
-    mpfr_sub(r.v, t1.v, t2.v, MPFR_RNDN);
-    mpfr_mul(t1.v, a.re.v, b.im.v, MPFR_RNDN);
-    mpfr_mul(t2.v, a.im.v, b.re.v, MPFR_RNDN);
-    mpfr_add(i.v, t1.v, t2.v, MPFR_RNDN);
-    o.re = r;
-    o.im = i;
-}
-void cdiv(Cx& o, const Cx& a, const Cx& b) {
-    M d, t1, t2, r, i;
-    mpfr_sqr(t1.v, b.re.v, MPFR_RNDN);
-    mpfr_sqr(t2.v, b.im.v, MPFR_RNDN);
-    mpfr_add(d.v, t1.v, t2.v, MPFR_RNDN);
-    mpfr_mul(t1.v, a.re.v, b.re.v, MPFR_RNDN);
-    mpfr_mul(t2.v, a.im.v, b.im.v, MPFR_RNDN);
-    mpfr_add(r.v, t1.v, t2.v, MPFR_RNDN);
-    mpfr_div(r.v, r.v, d.v, MPFR_RNDN);
-    mpfr_mul(t1.v, a.im.v, b.re.v, MPFR_RNDN);
-    mpfr_mul(t2.v, a.re.v, b.im.v, MPFR_RNDN);
-    mpfr_sub(i.v, t1.v, t2.v, MPFR_RNDN);
-    mpfr_div(i.v, i.v, d.v, MPFR_RNDN);
-    o.re = r;
-    o.im = i;
-}
-std::vector<Cx> roots(const std::vector<M>& q) {
-    const int DEG = int(q.size());
-    std::vector<M> c(q);  // monic: c_0 .. c_21, leading 1
-    M one;
-    mpfr_set_ui(one.v, 1, MPFR_RNDN);
-    c.push_back(one);
-    double R = 1;
-    for (int i = 0; i < DEG; ++i) R = std::max(R, 2 * pow(fabs(c[size_t(i)].d()), 1.0 / (DEG - i)));
-    std::vector<Cx> z(DEG);
-    for (int i = 0; i < DEG; ++i) {
-        const double ang = 2 * M_PI * i / DEG + 0.4;
-        mpfr_set_d(z[size_t(i)].re.v, R * cos(ang), MPFR_RNDN);
-        mpfr_set_d(z[size_t(i)].im.v, R * sin(ang), MPFR_RNDN);
-    }
-    for (int it = 0; it < 2000; ++it) {
-        double step = 0;
-        for (int i = 0; i < DEG; ++i) {
-            Cx p, den, t;
-            mpfr_set(p.re.v, c.back().v, MPFR_RNDN);
-            for (int k = DEG - 1; k >= 0; --k) {
-                cmul(p, p, z[size_t(i)]);
-                mpfr_add(p.re.v, p.re.v, c[size_t(k)].v, MPFR_RNDN);
-            }
-            mpfr_set_ui(den.re.v, 1, MPFR_RNDN);
-            for (int j = 0; j < DEG; ++j) {
-                if (j == i) continue;
-                mpfr_sub(t.re.v, z[size_t(i)].re.v, z[size_t(j)].re.v, MPFR_RNDN);
-                mpfr_sub(t.im.v, z[size_t(i)].im.v, z[size_t(j)].im.v, MPFR_RNDN);
-                cmul(den, den, t);
-            }
-            cdiv(t, p, den);
-            mpfr_sub(z[size_t(i)].re.v, z[size_t(i)].re.v, t.re.v, MPFR_RNDN);
-            mpfr_sub(z[size_t(i)].im.v, z[size_t(i)].im.v, t.im.v, MPFR_RNDN);
-            step = std::max(step, fabs(t.re.d()) + fabs(t.im.d()));
-        }
-        if (step < 1e-70) break;
-    }
-    return z;
-}
-
-struct Quad { M a, b; };
-
-std::vector<Quad> quadratics(const std::vector<Cx>& z) {
-    std::vector<Quad> out;
-    std::vector<const Cx*> real;
-    for (const Cx& r : z) {
-        if (fabs(r.im.d()) < 1e-40 * (1 + fabs(r.re.d()))) real.push_back(&r);
-        else if (mpfr_sgn(r.im.v) > 0) {
-            Quad Q;
-            mpfr_mul_si(Q.a.v, r.re.v, -2, MPFR_RNDN);
-            M t;
-            mpfr_sqr(Q.b.v, r.re.v, MPFR_RNDN);
-            mpfr_sqr(t.v, r.im.v, MPFR_RNDN);
-            mpfr_add(Q.b.v, Q.b.v, t.v, MPFR_RNDN);
-            out.push_back(Q);
-        }
-    }
-    std::sort(real.begin(), real.end(), [](const Cx* x, const Cx* y) { return mpfr_cmp(x->re.v, y->re.v) < 0; });
-    for (size_t i = 0; i + 1 < real.size(); i += 2) {
-        Quad Q;
-        mpfr_add(Q.a.v, real[i]->re.v, real[i + 1]->re.v, MPFR_RNDN);
-        mpfr_neg(Q.a.v, Q.a.v, MPFR_RNDN);
-        mpfr_mul(Q.b.v, real[i]->re.v, real[i + 1]->re.v, MPFR_RNDN);
-        out.push_back(Q);
-    }
-    if (real.size() % 2) fprintf(stderr, "odd number of real roots\n"), exit(1);
-    std::sort(out.begin(), out.end(), [](const Quad& x, const Quad& y) { return mpfr_cmp(x.a.v, y.a.v) > 0; });
-    return out;
-}
-
 
 void print_ext(const M& x) {
     uint16_t se;

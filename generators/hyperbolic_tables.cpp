@@ -40,14 +40,10 @@ namespace {
 using namespace gen;
 using namespace gen::to_text;
 
-uint64_t dbits(double d) { uint64_t u; memcpy(&u, &d, 8); return u; }
-
 [[noreturn]] void die(const char* what, int i) {
     fprintf(stderr, "nepa_gen_hyperbolic: %s (entry %d)\n", what, i);
     exit(1);
 }
-
-double f64val(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
 
 void expect(const std::vector<uint64_t>& v, size_t i, uint64_t b, const char* what) {
     if (v.at(i) != b) die(what, int(i));
@@ -63,8 +59,8 @@ void sinh_pairs() {
         mpfr_sub(d, p, q, MPFR_RNDN);
         mpfr_mul_2si(d, d, -1, MPFR_RNDN);
         mpfr_mul_2si(q, q, -1, MPFR_RNDN);
-        v.push_back(dbits(rn64(d)));
-        v.push_back(dbits(rn64(q)));
+        v.push_back(bits_of(rn64(d)));
+        v.push_back(bits_of(rn64(q)));
     }
     expect(v, 0, 0, "sinh pair D0");
     expect(v, 1, 0x3fe0000000000000ull, "sinh pair B0");
@@ -84,7 +80,7 @@ void cosh_half_powers() {
         M p;
         pow2frac(p, j, 256);
         mpfr_mul_2si(p, p, -1, MPFR_RNDN);
-        v.push_back(dbits(rn64(p)));
+        v.push_back(bits_of(rn64(p)));
     }
     expect(v, 0, 0x3fe0000000000000ull, "cosh T0");
     expect(v, 1, 0x3fe00b1afa5abcbfull, "cosh T1");
@@ -96,16 +92,7 @@ void cosh_half_powers() {
 
 // Routines: 2^(j/64), high part and the plain remainder.
 void routine_pow2() {
-    std::vector<uint64_t> v;
-    for (int j = 0; j < 64; ++j) {
-        M t, h, d;
-        pow2frac(t, j, 64);
-        const double fh = rn64(t);
-        mpfr_set_d(h, fh, MPFR_RNDN);
-        mpfr_sub(d, t, h, MPFR_RNDN);
-        v.push_back(dbits(fh));
-        v.push_back(dbits(rn64(d)));
-    }
+    const std::vector<uint64_t> v = pow2_pairs_f64(64, false);
     expect(v, 0, 0x3ff0000000000000ull, "2^(j/64) high 0");
     expect(v, 1, 0, "2^(j/64) low 0");
     expect(v, 2, 0x3ff02c9a3e778061ull, "2^(j/64) high 1");
@@ -314,22 +301,21 @@ void g_tanh_over(mpfr_t out, mpfr_t x) {
     mpfr_div(out, out, x, MPFR_RNDN);
 }
 
-double f32val(uint32_t b) { float f; memcpy(&f, &b, 4); return double(f); }
 
 // tanh, f32: 134 cubics in a.
 void tanhf_cubics() {
     std::vector<uint64_t> v;
     for (int j = 0; j <= 133; ++j) {
         if (j == 133) {
-            v.push_back(dbits(1.0)), v.push_back(0), v.push_back(0), v.push_back(0);
+            v.push_back(bits_of(1.0)), v.push_back(0), v.push_back(0), v.push_back(0);
             break;
         }
         Problem pb{3, true, g_tanh, {}};
         mpfr_init2(pb.c, P);
         mpfr_set_zero(pb.c, 1);
         M lo, hi, E;
-        mpfr_set_d(lo, j == 0 ? 0.0 : f32val(0x3cf80000u + uint32_t(j) * 0x80000u), MPFR_RNDN);
-        mpfr_set_d(hi, f32val(0x3cf80000u + uint32_t(j + 1) * 0x80000u), MPFR_RNDN);
+        mpfr_set_d(lo, j == 0 ? 0.0 : double(flt(0x3cf80000u + uint32_t(j) * 0x80000u)), MPFR_RNDN);
+        mpfr_set_d(hi, double(flt(0x3cf80000u + uint32_t(j + 1) * 0x80000u)), MPFR_RNDN);
         if (j == 0) {
             // a times the quadratic closest to tanh(a)/a in relative error.
             pb.n = 2;
@@ -337,11 +323,11 @@ void tanhf_cubics() {
             MV q(3);
             remez(pb, lo, hi, q, E, j);
             v.push_back(0);
-            for (int k = 0; k < 3; ++k) v.push_back(dbits(rn64(q[size_t(k)])));
+            for (int k = 0; k < 3; ++k) v.push_back(bits_of(rn64(q[size_t(k)])));
         } else {
             MV c(4);
             remez(pb, lo, hi, c, E, j);
-            for (int k = 0; k < 4; ++k) v.push_back(dbits(rn64(c[size_t(k)])));
+            for (int k = 0; k < 4; ++k) v.push_back(bits_of(rn64(c[size_t(k)])));
         }
         mpfr_clear(pb.c);
     }
@@ -368,8 +354,8 @@ void tanhf_cubics() {
             continue;
         }
         M lo, hi, x, p, t, e, worst, cand;
-        mpfr_set_d(lo, r.j == 0 ? 0x1p-40 : f32val(0x3cf80000u + uint32_t(r.j) * 0x80000u), MPFR_RNDN);
-        mpfr_set_d(hi, f32val(0x3cf80000u + uint32_t(r.j + 1) * 0x80000u), MPFR_RNDN);
+        mpfr_set_d(lo, r.j == 0 ? 0x1p-40 : double(flt(0x3cf80000u + uint32_t(r.j) * 0x80000u)), MPFR_RNDN);
+        mpfr_set_d(hi, double(flt(0x3cf80000u + uint32_t(r.j + 1) * 0x80000u)), MPFR_RNDN);
         auto max_rel = [&](const uint64_t* c, mpfr_t out) {
             mpfr_set_zero(out, 1);
             for (int i = 0; i <= 4000; ++i) {
@@ -377,10 +363,10 @@ void tanhf_cubics() {
                 mpfr_mul_ui(x, x, (unsigned long)i, MPFR_RNDN);
                 mpfr_div_ui(x, x, 4000, MPFR_RNDN);
                 mpfr_add(x, x, lo, MPFR_RNDN);
-                mpfr_set_d(p, f64val(c[3]), MPFR_RNDN);
+                mpfr_set_d(p, dbl(c[3]), MPFR_RNDN);
                 for (int k = 2; k >= 0; --k) {
                     mpfr_mul(p, p, x, MPFR_RNDN);
-                    mpfr_add_d(p, p, f64val(c[k]), MPFR_RNDN);
+                    mpfr_add_d(p, p, dbl(c[k]), MPFR_RNDN);
                 }
                 mpfr_tanh(t, x, MPFR_RNDN);
                 mpfr_div(e, p, t, MPFR_RNDN);
@@ -401,18 +387,18 @@ void tanhf_cubics() {
     list64("NEPA_TANHF_CUBICS_134", v);
 }
 
-double hiword_val(uint32_t h) { return f64val(uint64_t(h) << 32); }
+double hiword_val(uint32_t h) { return dbl(uint64_t(h) << 32); }
 
 // tanh, f64: 60 entries of 16 words.
 void tanh_pieces() {
     std::vector<uint64_t> v;
     for (int j = 0; j <= 59; ++j) {
         uint64_t e[16] = {0};
-        e[13] = dbits(1.0);
+        e[13] = bits_of(1.0);
         if (j == 0) {
             // Given as is below.
         } else if (j == 59) {
-            e[1] = dbits(1.0);
+            e[1] = bits_of(1.0);
             e[13] = 0;
         } else {
             M lo, hi, A0, E, t, a0, rest;
@@ -421,7 +407,7 @@ void tanh_pieces() {
             if (j == 58) {
                 mpfr_const_log2(hi, MPFR_RNDN);
                 mpfr_mul_d(hi, hi, 27.5, MPFR_RNDN);
-                cd = f64val(0x403287e0c98f84e5ull);
+                cd = dbl(0x403287e0c98f84e5ull);
             } else {
                 mpfr_set_d(hi, hiword_val(0x3fbe0000u + uint32_t(j + 1) * 0x20000u), MPFR_RNDN);
                 cd = (mpfr_get_d(lo, MPFR_RNDN) + mpfr_get_d(hi, MPFR_RNDN)) / 2;  // exact
@@ -437,10 +423,10 @@ void tanh_pieces() {
             if (mpfr_get_d(t, MPFR_RNDZ) != a0d) die("tanh: A0 and tanh(c) round apart", j);
             mpfr_set_d(a0, a0d, MPFR_RNDN);
             mpfr_sub(rest, c[0], a0, MPFR_RNDN);
-            e[0] = dbits(rn64(rest));
-            e[1] = dbits(a0d);
-            for (int k = 1; k <= 10; ++k) e[1 + k] = dbits(rn64(c[size_t(k)]));
-            e[12] = dbits(-cd);
+            e[0] = bits_of(rn64(rest));
+            e[1] = bits_of(a0d);
+            for (int k = 1; k <= 10; ++k) e[1 + k] = bits_of(rn64(c[size_t(k)]));
+            e[12] = bits_of(-cd);
             mpfr_clear(pb.c);
         }
         for (uint64_t w : e) v.push_back(w);
@@ -477,13 +463,13 @@ void tanh_pieces() {
             mpfr_mul_ui(x, x, (unsigned long)i, MPFR_RNDN);
             mpfr_div_ui(x, x, 4000, MPFR_RNDN);
             mpfr_add_d(x, x, lo, MPFR_RNDN);
-            mpfr_add_d(t, x, f64val(w[12]), MPFR_RNDN);
-            mpfr_set_d(p, f64val(w[11]), MPFR_RNDN);
+            mpfr_add_d(t, x, dbl(w[12]), MPFR_RNDN);
+            mpfr_set_d(p, dbl(w[11]), MPFR_RNDN);
             for (int k = 10; k >= 1; --k) {
                 mpfr_mul(p, p, t, MPFR_RNDN);
-                mpfr_add_d(p, p, f64val(w[k]), MPFR_RNDN);
+                mpfr_add_d(p, p, dbl(w[k]), MPFR_RNDN);
             }
-            mpfr_add_d(p, p, f64val(w[0]), MPFR_RNDN);
+            mpfr_add_d(p, p, dbl(w[0]), MPFR_RNDN);
             mpfr_tanh(e, x, MPFR_RNDN);
             mpfr_sub(e, p, e, MPFR_RNDN);
             if (mpfr_cmpabs(e, worst) > 0) mpfr_abs(worst, e, MPFR_RNDN);
@@ -512,19 +498,12 @@ void tanh_pieces() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: nepa_gen_hyperbolic <output header>\n");
-        return 2;
-    }
+    if (const int rc = usage(argc, argv)) return rc;
     out("// Generated by generators/hyperbolic_tables.cpp: do not edit.\n#pragma once\n\n");
     sinh_pairs();
     cosh_half_powers();
     routine_pow2();
     tanhf_cubics();
     tanh_pieces();
-    const std::string tmp = std::string(argv[1]) + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "w");
-    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) die("cannot write the header", 0);
-    if (rename(tmp.c_str(), argv[1]) != 0) die("cannot rename the header", 0);
-    return 0;
+    return write(argv[1]);
 }

@@ -9,18 +9,15 @@
 // Every family that keeps a copy of this table (the logarithms, the powers,
 // the hyperbolic functions) generates its own header with its own macro name
 // and places the list inside its own constant block.
-#include <mpfr.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "gen_common.h"
+
 namespace {
 
-uint64_t bits_of(double d) {
-    uint64_t b;
-    memcpy(&b, &d, 8);
-    return b;
-}
+using gen::bits_of;
 
 // log_b(num/R) rounded to the nearest double.
 double log_ratio(const char* base, long num, long R) {

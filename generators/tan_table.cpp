@@ -31,10 +31,7 @@
 // odd about pi: tan(pi - theta + y) = -tan(theta - y).
 //
 // Usage: nepa_gen_tan_table <output header>
-#include <gmp.h>
-#include <mpfr.h>
 #include <stdint.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -42,70 +39,22 @@
 #include <string>
 #include <vector>
 
+#include "gen_common.h"
+
 namespace {
 
-constexpr mpfr_prec_t P = 256;
-
-struct M {
-    mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    M(const M& o) { mpfr_init2(v, P); mpfr_set(v, o.v, MPFR_RNDN); }
-    M& operator=(const M& o) { mpfr_set(v, o.v, MPFR_RNDN); return *this; }
-    ~M() { mpfr_clear(v); }
-    operator mpfr_ptr() { return v; }
-    operator mpfr_srcptr() const { return v; }
-};
+using namespace gen;
+using namespace gen::to_text;
 
 [[noreturn]] void die(const char* what, int n, int i) {
     fprintf(stderr, "nepa_gen_tan_table: %s (N = %d, entry %d)\n", what, n, i);
     exit(1);
 }
 
-std::string text;
-void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void out(const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    text += buf;
-}
-
 // The element type's rounding of x, as an MPFR value.
 void round_to(mpfr_t out, mpfr_srcptr x, bool f64) {
     if (f64) mpfr_set_d(out, mpfr_get_d(x, MPFR_RNDN), MPFR_RNDN);
     else mpfr_set_flt(out, mpfr_get_flt(x, MPFR_RNDN), MPFR_RNDN);
-}
-
-// Solves a dense n x n system in place (partial pivoting); the solution ends
-// up in b.
-void solve(std::vector<std::vector<M>>& a, std::vector<M>& b, int n, int i) {
-    M t, f;
-    for (int c = 0; c < n; ++c) {
-        int p = c;
-        for (int r = c + 1; r < n; ++r)
-            if (mpfr_cmpabs(a[r][c], a[p][c]) > 0) p = r;
-        if (mpfr_zero_p(a[p][c])) die("singular exchange system", 0, i);
-        std::swap(a[p], a[c]);
-        std::swap(b[p], b[c]);
-        for (int r = c + 1; r < n; ++r) {
-            mpfr_div(f, a[r][c], a[c][c], MPFR_RNDN);
-            for (int k = c; k < n; ++k) {
-                mpfr_mul(t, f, a[c][k], MPFR_RNDN);
-                mpfr_sub(a[r][k], a[r][k], t, MPFR_RNDN);
-            }
-            mpfr_mul(t, f, b[c], MPFR_RNDN);
-            mpfr_sub(b[r], b[r], t, MPFR_RNDN);
-        }
-    }
-    for (int c = n - 1; c >= 0; --c) {
-        for (int k = c + 1; k < n; ++k) {
-            mpfr_mul(t, a[c][k], b[k], MPFR_RNDN);
-            mpfr_sub(b[c], b[c], t, MPFR_RNDN);
-        }
-        mpfr_div(b[c], b[c], a[c][c], MPFR_RNDN);
-    }
 }
 
 // The rest of one entry sampled on a grid: the points, the powers of each
@@ -139,8 +88,9 @@ std::vector<M> remez(const Grid& gr, const std::vector<M>& r, const std::vector<
             if (k & 1) mpfr_neg(a[k][n], a[k][n], MPFR_RNDN);
             mpfr_set(b[k], r[ref[k]], MPFR_RNDN);
         }
-        solve(a, b, n + 1, i);
-        for (int j = 0; j < n; ++j) c[j] = b[j];
+        const std::vector<M> x = solve(a, b);
+        if (x.empty()) die("singular exchange system", 0, i);
+        for (int j = 0; j < n; ++j) c[j] = x[j];
         // The weighted error on the whole grid.
         double emax = 0;
         for (int k = 0; k < gr.K; ++k) {
@@ -154,7 +104,7 @@ std::vector<M> remez(const Grid& gr, const std::vector<M>& r, const std::vector<
             const double ad = __builtin_fabs(mpfr_get_d(e[k], MPFR_RNDN));
             if (ad > emax) emax = ad;
         }
-        const double lev = __builtin_fabs(mpfr_get_d(b[n], MPFR_RNDN));
+        const double lev = __builtin_fabs(mpfr_get_d(x[n], MPFR_RNDN));
         if (emax == 0 || (emax - lev) <= 1e-4 * emax) break;
         // Exchange: the largest error of each run of one sign.
         std::vector<int> ext;
@@ -379,14 +329,10 @@ void emit(const char* name, const Table& tb) {
             const int idx = i * tb.F + k;
             const char* sep = idx + 1 == total ? "\n\n" : (col % per == per - 1 ? ", \\\n" : ",");
             if (tb.f64) {
-                const double d = mpfr_get_d(tb.e[i][k], MPFR_RNDN);
-                uint64_t b;
-                memcpy(&b, &d, 8);
+                const uint64_t b = bits_of(mpfr_get_d(tb.e[i][k], MPFR_RNDN));
                 out("%s0x%016llxull%s", col % per ? " " : "    ", (unsigned long long)b, sep);
             } else {
-                const float fl = mpfr_get_flt(tb.e[i][k], MPFR_RNDN);
-                uint32_t b;
-                memcpy(&b, &fl, 4);
+                const uint32_t b = bits_of(mpfr_get_flt(tb.e[i][k], MPFR_RNDN));
                 out("%s0x%08xu%s", col % per ? " " : "    ", b, sep);
             }
             ++col;
@@ -396,10 +342,7 @@ void emit(const char* name, const Table& tb) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: nepa_gen_tan_table <output header>\n");
-        return 2;
-    }
+    if (const int rc = usage(argc, argv)) return rc;
     out("// Generated by generators/tan_table.cpp: do not edit.\n#pragma once\n\n");
     out("// Tangent breakpoint tables: N entries of (D_hi, D_lo, s, tau_hi, tau_lo,\n"
         "// c1, A0, A1, ...), f32 N = 128 x 10 fields, f64 N = 256 x 13 fields.\n");
@@ -409,9 +352,5 @@ int main(int argc, char** argv) {
     Table t64{256, 13, true, 4.7e-19, 0, {}};
     build(t64);
     emit("NEPA_TAN_TABLE_F64", t64);
-    const std::string tmp = std::string(argv[1]) + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "w");
-    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) die("cannot write the header", 0, 0);
-    if (rename(tmp.c_str(), argv[1]) != 0) die("cannot rename the header", 0, 0);
-    return 0;
+    return write(argv[1]);
 }

@@ -27,7 +27,6 @@
 // own macro and places the list inside the block.  Every zero field is +0.
 #include <gmp.h>
 #include <math.h>
-#include <mpfr.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,19 +34,14 @@
 
 #include <vector>
 
+#include "gen_common.h"
+
 namespace {
 
-constexpr int P = 1600;  // enough for 2^1164 / 2pi to its last integer bit and well beyond
+using gen::bits_of;
 
-uint32_t fbits(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
-uint64_t dbits(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
-
-struct M {
-    mpfr_t v;
-    M() { mpfr_init2(v, P); mpfr_set_zero(v, 1); }
-    ~M() { mpfr_clear(v); }
-    M(const M&) = delete;
-};
+// enough for 2^1164 / 2pi to its last integer bit and well beyond
+using M = gen::Mpfr<1600>;
 
 // floor(2^sh / 2pi) mod 2^bits as words of `w` bits, most significant first.
 std::vector<uint64_t> inv2pi_bits(long sh, int bits, int w) {
@@ -88,7 +82,7 @@ void entry32(long k, uint32_t e[4]) {
     k &= 255;
     if (k % 64 == 0) {  // sine and cosine 0 or +-1: exact, every zero +0
         const float one[4][4] = {{0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 0, -1}, {0, -1, 0, 0}};
-        for (int i = 0; i < 4; ++i) e[i] = fbits(one[k / 64][i]);
+        for (int i = 0; i < 4; ++i) e[i] = bits_of(one[k / 64][i]);
         return;
     }
     M s, c, d;
@@ -112,10 +106,10 @@ void entry32(long k, uint32_t e[4]) {
     }
     mpfr_sub_d(d.v, c.v, ch, MPFR_RNDN);
     const float cl = mpfr_get_flt(d.v, MPFR_RNDN);
-    e[0] = fbits(cl);
-    e[1] = fbits(sh);
-    e[2] = fbits(sl);
-    e[3] = fbits(ch);
+    e[0] = bits_of(cl);
+    e[1] = bits_of(sh);
+    e[2] = bits_of(sl);
+    e[3] = bits_of(ch);
 }
 
 // f64 entry {Cl, Ch, Sh, Sl} of breakpoint k of 512.
@@ -123,7 +117,7 @@ void entry64(long k, uint64_t e[4]) {
     k &= 511;
     if (k % 128 == 0) {
         const double one[4][4] = {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
-        for (int i = 0; i < 4; ++i) e[i] = dbits(one[k / 128][i]);
+        for (int i = 0; i < 4; ++i) e[i] = bits_of(one[k / 128][i]);
         return;
     }
     M s, c, d, a, l;
@@ -144,10 +138,10 @@ void entry64(long k, uint64_t e[4]) {
     if (mpfr_sgn(c.v) < 0) ch = -ch;
     mpfr_sub_d(d.v, c.v, ch, MPFR_RNDN);
     const double cl = mpfr_get_d(d.v, MPFR_RNDN);
-    e[0] = dbits(cl);
-    e[1] = dbits(ch);
-    e[2] = dbits(sh);
-    e[3] = dbits(sl);
+    e[0] = bits_of(cl);
+    e[1] = bits_of(ch);
+    e[2] = bits_of(sh);
+    e[3] = bits_of(sl);
 }
 
 // The power of two nearest |a| arithmetically: 0.75 2^n <= |a| < 1.5 2^n.
@@ -178,7 +172,7 @@ std::vector<uint64_t> chunks4pi() {
         mpz_fdiv_r_2exp(z, z, 25);
         mpfr_set_z(t.v, z, MPFR_RNDN);
         mpfr_mul_2si(t.v, t.v, 201 - 25 * k, MPFR_RNDN);
-        out.push_back(dbits(mpfr_get_d(t.v, MPFR_RNDN)));
+        out.push_back(bits_of(mpfr_get_d(t.v, MPFR_RNDN)));
         mpz_clear(z);
     }
     return out;
@@ -188,7 +182,7 @@ std::vector<uint64_t> chunks4pi() {
 void entry_pio32(long k, uint64_t e[4]) {
     const double exact[4][4] = {{0.0, 0.0, 0.0, 1.0}, {0.0, 1.0, 0.0, -0.0}, {0.0, 0.0, 0.0, -1.0}, {-0.0, -1.0, 0.0, -0.0}};
     if (k % 16 == 0) {
-        for (int i = 0; i < 4; ++i) e[i] = dbits(exact[k / 16][i]);
+        for (int i = 0; i < 4; ++i) e[i] = bits_of(exact[k / 16][i]);
         return;
     }
     M s, c, d, l;
@@ -199,10 +193,10 @@ void entry_pio32(long k, uint64_t e[4]) {
     const double sl = mpfr_get_d(l.v, MPFR_RNDN);
     const double ch = nearest_pow2(c);
     mpfr_sub_d(d.v, c.v, ch, MPFR_RNDN);
-    e[0] = dbits(mpfr_get_d(d.v, MPFR_RNDN));
-    e[1] = dbits(sh);
-    e[2] = dbits(sl);
-    e[3] = dbits(ch);
+    e[0] = bits_of(mpfr_get_d(d.v, MPFR_RNDN));
+    e[1] = bits_of(sh);
+    e[2] = bits_of(sl);
+    e[3] = bits_of(ch);
 }
 
 void emit(FILE* f, const char* name, const char* what, const std::vector<uint64_t>& v, bool u32) {

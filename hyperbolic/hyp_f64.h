@@ -8,7 +8,6 @@
 
 namespace nepa::fam::hyp_f64 {
 
-template <class R> using B = v::bits_of<R>;
 
 // 8-byte entries: gather_f64; 16-byte entries: gather_f64_pairs
 // (frame/simd.h).

@@ -19,7 +19,6 @@
 
 namespace nepa::fam::invhyp_f32 {
 
-template <class R> using I = v::bits_of<R>;
 template <class R> NEPA_INLINE R mask(R a, const Row& m) { return v::band(a, ld<R>(m)); }
 
 // Rows of the cores, by name, in any block that has them.
@@ -75,8 +74,8 @@ NEPA_INLINE R log1p_core(const Bk& c, R u_hi, R u_lo, R small, R w) {
         hi = v::if_then_else(small, vv, w);
         lo = v::band(lo, small);
     }
-    const I<R> t = v::sub32(v::bits(hi), ldi<R>(c.twothirds));
-    const I<R> k = v::sar32<23>(t);
+    const v::bits_of<R> t = v::sub32(v::bits(hi), ldi<R>(c.twothirds));
+    const v::bits_of<R> k = v::sar32<23>(t);
     const R m = v::from_bits<R>(v::add32(v::iand(t, ldi<R>(c.frac)), ldi<R>(c.twothirds)));
     const R P = v::from_bits<R>(v::sub32(ldi<R>(c.one), v::shl32<23>(k)));
     R K = v::i32_to_fp(k, R{});

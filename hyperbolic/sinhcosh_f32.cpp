@@ -23,7 +23,6 @@ namespace nepa::fam {
 
 namespace sinhcosh_f32 {
 
-template <class R> using I = v::bits_of<R>;
 
 // One block per function and class; the blocks of a class hold equal values.
 template <bool Full> struct block;
@@ -64,7 +63,7 @@ template <class Bk, class R> NEPA_INLINE Reduced<R> reduce(const Bk& c, R a) {
     const R t = (a * ld<R>(c.log2e)) + ld<R>(c.S);
     const R n = t - ld<R>(c.S);
     const R r = (a - n * ld<R>(c.L1)) - n * ld<R>(c.L2);
-    const I<R> k = v::shl32<23>(v::bits(t));
+    const v::bits_of<R> k = v::shl32<23>(v::bits(t));
     const R A = v::from_bits<R>(v::add32(ldi<R>(c.half), k));
     const R B = v::from_bits<R>(v::sub32(ldi<R>(c.half), k));
     return {r, A + B, A - B};
@@ -93,10 +92,10 @@ template <bool Odd, bool Full> struct path {
         else return y;
     }
     // sinh: bits(|x|) > bound; cosh: bits(|x|) >= bound (signed compares).
-    template <class R> NEPA_INLINE static I<R> flags(R x) {
-        const I<R> a = v::bits(v::andn(ld<R>(c.sign), x));
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) {
+        const v::bits_of<R> a = v::bits(v::andn(ld<R>(c.sign), x));
         if constexpr (Odd) return v::gt32(a, ldi<R>(c.bound));
-        else return v::eq32(v::gt32(ldi<R>(c.bound), a), v::splat32<I<R>>(0));
+        else return v::eq32(v::gt32(ldi<R>(c.bound), a), v::splat32<v::bits_of<R>>(0));
     }
     static constexpr auto routine = Odd ? &hyperbolic::sinhf_special : &hyperbolic::coshf_special;
 };

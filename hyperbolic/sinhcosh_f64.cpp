@@ -72,8 +72,8 @@ template <Cls Cl> struct sinh_path {
         const R t = a * ld<R>(c.log2e);
         const R T = t + ld<R>(c.S);
         const R k = T - ld<R>(c.S);
-        const B<R> j = v::iand(v::bits(T), ldi<R>(c.idx));
-        const B<R> E = v::shl64<45>(v::ixor(v::bits(T), j));
+        const v::bits_of<R> j = v::iand(v::bits(T), ldi<R>(c.idx));
+        const v::bits_of<R> E = v::shl64<45>(v::ixor(v::bits(T), j));
         const R r = (a - k * ld<R>(c.L1)) - k * ld<R>(c.L2);
         const R r2 = r * r;
         const Pair<R, R> db = v::gather_f64_pairs<R>(c.T, v::shl32<4>(v::lowords(j)));
@@ -100,7 +100,7 @@ template <Cls Cl> struct cosh_path {
         const R k = T - ld<R>(c.S);
         const v::i128 j = v::iand(v::lowords(v::bits(T)), ld<v::i128>(c.idx));
         const v::i128 jm = v::sub32(ld<v::i128>(c.mirror), j);
-        const B<R> E = v::iand(v::shl64<44>(v::bits(T)), ldi<R>(c.emask));
+        const v::bits_of<R> E = v::iand(v::shl64<44>(v::bits(T)), ldi<R>(c.emask));
         const R r = (a - k * ld<R>(c.L1)) - k * ld<R>(c.L2);
         const R r2 = r * r;
         const R Tj = v::gather_f64<R>(c.T, v::shl32<3>(j));

@@ -14,8 +14,8 @@
 #include "hyperbolic/hyperbolic.h"
 
 #include <stdint.h>
-#include <string.h>
 
+#include "frame/exp_core.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "hyperbolic_tables.h"  // generators/hyperbolic_tables.cpp
@@ -24,22 +24,10 @@ namespace nepa::hyperbolic {
 
 namespace {
 
-
-template <class T> NEPA_INLINE void put(T* r, T v) { memcpy(r, &v, sizeof(T)); }
-
 // One constant block per routine; only the overflow bound differs.
 template <int Id> struct ExpBlock {
     alignas(64) uint64_t T[128] = {NEPA_HYP_ROUTINE_POW2_64};
-    double C = 0x1.71547652b82fep+6;  // 64/ln 2
-    double S = 0x1.8p+52;             // 1.5 * 2^52
-    double L1 = 0x1.62e42fefap-7;     // ln 2/64, high part
-    double L2 = 0x1.cf79abc9e3b3ap-46;  // ln 2/64, low part
-    // e^r - 1 ~ r + r^2 (1/2 + c1 r + c2 r^2 + c3 r^3 + c4 r^4), |r| <= ln 2/128: error 7.4e-22 of e^r.
-    double c1 = 0x1.55555555548f8p-3;
-    double c2 = 0x1.5555555558fccp-5;
-    double c3 = 0x1.111123aaf20d3p-7;
-    double c4 = 0x1.6c16a1c2a3ffdp-10;
-    double half = 0.5;
+    ExpCore e;  // the reduction and e^r - 1 (frame/exp_core.h)
     double two = 2.0;
     double big = 0x1.fffffffffffffp+1023;
     double bound = Id < 2 ? 0x1.65a9fap+6 : 0x1.633ce8fb9f87ep+9;
@@ -51,33 +39,28 @@ inline constexpr ExpBlock<3> cosh_blk{};
 
 // e^a / 2 for a finite non-negative a below the overflow bound.
 template <int Id> NEPA_INLINE double half_exp(const ExpBlock<Id>& c, double a) {
-    const double t = a * c.C + c.S;
-    const uint32_t N = uint32_t(bits(t));
-    const double n = t - c.S;
-    const double r = (a - n * c.L1) - n * c.L2;
-    const uint32_t j = N & 63, m = N >> 6;
-    const double hi = f64_of(c.T[2 * j]), lo = f64_of(c.T[2 * j + 1]);
-    const double p = (((((c.c4 * r + c.c3) * r + c.c2) * r + c.c1) * r + c.half) * r) * r + r;
+    const ExpReduced e = exp_reduce(c.e, a);
+    const uint32_t j = uint32_t(e.N) & 63, m = uint32_t(e.N) >> 6;
+    // 2^(j/64) e^r = (p hi + lo) + hi: the table's low part is the plain remainder of 2^(j/64).
+    const double hi = from_bits<double>(c.T[2 * j]), lo = from_bits<double>(c.T[2 * j + 1]);
+    const double p = expm1_tail(c.e, e.r) + e.r;
     const double y = (p * hi + lo) + hi;
     const uint32_t E = (m + 1022) & 2047;
-    if (E <= 2046) return y * f64_of(uint64_t(E) << 52);
-    return (y * f64_of(uint64_t(E - 1) << 52)) * c.two;
+    if (E <= 2046) return y * from_bits<double>(uint64_t(E) << 52);
+    return (y * from_bits<double>(uint64_t(E - 1) << 52)) * c.two;
 }
 
 // The shared body: T the lane's type, Odd for sinh.
 template <class T, bool Odd, int Id> NEPA_INLINE int body(const T* xp, T* rp, const ExpBlock<Id>& c) {
-    T x;
-    memcpy(&x, xp, sizeof(T));
+    using I = ieee<T>;
+    const T x = *xp;
     const auto xb = bits(x);
-    using B = decltype(xb);
-    constexpr int EB = sizeof(T) == 4 ? 8 : 11, FB = sizeof(T) == 4 ? 23 : 52;
-    constexpr B emax = (B(1) << EB) - 1, sign = B(1) << (EB + FB);
-    if ((xb >> FB & emax) == emax) {
+    if (exp_field(x) == I::emax_field) {
         const T o = opaque(x);
         put(rp, Odd ? o + o : o * o);
         return ok;
     }
-    const double a = double(__builtin_bit_cast(T, B(xb & ~sign)));  // exact
+    const double a = double(from_bits<T>(xb & I::mag));  // exact
     if (!(c.bound > a)) {
         const double big = opaque(c.big);
         const double v = Odd ? big * double(x) : big * big;
@@ -85,7 +68,7 @@ template <class T, bool Odd, int Id> NEPA_INLINE int body(const T* xp, T* rp, co
         return overflow;
     }
     double y = half_exp(c, a);
-    if (Odd && (xb & sign)) y = f64_of(bits(y) | 0x8000000000000000ull);
+    if (Odd && (xb & I::sign)) y = from_bits<double>(bits(y) | 0x8000000000000000ull);
     put(rp, T(y));
     return ok;
 }

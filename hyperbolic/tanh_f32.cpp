@@ -27,7 +27,6 @@ namespace nepa::fam {
 
 namespace tanh_f32 {
 
-template <class R> using I = v::bits_of<R>;
 
 template <Cls C> struct block {
     alignas(64) uint64_t T[536] = {NEPA_TANHF_CUBICS_134};
@@ -90,9 +89,9 @@ template <Cls Cl> struct path {
         const v::f32x4 hi = eval4<Cl, true>(_mm256_extractf128_ps(x, 1));
         return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
     }
-    template <class R> NEPA_INLINE static I<R> flags(R x) {
+    template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) {
         const auto& c = blk<Cl>;
-        return v::gt32(v::iand(v::bits(x), ld<I<R>>(c.idx)), ld<I<R>>(c.bound));
+        return v::gt32(v::iand(v::bits(x), ld<v::bits_of<R>>(c.idx)), ld<v::bits_of<R>>(c.bound));
     }
     static constexpr auto routine = &hyperbolic::tanhf_special;
 };

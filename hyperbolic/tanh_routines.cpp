@@ -1,12 +1,11 @@
-// Special-case routines of tanh, f32 and f64.  They receive NaN, the
-// infinities and the finite magnitudes at the top of the format, where tanh
-// is +-1: a two-entry table indexed by the sign bit gives the value, and a
-// NaN is doubled in its own precision on an SSE register (made quiet, sign
-// and payload kept).
+// Special-case routines of tanh, f32 and f64, one body for both.  They
+// receive NaN, the infinities and the finite magnitudes at the top of the
+// format, where tanh is +-1: a two-entry table indexed by the sign bit gives
+// the value, and a NaN is doubled in its own precision on an SSE register
+// (made quiet, sign and payload kept).
 #include "hyperbolic/hyperbolic.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -15,38 +14,27 @@ namespace nepa::hyperbolic {
 
 namespace {
 
+// +1 and -1, indexed by the sign bit.
+template <class T> struct alignas(2 * sizeof(T)) Units {
+    typename ieee<T>::U v[2] = {bits(T(1)), bits(T(-1))};
+};
+inline constexpr Units<float> tanhf_units{};
+inline constexpr Units<double> tanh_units{};
 
-struct alignas(8) UnitsF { uint32_t v[2] = {0x3f800000u, 0xbf800000u}; };
-struct alignas(16) UnitsD { uint64_t v[2] = {0x3ff0000000000000ull, 0xbff0000000000000ull}; };
-inline constexpr UnitsF tanhf_units{};
-inline constexpr UnitsD tanh_units{};
+template <class T> NEPA_INLINE int tanh_body(const T* x, T* r, const Units<T>& units) {
+    const auto b = get_bits(x);
+    if (is_nan(*x)) {
+        const T v = opaque(*x);
+        put(r, v + v);
+    } else {
+        put_bits(r, units.v[b >> (sizeof(T) * 8 - 1)]);
+    }
+    return ok;
+}
 
 } // namespace
 
-int tanhf_special(const float* x, float* r) {
-    uint32_t b;
-    memcpy(&b, x, 4);
-    if ((b & 0x7fffffffu) > 0x7f800000u) {
-        const float v = opaque(f32_of(b));
-        const float s = v + v;
-        memcpy(r, &s, 4);
-    } else {
-        memcpy(r, &tanhf_units.v[b >> 31], 4);
-    }
-    return ok;
-}
-
-int tanh_special(const double* x, double* r) {
-    uint64_t b;
-    memcpy(&b, x, 8);
-    if ((b >> 52 & 0x7ff) == 0x7ff && (b & 0x000fffffffffffffull) != 0) {
-        const double v = opaque(f64_of(b));
-        const double s = v + v;
-        memcpy(r, &s, 8);
-    } else {
-        memcpy(r, &tanh_units.v[b >> 63], 8);
-    }
-    return ok;
-}
+int tanhf_special(const float* x, float* r) { return tanh_body(x, r, tanhf_units); }
+int tanh_special(const double* x, double* r) { return tanh_body(x, r, tanh_units); }
 
 } // namespace nepa::hyperbolic

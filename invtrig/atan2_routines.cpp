@@ -8,6 +8,7 @@
 // steps and rounds once at the end.  Every step is one IEEE double operation
 // rounded to nearest, in the order written.  Always status 0.
 #include "frame/status.h"
+#include "invtrig/atan2_entry.h"
 #include "invtrig/dd.h"
 #include "invtrig/invtrig.h"
 #include "invtrig_tables.h"  // generators/invtrig_tables.cpp
@@ -16,10 +17,6 @@ namespace nepa::invtrig {
 
 namespace {
 
-constexpr double kPio4Hi = 0.7853981633974483, kPio4Lo = 3.061616997868383e-17;
-constexpr double kPio2Hi = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
-constexpr double kPiHi = 3.141592653589793, kPiLo = 1.2246467991473532e-16;
-constexpr double k3Pio4Hi = 2.356194490192345, k3Pio4Lo = 9.184850993605148e-17;
 constexpr double k2p1022 = 4.49423283715579e+307, k2m1022 = 2.2250738585072014e-308;
 
 // Q(s) = c1 + c2 s + ... + c7 s^6, atan(t) ~ t + t s Q(s), s = t^2, |t| <= 1/8: relative error 2.5e-19 (2^-61.8).
@@ -34,8 +31,6 @@ NEPA_INLINE double poly(double s) {
     return p;
 }
 
-NEPA_INLINE double sum(double hi, double lo) { return opaque(hi) + lo; }
-
 template <class T> NEPA_INLINE int finish(T* rp, double R, unsigned sy) {
     R = with_sign(R, sy);
     if constexpr (sizeof(T) == 4) put(rp, float(R));
@@ -48,28 +43,16 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
     static constexpr uint64_t tab[228] = {NEPA_ATAN_BREAKPOINTS};
     constexpr bool f32 = sizeof(T) == 4;
 
-    const T y1 = get(yp) * opaque(T(1)), x1 = get(xp) * opaque(T(1));  // quiets a signalling NaN
-    if (is_nan(y1) || is_nan(x1)) {
-        put(rp, T(y1 + x1));
+    Atan2Args a;
+    if (atan2_entry(yp, xp, rp, a, [&](QuarterTurn q) { finish(rp, q.k == 0 ? 0.0 : sum(q.hi, q.lo), a.sy); }))
         return ok;
-    }
-    const double Y = y1, X = x1;
-    const unsigned sy = unsigned(bits(Y) >> 63), sx = unsigned(bits(X) >> 63);
-    const int ey = exp_field(Y), ex = exp_field(X);
-
-    // Infinities.
-    if (ey == 0x7ff) {
-        if (ex != 0x7ff) return finish(rp, sum(kPio2Hi, kPio2Lo), sy);
-        return finish(rp, sx ? sum(k3Pio4Hi, k3Pio4Lo) : sum(kPio4Hi, kPio4Lo), sy);
-    }
-    if (ex == 0x7ff) return finish(rp, sx ? sum(kPiHi, kPiLo) : 0.0, sy);
-    // Zeros (the kernels settle these lanes themselves).
-    if (Y == 0.0) return finish(rp, sx ? sum(kPiHi, kPiLo) : 0.0, sy);
-    if (X == 0.0) return finish(rp, sum(kPio2Hi, kPio2Lo), sy);
+    const double Y = a.y, X = a.x;
+    const unsigned sy = a.sy, sx = a.sx;
+    const int ey = a.ey, ex = a.ex;
 
     const int D = ey - ex;
     if (D <= -54) {  // |y| far below |x|
-        if (sx) return finish(rp, sum(kPiHi, kPiLo), sy);
+        if (sx) return finish(rp, sum(kPi.hi, kPi.lo), sy);
         const double q = abs_of(Y) / abs_of(X);
         double R;
         if constexpr (f32) {
@@ -80,11 +63,11 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
         }
         return finish(rp, R, sy);
     }
-    if (D >= 74) return finish(rp, sum(kPio2Hi, kPio2Lo), sy);
-    if (D >= 54) return finish(rp, (kPio2Lo - X / abs_of(Y)) + kPio2Hi, sy);
+    if (D >= 74) return finish(rp, sum(kPio2.hi, kPio2.lo), sy);
+    if (D >= 54) return finish(rp, (kPio2.lo - X / abs_of(Y)) + kPio2.hi, sy);
 
     // General case.
-    const double mhi = sx ? kPiHi : 0.0, mlo = sx ? kPiLo : 0.0;
+    const double mhi = sx ? kPi.hi : 0.0, mlo = sx ? kPi.lo : 0.0;
     const double q = abs_of(Y) / abs_of(X);
     double Ya;
     int k;
@@ -95,10 +78,10 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
         Ya = abs_of(Y) * k2m1022;
         k = 1022;
     } else {
-        Ya = f64_of((bits(Y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+        Ya = from_bits<double>((bits(Y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
         k = ey - 1023;
     }
-    const double Xa = abs_of(X) * f64_of(uint64_t((1023 - k) & 0x7ff) << 52);
+    const double Xa = abs_of(X) * from_bits<double>(uint64_t((1023 - k) & 0x7ff) << 52);
 
     double Rhi, Rlo;
     if (q < 0.125) {
@@ -150,7 +133,7 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
         const double Ra = H + Th2;
         const double G = H - Ra;
         const double Rb = (Tl2 + ((Th2 + G) + (H - (Ra + G)))) + (((ws.l * Tl2) + (ws.h * Tl2)) + (ws.l * Th2));
-        const double thi = f64_of(tab[2 * j]), tlo = f64_of(tab[2 * j + 1]);
+        const double thi = from_bits<double>(tab[2 * j]), tlo = from_bits<double>(tab[2 * j + 1]);
         Rhi = thi + Ra;
         const double V2 = Ra - Rhi;
         const double E2 = (V2 + thi) + (Ra - (Rhi + V2));

@@ -8,6 +8,7 @@
 // final scaling enters the subnormal range.  Every step is one IEEE double
 // operation rounded to nearest, in the order written.  Always status 0.
 #include "frame/status.h"
+#include "invtrig/atan2_entry.h"
 #include "invtrig/dd.h"
 #include "invtrig/invtrig.h"
 #include "invtrig_tables.h"  // generators/invtrig_tables.cpp
@@ -16,10 +17,6 @@ namespace nepa::invtrig {
 
 namespace {
 
-constexpr double kPio4Hi = 0.78539816339744828, kPio4Lo = 3.061616997868383e-17;
-constexpr double kPio2Hi = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
-constexpr double kPiHi = 3.1415926535897931, kPiLo = 1.2246467991473532e-16;
-constexpr double k3Pio4Hi = 2.3561944901923448, k3Pio4Lo = 9.1848509936051484e-17;
 constexpr double kInvPi = 0.31830988618379069;
 constexpr double kIPH = 0.31830988824367523, kIPL = -2.0598845603958264e-09;
 constexpr double k2p1022 = 4.4942328371557898e+307, k2m1022 = 2.2250738585072014e-308;
@@ -34,7 +31,6 @@ NEPA_INLINE double zpoly(double z) {
                           z * (0.11111110301985087 +
                                z * (-0.090907955961158596 + z * (0.076835397697038191 + z * -0.063136887768996452))))));
 }
-NEPA_INLINE double sum(double hi, double lo) { return opaque(hi) + lo; }
 
 // The f32 routine's delivery: W with the sign of y, times 1/pi, to f32.
 NEPA_INLINE int give32(float* rp, double W, unsigned sy) {
@@ -51,32 +47,21 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
     static constexpr uint64_t tab[228] = {NEPA_ATAN_BREAKPOINTS};
     constexpr bool f32 = sizeof(T) == 4;
 
-    const T Y0 = get(yp) * opaque(T(1)), X0 = get(xp) * opaque(T(1));  // quiets a signalling NaN
-    if (is_nan(Y0) || is_nan(X0)) {
-        put(rp, T(Y0 + X0));
-        return ok;
-    }
-    const double y = Y0, x = X0;
-    const unsigned sy = unsigned(bits(y) >> 63), sx = unsigned(bits(x) >> 63);
-    const int Ey = exp_field(y), Ex = exp_field(x);
-    // Results that are constants: f32 through W = hi + lo of the angle, f64
-    // directly.
-    auto angle = [&](double hi, double lo, double exact) {
-        if constexpr (f32) return give32(rp, sum(hi, lo), sy);
-        else return give64(rp, exact, sy);
-        (void)hi, (void)lo, (void)exact;
+    Atan2Args a;
+    // Constant angles: f32 through W = hi + lo of the angle, f64 as the
+    // exact quarter.
+    auto angle = [&](QuarterTurn q) {
+        if constexpr (f32) return give32(rp, sum(q.hi, q.lo), a.sy);
+        else return give64(rp, 0.25 * q.k, a.sy);
     };
-    if (Ey == 0x7ff) {
-        if (Ex != 0x7ff) return angle(kPio2Hi, kPio2Lo, 0.5);
-        return sx ? angle(k3Pio4Hi, k3Pio4Lo, 0.75) : angle(kPio4Hi, kPio4Lo, 0.25);
-    }
-    if (Ex == 0x7ff) return sx ? angle(kPiHi, kPiLo, 1.0) : angle(0.0, 0.0, 0.0);
-    if (y == 0.0) return sx ? angle(kPiHi, kPiLo, 1.0) : angle(0.0, 0.0, 0.0);
-    if (x == 0.0) return angle(kPio2Hi, kPio2Lo, 0.5);
+    if (atan2_entry(yp, xp, rp, a, angle)) return ok;
+    const double y = a.y, x = a.x;
+    const unsigned sy = a.sy, sx = a.sx;
+    const int Ey = a.ey, Ex = a.ex;
 
     const int k = Ey - Ex;
     if (k <= -54) {  // tiny ratio
-        if (sx) return angle(kPiHi, kPiLo, 1.0);
+        if (sx) return angle(kPi);
         if constexpr (f32) {
             const double R = abs_of(y) / abs_of(x);
             const float Rf = float(R);
@@ -120,14 +105,14 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         }
     }
     if (k >= 54) {  // huge ratio
-        if (k >= 74) return angle(kPio2Hi, kPio2Lo, 0.5);
-        const double u = kPio2Lo - x / abs_of(y);
-        if constexpr (f32) return give32(rp, u + kPio2Hi, sy);
-        else return give64(rp, kPio2Hi * kIPH + (((kIPL * u) + (kPio2Hi * kIPL)) + u * kIPH), sy);
+        if (k >= 74) return angle(kPio2);
+        const double u = kPio2.lo - x / abs_of(y);
+        if constexpr (f32) return give32(rp, u + kPio2.hi, sy);
+        else return give64(rp, kPio2.hi * kIPH + (((kIPL * u) + (kPio2.hi * kIPL)) + u * kIPH), sy);
     }
 
     // General case.
-    const double Bh = sx ? kPiHi : 0.0, Bl = sx ? kPiLo : 0.0;
+    const double Bh = sx ? kPi.hi : 0.0, Bl = sx ? kPi.lo : 0.0;
     const double R = abs_of(y) / abs_of(x);
     double Y, X;
     if (!f32 && Ey == 0) {
@@ -137,8 +122,8 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         Y = abs_of(y) * k2m1022;
         X = abs_of(x) * k2m1022;
     } else {
-        Y = f64_of((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
-        X = abs_of(x) * f64_of(uint64_t(2046 - Ey) << 52);
+        Y = from_bits<double>((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+        X = abs_of(x) * from_bits<double>(uint64_t(2046 - Ey) << 52);
     }
     const Split xs = split(X);
     double H, L;
@@ -190,7 +175,7 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         const double S = M + ts.h;
         const double d = M - S;
         const double L0 = (Tl2 + ((ts.h + d) + (M - (S + d)))) + (((F.l * Tl2) + (F.h * Tl2)) + F.l * ts.h);
-        const double thi = f64_of(tab[2 * i]), tlo = f64_of(tab[2 * i + 1]);
+        const double thi = from_bits<double>(tab[2 * i]), tlo = from_bits<double>(tab[2 * i + 1]);
         H = thi + S;
         const double d2 = S - H;
         L = ((L0 + ((d2 + thi) + (S - (H + d2)))) + tlo);

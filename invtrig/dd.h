@@ -1,5 +1,5 @@
-// Scalar helpers of the inverse trigonometric special-case routines: bit
-// access, values the compiler must not fold, and the double-length steps.
+// Scalar helpers of the inverse trigonometric special-case routines: sign
+// and word access, and the double-length steps.
 //
 // Every step is one IEEE double operation rounded to nearest, in the order
 // written (the routines are compiled for SSE2 arithmetic, no contraction,
@@ -7,36 +7,18 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/scalar.h"
 
 namespace nepa::invtrig {
 
-
-// A value the compiler cannot see through, so that the operations on it
-// (and the flags they raise) stay in the code.
-NEPA_INLINE void put(double* r, double v) { memcpy(r, &v, 8); }
-NEPA_INLINE void put(float* r, float v) { memcpy(r, &v, 4); }
-NEPA_INLINE double get(const double* p) {
-    double v;
-    memcpy(&v, p, 8);
-    return v;
-}
-NEPA_INLINE float get(const float* p) {
-    float v;
-    memcpy(&v, p, 4);
-    return v;
-}
 NEPA_INLINE uint32_t hi_word(double v) { return uint32_t(bits(v) >> 32); }
-NEPA_INLINE int exp_field(double v) { return int(bits(v) >> 52) & 0x7ff; }
-NEPA_INLINE int exp_field(float v) { return int(bits(v) >> 23) & 0xff; }
-NEPA_INLINE double abs_of(double v) { return f64_of(bits(v) & 0x7fffffffffffffffull); }
+NEPA_INLINE double abs_of(double v) { return from_bits<double>(bits(v) & 0x7fffffffffffffffull); }
 // v with its sign bit replaced by that of s (sign: 0 or 1).
-NEPA_INLINE double with_sign(double v, unsigned s) { return f64_of((bits(v) & 0x7fffffffffffffffull) | uint64_t(s) << 63); }
-NEPA_INLINE double neg(double v) { return f64_of(bits(v) ^ 0x8000000000000000ull); }
+NEPA_INLINE double with_sign(double v, unsigned s) { return from_bits<double>((bits(v) & 0x7fffffffffffffffull) | uint64_t(s) << 63); }
+NEPA_INLINE double neg(double v) { return from_bits<double>(bits(v) ^ 0x8000000000000000ull); }
 // 2^k for a normal power of two.
-NEPA_INLINE double pow2(int k) { return f64_of(uint64_t(k + 1023) << 52); }
+NEPA_INLINE double pow2(int k) { return from_bits<double>(uint64_t(k + 1023) << 52); }
 
 constexpr double kSplit = 134217729.0;  // 2^27 + 1
 
@@ -60,7 +42,7 @@ NEPA_INLINE double breakpoint(double q, int& j) {
     const uint32_t nh = (h & 0xfff00000u) | (((h & 0xfff80000u) + 0x00040000u) & 0x000fffffu);
     const int32_t i = int32_t(h - 0x3fc00000u) >> 19;
     j = i < 113 ? i : 113;
-    return f64_of(uint64_t(nh) << 32);
+    return from_bits<double>(uint64_t(nh) << 32);
 }
 
 } // namespace nepa::invtrig

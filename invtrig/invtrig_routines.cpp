@@ -58,7 +58,7 @@ NEPA_INLINE double tiny_over_pi(double a) {
 // ---------------------------------------------------------------------------
 // atan (native kernels): only the infinities, which give +-pi/2.
 int atan_f64_special(const double* xp, double* r) {
-    const double x = get(xp);
+    const double x = *xp;
     if (exp_field(x) == 0x7ff) {
         if (is_nan(x)) {
             put(r, x + x);
@@ -69,7 +69,7 @@ int atan_f64_special(const double* xp, double* r) {
     return ok;
 }
 int atan_f32_special(const float* xp, float* r) {
-    const float x = get(xp);
+    const float x = *xp;
     if (exp_field(x) == 0xff) {
         if (is_nan(x)) {
             put(r, x + x);
@@ -85,22 +85,22 @@ int atan_f32_special(const float* xp, float* r) {
 // NaN).
 int asin_f64_special(const double* xp, double* r) {
     int s;
-    domain_error(get(xp), r, s);
+    domain_error(*xp, r, s);
     return s;
 }
 int acos_f64_special(const double* xp, double* r) {
     int s;
-    domain_error(get(xp), r, s);
+    domain_error(*xp, r, s);
     return s;
 }
 int asin_f32_special(const float* xp, float* r) {
     int s;
-    domain_error(get(xp), r, s);
+    domain_error(*xp, r, s);
     return s;
 }
 int acos_f32_special(const float* xp, float* r) {
     int s;
-    domain_error(get(xp), r, s);
+    domain_error(*xp, r, s);
     return s;
 }
 
@@ -108,7 +108,7 @@ int acos_f32_special(const float* xp, float* r) {
 // asinpi and acospi: the kernels send |x| >= 1 (asinpi f64 also the tiny
 // band up to pi 2^-970).
 int asinpi_f32_special(const float* xp, float* r) {
-    const float x = get(xp);
+    const float x = *xp;
     int s;
     if (domain_error(x, r, s)) return s;
     if (x == 1.0f) put(r, 0.5f);
@@ -116,7 +116,7 @@ int asinpi_f32_special(const float* xp, float* r) {
     return ok;
 }
 int acospi_f32_special(const float* xp, float* r) {
-    const float x = get(xp);
+    const float x = *xp;
     int s;
     if (domain_error(x, r, s)) return s;
     if (x == 1.0f) put(r, 0.0f);
@@ -124,7 +124,7 @@ int acospi_f32_special(const float* xp, float* r) {
     return ok;
 }
 int asinpi_f64_special(const double* xp, double* r) {
-    const double x = get(xp);
+    const double x = *xp;
     int s;
     if (domain_error(x, r, s)) return s;
     if (x == 1.0) {
@@ -141,7 +141,7 @@ int asinpi_f64_special(const double* xp, double* r) {
     return ok;
 }
 int acospi_f64_special(const double* xp, double* r) {
-    const double x = get(xp);
+    const double x = *xp;
     int s;
     if (domain_error(x, r, s)) return s;
     if (x == 1.0) put(r, 0.0);
@@ -153,7 +153,7 @@ int acospi_f64_special(const double* xp, double* r) {
 // atanpi: the kernels send the tiny and huge magnitudes, the infinities and
 // NaN.  atan(x)/pi is then x/pi, +-0.5 or a NaN.
 int atanpi_f32_special(const float* xp, float* r) {
-    const float x = get(xp);
+    const float x = *xp;
     const int e = exp_field(x);
     double A;
     if (e == 0xff) {
@@ -181,7 +181,7 @@ int atanpi_f32_special(const float* xp, float* r) {
     return ok;
 }
 int atanpi_f64_special(const double* xp, double* r) {
-    const double x = get(xp);
+    const double x = *xp;
     const unsigned sx = unsigned(bits(x) >> 63);
     if (exp_field(x) == 0x7ff) {
         put(r, is_nan(x) ? x + x : with_sign(0.5, sx));

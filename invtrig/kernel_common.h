@@ -60,7 +60,6 @@ template <class T, class... Rs> constexpr approx::Poly sqrt_correction_record(co
     return p;
 }
 
-template <class R> using B = v::bits_of<R>;
 
 // 32-bit lanes where a >= b, both read as signed integers.
 template <class I> NEPA_INLINE I ge32(I a, I b) { return v::ixor(v::gt32(b, a), v::eq32(a, a)); }

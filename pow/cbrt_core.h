@@ -27,31 +27,31 @@ template <bool Pairs> struct cbrt32_block {
 };
 
 // Lanes with x zero, subnormal, infinite or NaN: the biased exponent 0 or 255.
-template <class Blk, class R> NEPA_INLINE B<R> cbrt32_flags(const Blk& c, R x) {
-    return v::gt32(v::sub32(v::iand(bt(x), ldi<R>(c.mag)), ldi<R>(c.sub)), ldi<R>(c.bound));
+template <class Blk, class R> NEPA_INLINE v::bits_of<R> cbrt32_flags(const Blk& c, R x) {
+    return v::gt32(v::sub32(v::iand(v::bits(x), ldi<R>(c.mag)), ldi<R>(c.sub)), ldi<R>(c.bound));
 }
 
 template <bool Recip, class Blk, class R> NEPA_INLINE R cbrt32(const Blk& c, R x) {
-    const B<R> X = bt(x);
-    const B<R> x23 = v::shr32<23>(X);
-    const B<R> E = v::iand(x23, ldi<R>(c.em));
-    const B<R> s8 = v::iand(x23, ldi<R>(c.sb));
-    const B<R> j4 = v::iand(v::shr32<16>(X), ldi<R>(c.j4));
-    const B<R> flag = cbrt32_flags(c, x);
-    const R M = fb<R>(v::ior(v::iand(X, ldi<R>(c.frac)), ldi<R>(c.m1)));
-    const R Cn = fb<R>(v::ior(v::iand(X, ldi<R>(c.top6)), ldi<R>(c.mb)));
+    const v::bits_of<R> X = v::bits(x);
+    const v::bits_of<R> x23 = v::shr32<23>(X);
+    const v::bits_of<R> E = v::iand(x23, ldi<R>(c.em));
+    const v::bits_of<R> s8 = v::iand(x23, ldi<R>(c.sb));
+    const v::bits_of<R> j4 = v::iand(v::shr32<16>(X), ldi<R>(c.j4));
+    const v::bits_of<R> flag = cbrt32_flags(c, x);
+    const R M = v::from_bits<R>(v::ior(v::iand(X, ldi<R>(c.frac)), ldi<R>(c.m1)));
+    const R Cn = v::from_bits<R>(v::ior(v::iand(X, ldi<R>(c.top6)), ldi<R>(c.mb)));
     const R u = (M - Cn) * gather32<R>(c.RC, j4);
     // q = (1365 E) >> 12 = floor((E - 1)/3) for E in 1..254; rem = E - 1 - 3q.
-    const B<R> e1365 = v::add32(v::add32(v::add32(v::shl32<10>(E), v::shl32<8>(E)), v::add32(v::shl32<6>(E), v::shl32<4>(E))),
+    const v::bits_of<R> e1365 = v::add32(v::add32(v::add32(v::shl32<10>(E), v::shl32<8>(E)), v::add32(v::shl32<6>(E), v::shl32<4>(E))),
                                 v::add32(v::shl32<2>(E), E));
-    const B<R> q = v::shr32<12>(e1365);
-    const B<R> rem = v::sub32(v::sub32(E, ldi<R>(c.one)), v::add32(v::add32(q, q), q));
-    B<R> sc;
+    const v::bits_of<R> q = v::shr32<12>(e1365);
+    const v::bits_of<R> rem = v::sub32(v::sub32(E, ldi<R>(c.one)), v::add32(v::add32(q, q), q));
+    v::bits_of<R> sc;
     if constexpr (!Recip) sc = v::shl32<23>(v::ior(v::add32(q, ldi<R>(c.bias)), s8));
     else sc = v::shl32<23>(v::sub32(v::ior(ldi<R>(c.bias), s8), q));
-    const R S = fb<R>(sc);
+    const R S = v::from_bits<R>(sc);
     // Flagged lanes read entry (0, 0): at E = 0, rem is -1.
-    const B<R> k = v::iandn(flag, v::add32(j4, v::shl32<7>(rem)));
+    const v::bits_of<R> k = v::iandn(flag, v::add32(j4, v::shl32<7>(rem)));
     if constexpr (sizeof(c.T) == 192 * 4) {
         const auto t = gather_f32_pairs<R>(c.T, v::shl32<1>(k));
         const R Shi = t.a * S, Slo = S * t.b;

@@ -22,10 +22,6 @@ namespace nepa::powroot {
 
 namespace {
 
-
-NEPA_INLINE void put(double* r, double v) { memcpy(r, &v, 8); }
-NEPA_INLINE void put(float* r, float v) { memcpy(r, &v, 4); }
-
 // --- f32 cbrt ------------------------------------------------------------
 struct cbrtf_consts {
     uint32_t RC[32] = {NEPA_CBRT_RC_F32};
@@ -71,11 +67,11 @@ NEPA_INLINE double rcbrt_core(const rcbrt_consts& k, double a, bool neg) {
         q -= 1;
         kk += 3;
     }
-    const double m = f64_of((bits(a) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const double m = from_bits<double>((bits(a) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
     double y = m;
     for (int i = 0; i < kk; ++i) y = y + y;
     const int n = int(bits(m + k.r47) & 0x3f);
-    const double t = f64_of(k.seed[32 * kk + n]);
+    const double t = from_bits<double>(k.seed[32 * kk + n]);
     const double yh = (k.s37 * y) - ((k.s37 * y) - y);
     const double yl = y - yh;
     const double t3 = (t * t) * t;
@@ -94,7 +90,7 @@ NEPA_INLINE double rcbrt_core(const rcbrt_consts& k, double a, bool neg) {
     P = P + wl * k.K;
     P = P * t;
     P = P + ((t - s1) + gg);
-    const double sc = f64_of(uint64_t(1023 + o - q) << 52 | (neg ? 0x8000000000000000ull : 0));
+    const double sc = from_bits<double>(uint64_t(1023 + o - q) << 52 | (neg ? 0x8000000000000000ull : 0));
     return (s1 + P) * sc;
 }
 
@@ -123,8 +119,7 @@ NEPA_INLINE double split27(double a) { return (cd.C27 * a) - ((cd.C27 * a) - a);
 } // namespace
 
 int cbrtf_special(const float* px, float* r) {
-    float x;
-    memcpy(&x, px, 4);
+    const float x = *px;
     float y = 1.0f * x;
     const uint32_t Y = bits(y);
     if ((Y >> 23 & 0xff) == 0xff) {
@@ -142,12 +137,12 @@ int cbrtf_special(const float* px, float* r) {
     }
     const uint32_t X = bits(y);
     const uint32_t E = X >> 23 & 0xff, s8 = X >> 23 & 0x100, j4 = X >> 16 & 0x7c;
-    const float M = f32_of((X & 0x007fffff) | 0xbf800000), C = f32_of((X & 0x007e0000) | 0xbf820000);
-    const float u = (M - C) * f32_of(cf.RC[j4 / 4]);
+    const float M = from_bits<float>((X & 0x007fffff) | 0xbf800000), C = from_bits<float>((X & 0x007e0000) | 0xbf820000);
+    const float u = (M - C) * from_bits<float>(cf.RC[j4 / 4]);
     const uint32_t q = (1365 * E) >> 12, rem = E - 1 - 3 * q;
-    const float S = f32_of(((q + 85) | s8) << 23);
+    const float S = from_bits<float>(((q + 85) | s8) << 23);
     const uint32_t k = j4 + 128 * rem;
-    const float H = f32_of(cf.T[k / 2]) * S, L = S * f32_of(cf.T[k / 2 + 1]);
+    const float H = from_bits<float>(cf.T[k / 2]) * S, L = S * from_bits<float>(cf.T[k / 2 + 1]);
     float p = u * cf.c[3];
     p = p + cf.c[2];
     p = u * p;
@@ -161,15 +156,14 @@ int cbrtf_special(const float* px, float* r) {
 }
 
 int rcbrtf_special(const float* px, float* r) {
-    float x;
-    memcpy(&x, px, 4);
+    const float x = *px;
     const uint32_t X = bits(x);
     if ((X >> 23 & 0xff) == 0xff) {
         if (X & 0x007fffff) put(r, x / x);
         else put(r, float(0.0 / double(x)));
         return ok;
     }
-    const double a = double(f32_of(X & 0x7fffffff));
+    const double a = double(from_bits<float>(X & 0x7fffffff));
     if (!(a > 0.0)) {
         put(r, float(1.0 / double(x)));
         return pole;
@@ -179,15 +173,14 @@ int rcbrtf_special(const float* px, float* r) {
 }
 
 int rcbrt_special(const double* px, double* r) {
-    double x;
-    memcpy(&x, px, 8);
+    const double x = *px;
     const uint64_t X = bits(x);
     if ((X >> 52 & 0x7ff) == 0x7ff) {
         if (X & 0x000fffffffffffffull) put(r, x / x);
         else put(r, 0.0 / x);
         return ok;
     }
-    const double a = f64_of(X & 0x7fffffffffffffffull);
+    const double a = from_bits<double>(X & 0x7fffffffffffffffull);
     if (!(a > 0.0)) {
         put(r, 1.0 / x);
         return pole;
@@ -197,8 +190,7 @@ int rcbrt_special(const double* px, double* r) {
 }
 
 int cbrt_special(const double* px, double* r) {
-    double x;
-    memcpy(&x, px, 8);
+    const double x = *px;
     const uint64_t X = bits(x);
     if ((X >> 52 & 0x7ff) == 0x7ff) {
         put(r, x + x);
@@ -209,7 +201,7 @@ int cbrt_special(const double* px, double* r) {
         return ok;
     }
     const double sgn = cd.sgn[X >> 63];
-    double y = f64_of(X & 0x7fffffffffffffffull);
+    double y = from_bits<double>(X & 0x7fffffffffffffffull);
     int c = 0;
     if ((X >> 52 & 0x7ff) == 0) {
         y = y * cd.s300;
@@ -218,9 +210,9 @@ int cbrt_special(const double* px, double* r) {
     const uint32_t e = uint32_t(bits(y) >> 52);
     const uint32_t q = uint32_t((uint64_t(e) * 0x55555556ull) >> 32);
     const uint32_t k = e - 3 * q;
-    const double S = f64_of(uint64_t((int(q) - 341 - c + 1023) & 0x7ff) << 52);
-    const double m = f64_of((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
-    const double t = f64_of(cd.seed[bits(m) >> 47 & 31]);
+    const double S = from_bits<double>(uint64_t((int(q) - 341 - c + 1023) & 0x7ff) << 52);
+    const double m = from_bits<double>((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const double t = from_bits<double>(cd.seed[bits(m) >> 47 & 31]);
     const double mh = (cd.C43 * m) - ((cd.C43 * m) - m);
     const double ml = m - mh;
     const double a1 = mh * (t * t);
@@ -229,8 +221,8 @@ int cbrt_special(const double* px, double* r) {
     const double dh = split27(d1);
     const double dl = (-(t * a2)) + (d1 - dh);
     const double d = dh + dl;
-    double p = f64_of(cd.c[10]);
-    for (int i = 9; i >= 0; --i) p = p * d + f64_of(cd.c[i]);
+    double p = from_bits<double>(cd.c[10]);
+    for (int i = 9; i >= 0; --i) p = p * d + from_bits<double>(cd.c[i]);
     p = p * d;
     const double h = cd.h, l = cd.l;
     const double s = h + p;
@@ -245,7 +237,7 @@ int cbrt_special(const double* px, double* r) {
     const double zl0 = (gh * a1 + (a1 - z)) + (a1 - (z + (a1 - z)));
     const double zh = split27(z);
     const double zl = a2 + ((zl0 + (z - zh)) + vv);
-    const double ch = f64_of(cd.c2t[2 * k]), cl = f64_of(cd.c2t[2 * k + 1]);
+    const double ch = from_bits<double>(cd.c2t[2 * k]), cl = from_bits<double>(cd.c2t[2 * k + 1]);
     put(r, sgn * ((zh * ch + (((cl * zl) + (cl * zh)) + zl * ch)) * S));
     return ok;
 }

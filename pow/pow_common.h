@@ -7,17 +7,14 @@
 
 namespace nepa::powroot_common {
 
-template <class R> using B = v::bits_of<R>;
-template <class R> NEPA_INLINE R fb(B<R> b) { return v::from_bits<R>(b); }
-template <class R> NEPA_INLINE B<R> bt(R x) { return v::bits(x); }
 NEPA_INLINE v::i128 l128(const Row& r) { return ld<v::i128>(r); }
 
 // 8-byte and 16-byte f64 entries: gather_f64 and gather_f64_pairs
 // (frame/simd.h).
 
 // 4-byte f32 entries, and 8-byte {hi, lo} f32 pairs.
-template <class R> NEPA_INLINE R gather32(const void* t, B<R> off) { return v::cast<R>(v::gather_words(t, off)); }
-template <class R> NEPA_INLINE Pair<R, R> gather_f32_pairs(const void* t, B<R> off) {
+template <class R> NEPA_INLINE R gather32(const void* t, v::bits_of<R> off) { return v::cast<R>(v::gather_words(t, off)); }
+template <class R> NEPA_INLINE Pair<R, R> gather_f32_pairs(const void* t, v::bits_of<R> off) {
     R h, l;
     v::gather_pairs(t, off, h, l);
     return {h, l};

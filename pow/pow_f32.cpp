@@ -16,7 +16,6 @@
 namespace nepa::fam {
 
 namespace pow_f32 {
-using powroot_common::B;
 using powroot_common::native64_block;
 // The f64 core's rows and tables, the t bound of f32 results, and the f32
 // rows of the x and y tests.
@@ -27,7 +26,7 @@ inline constexpr powf_block pow_full{{.T = {NEPA_RRLOG_E_POWF}, .E = {NEPA_POW_C
 
 template <class R> struct Out {
     R r;
-    B<R> f;
+    v::bits_of<R> f;
 };
 
 // One group: f64 lanes from the f32 lanes, the result and the t test.
@@ -40,9 +39,9 @@ template <class D> NEPA_INLINE Pair<D, v::i128> group(D xd, D yd) {
 
 template <int W, class R> NEPA_INLINE Out<R> run(R x, R y) {
     const auto& c = pow_full;
-    const B<R> X = v::bits(x);
-    B<R> f = powroot_common::ge32s(v::sub32(X, ld<B<R>>(c.sub)), ld<B<R>>(c.bound));
-    f = v::ior(f, powroot_common::ge32s(v::iand(v::bits(y), ld<B<R>>(c.mag)), ld<B<R>>(c.inf)));
+    const v::bits_of<R> X = v::bits(x);
+    v::bits_of<R> f = powroot_common::ge32s(v::sub32(X, ld<v::bits_of<R>>(c.sub)), ld<v::bits_of<R>>(c.bound));
+    f = v::ior(f, powroot_common::ge32s(v::iand(v::bits(y), ld<v::bits_of<R>>(c.mag)), ld<v::bits_of<R>>(c.inf)));
     if constexpr (sizeof(R) == 16 && W <= 2) {
         const auto g = group(_mm_cvtps_pd(x), _mm_cvtps_pd(y));
         return {v::narrow(g.a), v::ior(f, g.b)};

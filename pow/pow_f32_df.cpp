@@ -19,7 +19,6 @@
 namespace nepa::fam {
 
 namespace pow_f32_dfloat {
-using powroot_common::B;
 
 struct df_block {
     alignas(64) uint32_t T[196];  // 65 entries {Lhi, Llo, R}, then a zero word
@@ -74,16 +73,16 @@ enum class Op { powr, pown, rootn };
 
 template <class R> struct Out {
     R r;
-    B<R> f;
+    v::bits_of<R> f;
 };
 
 template <Op O, class R, class E> NEPA_INLINE Out<R> run(const df_block& c, R x, E e) {
     using powroot_common::ge32s;
-    const B<R> X = v::bits(x);
+    const v::bits_of<R> X = v::bits(x);
     // The exponent operand: y (powr), nf with its remainder (pown), or 1/nf
     // as a double-float (rootn).
     R y{}, rem{}, nf{};
-    B<R> sign{}, A = X;
+    v::bits_of<R> sign{}, A = X;
     if constexpr (O != Op::powr) {
         sign = v::iand(X, v::shl32<31>(e));
         A = v::iand(X, ldi<R>(c.mag));
@@ -98,8 +97,8 @@ template <Op O, class R, class E> NEPA_INLINE Out<R> run(const df_block& c, R x,
     // ln a = hi' + lo'.
     const R k = v::i32_to_fp(v::sub32(v::shr32<23>(A), ldi<R>(c.bias)), R{});
     const R m = v::from_bits<R>(v::ior(v::iand(A, ldi<R>(c.frac)), ldi<R>(c.one)));
-    const B<R> j = v::shr32<17>(v::add32(v::iand(A, ldi<R>(c.jmask)), ldi<R>(c.jround)));
-    const B<R> off = v::add32(v::shl32<3>(j), v::shl32<2>(j));
+    const v::bits_of<R> j = v::shr32<17>(v::add32(v::iand(A, ldi<R>(c.jmask)), ldi<R>(c.jround)));
+    const v::bits_of<R> off = v::add32(v::shl32<3>(j), v::shl32<2>(j));
     R Lhi, Llo, Rj;
     entries(c.T, off, Lhi, Llo, Rj);
     const R band = v::cast<R>(v::gt32(v::add32(A, ldi<R>(c.boff)), ldi<R>(c.bbound)));
@@ -145,7 +144,7 @@ template <Op O, class R, class E> NEPA_INLINE Out<R> run(const df_block& c, R x,
     const R p = ld<R>(c.c0) + r * q;
     R res = v::from_bits<R>(v::add32(v::bits(p), v::shl32<23>(v::bits(S))));
     // Lane mask.
-    B<R> f = ge32s(v::sub32(A, ldi<R>(c.xsub)), ldi<R>(c.xbound));
+    v::bits_of<R> f = ge32s(v::sub32(A, ldi<R>(c.xsub)), ldi<R>(c.xbound));
     f = v::ior(f, v::gt32(v::iand(v::bits(th), ldi<R>(c.mag)), ldi<R>(c.tbound)));
     if constexpr (O == Op::powr) f = v::ior(f, ge32s(v::iand(v::bits(y), ldi<R>(c.mag)), ldi<R>(c.inf)));
     if constexpr (O != Op::powr) res = v::from_bits<R>(v::ior(v::bits(res), sign));

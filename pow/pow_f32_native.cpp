@@ -19,7 +19,6 @@
 namespace nepa::fam {
 
 namespace pow_f32_native {
-using powroot_common::B;
 
 struct native32_block {
     Row two3 = rowf(0x1.555556p-1f), frac = row32(0x007fffff), one = rowf(1.0f);
@@ -53,13 +52,13 @@ enum class Op { powr, pown, rootn };
 
 template <class R> struct Out {
     R r;
-    B<R> f;
+    v::bits_of<R> f;
 };
 
 template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native32_block& c, R x, E e) {
     using powroot_common::ge32s;
-    const B<R> X = v::bits(x);
-    B<R> A = X, sign{};
+    const v::bits_of<R> X = v::bits(x);
+    v::bits_of<R> A = X, sign{};
     R y;
     if constexpr (O == Op::powr) {
         y = e;
@@ -70,7 +69,7 @@ template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native32_block& c
         if constexpr (O == Op::rootn) y = ld<R>(c.one) / y;
     }
     // ln a.
-    const B<R> d = v::sub32(A, ldi<R>(c.two3));
+    const v::bits_of<R> d = v::sub32(A, ldi<R>(c.two3));
     const R k = v::i32_to_fp(v::sar32<23>(d), R{});
     const R m = v::from_bits<R>(v::add32(v::iand(d, ldi<R>(c.frac)), ldi<R>(c.two3)));
     const R r = m - ld<R>(c.one);
@@ -92,7 +91,7 @@ template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native32_block& c
     p = p * r2 + ld<R>(c.e0);
     R res = v::from_bits<R>(v::add32(v::bits(p), v::shl32<23>(v::bits(a))));
     // Lane mask.
-    B<R> f = ge32s(v::sub32(A, ldi<R>(c.xsub)), ldi<R>(c.xbound));
+    v::bits_of<R> f = ge32s(v::sub32(A, ldi<R>(c.xsub)), ldi<R>(c.xbound));
     f = v::ior(f, v::gt32(v::iand(v::bits(t), ldi<R>(c.mag)), ldi<R>(c.tbound)));
     if constexpr (O == Op::powr) {
         f = v::ior(f, ge32s(v::iand(v::bits(y), ldi<R>(c.mag)), ldi<R>(c.inf)));

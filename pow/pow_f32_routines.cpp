@@ -12,25 +12,14 @@
 #include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
+#include "pow/pow_routine_common.h"
 #include "pow_tables.h"  // generators/pow_tables.cpp
 
 namespace nepa::powroot {
 
 namespace {
 
-
-NEPA_INLINE void put(float* r, float v) { memcpy(r, &v, 4); }
-NEPA_INLINE int efield(float v) { return int(bits(v) >> 23 & 0xff); }
 NEPA_INLINE bool neg(float v) { return bits(v) >> 31; }
-// x + y in this order: of two NaNs, x's comes back.
-NEPA_INLINE float add_xy(float x, float y) {
-    asm("addss %1, %0" : "+x"(x) : "xm"(y));
-    return x;
-}
-NEPA_INLINE float nan0() {
-    const float z = opaque(0.0f);
-    return z / z;
-}
 
 struct consts {
     uint32_t s1[27] = {NEPA_POWF_STAGE1};
@@ -45,17 +34,17 @@ struct consts {
     // 2^r ~ 1 + r (d1 + d2 r + d3 r^2), |r| <= 2^-8: relative error 9.7e-12 (2^-36.6).
     float d1 = 0x1.62e43p-1f, d2 = 0x1.ebfbep-3f, d3 = 0x1.c6b08ep-5f;
 
-    NEPA_INLINE float R1(int j) const { return f32_of(s1[j]); }
-    NEPA_INLINE float L1h(int j) const { return f32_of(s1[9 + 2 * j]); }
-    NEPA_INLINE float L1l(int j) const { return f32_of(s1[10 + 2 * j]); }
-    NEPA_INLINE float R2(int j) const { return f32_of(s2[j]); }
-    NEPA_INLINE float L2h(int j) const { return f32_of(s2[9 + 2 * j]); }
-    NEPA_INLINE float L2l(int j) const { return f32_of(s2[10 + 2 * j]); }
-    NEPA_INLINE float R3(int j) const { return f32_of(s3[j]); }
-    NEPA_INLINE float L3h(int j) const { return f32_of(s3[17 + 2 * j]); }
-    NEPA_INLINE float L3l(int j) const { return f32_of(s3[18 + 2 * j]); }
-    NEPA_INLINE float Eh(int j) const { return f32_of(E[2 * j]); }
-    NEPA_INLINE float El(int j) const { return f32_of(E[2 * j + 1]); }
+    NEPA_INLINE float R1(int j) const { return from_bits<float>(s1[j]); }
+    NEPA_INLINE float L1h(int j) const { return from_bits<float>(s1[9 + 2 * j]); }
+    NEPA_INLINE float L1l(int j) const { return from_bits<float>(s1[10 + 2 * j]); }
+    NEPA_INLINE float R2(int j) const { return from_bits<float>(s2[j]); }
+    NEPA_INLINE float L2h(int j) const { return from_bits<float>(s2[9 + 2 * j]); }
+    NEPA_INLINE float L2l(int j) const { return from_bits<float>(s2[10 + 2 * j]); }
+    NEPA_INLINE float R3(int j) const { return from_bits<float>(s3[j]); }
+    NEPA_INLINE float L3h(int j) const { return from_bits<float>(s3[17 + 2 * j]); }
+    NEPA_INLINE float L3l(int j) const { return from_bits<float>(s3[18 + 2 * j]); }
+    NEPA_INLINE float Eh(int j) const { return from_bits<float>(E[2 * j]); }
+    NEPA_INLINE float El(int j) const { return from_bits<float>(E[2 * j + 1]); }
 };
 constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
 // The polynomials' records (frame/poly.h).
@@ -66,40 +55,20 @@ constexpr auto exp2_poly = approx::f32("pow f32 routines, exp2", approx::Fn::exp
     .relative("9.7011e-12")
     .x(0).vs(1, 1, k_pow.d1, k_pow.d2, k_pow.d3);
 
-struct Split {
-    float h, l;
-};
-NEPA_INLINE Split split(const consts& k, float v) {
-    const float t = k.C * v;
-    const float h = t - (t - v);
-    return {h, v - h};
-}
-
-// Integer class of y: 2 even (|y| >= 2^24 included), 1 odd, 0 not an integer
-// (zeros, infinities and NaN included).
-NEPA_INLINE int int_class(float y) {
-    const uint32_t b = bits(y) & 0x7fffffffu;
-    if (b - 0x3f800000u >= 0x40000000u) return 0;
-    if (b >= 0x4b800000u) return 2;
-    const uint32_t s = b << (efield(y) - 127);
-    if (s & 0x7fffffu) return 0;
-    return (s >> 23 & 1) ? 1 : 2;
-}
-
 enum class Fn { pow, powr, pown, rootn };
 
 // The general method: |x|^y times sgn (pown: y = N, n the exact integer;
 // rootn: y = 1/N; the final factor s of rootn is applied by the caller).
 template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int32_t n, float N, float sgn) {
     // A. log2 a.
-    float a = f32_of(bits(x) & 0x7fffffffu);
+    float a = from_bits<float>(bits(x) & 0x7fffffffu);
     int c = 0;
-    if (efield(a) == 0) {
+    if (exp_field(a) == 0) {
         a = a * k.p64;
         c = -64;
     }
     const int ki = (int32_t(bits(a) - 0x3f380000u) >> 23) + c;
-    const float m = f32_of((bits(a) & 0x007fffffu) | 0x3f800000u);
+    const float m = from_bits<float>((bits(a) & 0x007fffffu) | 0x3f800000u);
     const float K = float(ki);
     const int j1 = int(((bits(m) & 0x780000u) + 0x80000u) >> 20);
     const float s1 = k.L1h(j1) + K;
@@ -119,12 +88,12 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
     const float u3 = u2 * k.R3(j3);
     const float lo = ((e123 + k.L1l(j1)) + k.L2l(j2)) + k.L3l(j3);
     const float v = u3 - k.R30;
-    const Split ms = split(k, m), qs = split(k, q3);
+    const Split<float> ms = split(k.C, m), qs = split(k.C, q3);
     const float d = (ms.l * qs.l) + ((((ms.h * qs.h) - u3) + (qs.h * ms.l)) + (ms.h * qs.l));
     const float S = v + s3;
     const float e4 = (s3 - S) + v;
     // B. Results far outside the range, and results that round to +-1.
-    const int es = efield(y) + efield(S);
+    const int es = exp_field(y) + exp_field(S);
     if (es >= 265) {
         const float gg = opaque(k.early[neg(y) != neg(S)]);
         if constexpr (F == Fn::powr) return 1.0f * (gg * gg);
@@ -145,10 +114,10 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
     const float e6 = (h1 - h) + lo2;
     const float el = e6 + e5;
     // D. z + tl = y log2 a.
-    const Split hs = split(k, h);
+    const Split<float> hs = split(k.C, h);
     float z, tl;
     if constexpr (F == Fn::pow) {
-        const Split ys = split(k, y);
+        const Split<float> ys = split(k.C, y);
         const float ty = el * y;
         const float z0 = ys.h * hs.h;
         const float cr = (ys.h * hs.l) + (hs.h * ys.l);
@@ -156,7 +125,7 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
         const float pe = (((z0 - z) + cr) + (hs.l * ys.l));
         tl = ty + pe;
     } else if constexpr (F == Fn::pown || F == Fn::powr) {
-        const Split ys = split(k, y);
+        const Split<float> ys = split(k.C, y);
         float yl2 = ys.l;
         if constexpr (F == Fn::pown) {
             const int32_t T = N >= 2147483648.0f ? int32_t(0x80000000u) : int32_t(N);
@@ -167,7 +136,7 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
         tl = ty + cr;
         z = ys.h * hs.h;
     } else {
-        const float yh = split(k, y).h;
+        const float yh = split(k.C, y).h;
         const float e = 1.0f - (N * yh);
         const float ylo = ((e + 1.0f) * e) * yh;
         const float ty = el * y;
@@ -183,7 +152,7 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
     const float f1 = (qe * k.Eh(j)) + k.El(j);
     const float Fv = f1 + k.Eh(j);
     // F. Scaling.
-    const int X = efield(Fv) + i - 127;
+    const int X = exp_field(Fv) + i - 127;
     const float tiny = opaque(k.m126) * opaque(k.m126);
     if (X >= 128) {
         const float o = opaque(k.p127) * opaque(k.p127);
@@ -191,15 +160,15 @@ template <Fn F> NEPA_INLINE float general(const consts& k, float x, float y, int
         else return sgn * o;
     }
     if (X >= -126) {
-        const float Fp = f32_of((bits(Fv) & 0x807fffffu) | uint32_t((efield(Fv) + i) & 0xff) << 23);
+        const float Fp = from_bits<float>((bits(Fv) & 0x807fffffu) | uint32_t((exp_field(Fv) + i) & 0xff) << 23);
         if constexpr (F == Fn::powr) return 1.0f * Fp;
         else if constexpr (F == Fn::rootn) return Fp * 1.0f;
         else return Fp * sgn;
     }
-    const float gi = f32_of(uint32_t((i + 191) & 0xff) << 23);
+    const float gi = from_bits<float>(uint32_t((i + 191) & 0xff) << 23);
     if (X >= -136) {
         const float fe = (k.Eh(j) - Fv) + f1;
-        const Split fs = split(k, Fv);
+        const Split<float> fs = split(k.C, Fv);
         if constexpr (F == Fn::powr) return (((fs.h * gi) * k.m64) + (((fe + fs.l) * gi) * k.m64)) + tiny;
         else return sgn * ((((fs.h * gi) + ((fe + fs.l) * gi)) * k.m64) + tiny);
     }
@@ -227,7 +196,7 @@ int powf_special(const float* px, const float* py, float* r) {
         return ok;
     }
     if (is_nan(x) || is_nan(y)) {
-        put(r, add_xy(x, y));
+        put(r, add_ord(x, y));
         return ok;
     }
     const int cls = int_class(y);
@@ -241,18 +210,18 @@ int powf_special(const float* px, const float* py, float* r) {
         put(r, sgn / opaque(0.0f));
         return domain;
     }
-    const bool xinf = efield(x) == 0xff, yinf = efield(y) == 0xff;
+    const bool xinf = exp_field(x) == 0xff, yinf = exp_field(y) == 0xff;
     if (x == -1.0f && (cls != 0 || yinf)) {
         put(r, cls == 1 ? -1.0f : 1.0f);
         return ok;
     }
     if (xinf || yinf) {
-        if (efield(x) >= 127) put(r, y > 0 ? (y * (x * x)) * sgn : k.zero[idx]);
+        if (exp_field(x) >= 127) put(r, y > 0 ? (y * (x * x)) * sgn : k.zero[idx]);
         else put(r, y > 0 ? 0.0f : y * y);
         return ok;
     }
     if (neg(x) && cls == 0) {
-        put(r, nan0());
+        put(r, default_nan<float>());
         return domain;
     }
     put(r, general<Fn::pow>(k, x, y, 0, 0, sgn));
@@ -274,7 +243,7 @@ int pownf_special(const float* px, const int32_t* pn, float* r) {
         return ok;
     }
     if (is_nan(x)) {
-        put(r, add_xy(x, N));
+        put(r, add_ord(x, N));
         return ok;
     }
     if (x == 0.0f) {
@@ -289,7 +258,7 @@ int pownf_special(const float* px, const int32_t* pn, float* r) {
         put(r, cls == 1 ? -1.0f : 1.0f);
         return ok;
     }
-    if (efield(x) == 0xff) {
+    if (exp_field(x) == 0xff) {
         put(r, n > 0 ? (N * (x * x)) * sgn : k.zero[idx]);
         return ok;
     }
@@ -302,37 +271,37 @@ int powrf_special(const float* px, const float* py, float* r) {
     memcpy(&x, px, 4);
     memcpy(&y, py, 4);
     const consts& k = k_powr;
-    const bool xinf = efield(x) == 0xff && !is_nan(x), yinf = efield(y) == 0xff && !is_nan(y);
+    const bool xinf = exp_field(x) == 0xff && !is_nan(x), yinf = exp_field(y) == 0xff && !is_nan(y);
     if (is_nan(x)) {
-        put(r, nan0());
+        put(r, default_nan<float>());
         return ok;
     }
     if (xinf && neg(x)) {
-        put(r, nan0());
+        put(r, default_nan<float>());
         return domain;
     }
     if (xinf && y == 0.0f) {
-        put(r, nan0());
+        put(r, default_nan<float>());
         return ok;
     }
     if (x == 0.0f) {
-        if (y == 0.0f) put(r, nan0());
+        if (y == 0.0f) put(r, default_nan<float>());
         else if (yinf) put(r, neg(y) ? inf_pos() : 0.0f);
         else if (is_nan(y)) {
             if (neg(x)) {
-                put(r, nan0());
+                put(r, default_nan<float>());
                 return domain;
             }
-            put(r, add_xy(x, y));
+            put(r, add_ord(x, y));
         } else put(r, y < 0 ? inf_pos() : 0.0f);
         return ok;
     }
     if (bits(x) == 0x3f800000u) {
-        put(r, efield(y) != 0xff ? 1.0f : nan0());
+        put(r, exp_field(y) != 0xff ? 1.0f : default_nan<float>());
         return ok;
     }
     if (neg(x)) {
-        put(r, nan0());
+        put(r, default_nan<float>());
         return domain;
     }
     if (y == 0.0f) {
@@ -340,11 +309,11 @@ int powrf_special(const float* px, const float* py, float* r) {
         return ok;
     }
     if (is_nan(y)) {
-        put(r, add_xy(x, y));
+        put(r, add_ord(x, y));
         return ok;
     }
     if (xinf || yinf) {
-        if (efield(x) < 127) put(r, neg(y) ? inf_pos() : 0.0f);
+        if (exp_field(x) < 127) put(r, neg(y) ? inf_pos() : 0.0f);
         else put(r, y > 0 ? (y * (x * x)) * 1.0f : 0.0f);
         return ok;
     }
@@ -362,7 +331,7 @@ int rootnf_special(const float* px, const int32_t* pn, float* r) {
     const float y = 1.0f / opaque(N);
     const bool odd = n & 1;
     if (n == 0) {
-        put(r, nan0());
+        put(r, default_nan<float>());
         return ok;
     }
     if (x == 0.0f) {
@@ -370,7 +339,7 @@ int rootnf_special(const float* px, const int32_t* pn, float* r) {
         else put(r, n < 0 ? 1.0f / x : x);
         return ok;
     }
-    const bool xinf = efield(x) == 0xff && !is_nan(x);
+    const bool xinf = exp_field(x) == 0xff && !is_nan(x);
     if (xinf && odd) {
         put(r, n < 0 ? 1.0f / x : x);
         return ok;
@@ -379,7 +348,7 @@ int rootnf_special(const float* px, const int32_t* pn, float* r) {
     float s = 1.0f;
     if (neg(x)) {
         if (!odd) {
-            put(r, nan0());
+            put(r, default_nan<float>());
             return ok;
         }
         x = -x;
@@ -390,7 +359,7 @@ int rootnf_special(const float* px, const int32_t* pn, float* r) {
         return ok;
     }
     if (is_nan(x)) {
-        put(r, add_xy(x0, N) * s);
+        put(r, add_ord(x0, N) * s);
         return ok;
     }
     if (xinf) {

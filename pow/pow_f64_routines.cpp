@@ -13,26 +13,15 @@
 #include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
+#include "pow/pow_routine_common.h"
 #include "pow_tables.h"  // generators/pow_tables.cpp
 
 namespace nepa::powroot {
 
 namespace {
 
-
-NEPA_INLINE void put(double* r, double v) { memcpy(r, &v, 8); }
 NEPA_INLINE uint32_t hi(double v) { return uint32_t(bits(v) >> 32); }
-NEPA_INLINE int efield(double v) { return int(bits(v) >> 52 & 0x7ff); }
 NEPA_INLINE bool neg(double v) { return bits(v) >> 63; }
-// x + y with the operands in this order: of two NaNs, x's comes back.
-NEPA_INLINE double add_xy(double x, double y) {
-    asm("addsd %1, %0" : "+x"(x) : "xm"(y));
-    return x;
-}
-NEPA_INLINE double nan0() {
-    const double z = opaque(0.0);
-    return z / z;
-}
 
 // The tables and constants of one routine (each routine keeps its own copy).
 struct consts {
@@ -50,17 +39,17 @@ struct consts {
     double d1 = 0x1.62e42fefa39efp-1, d2 = 0x1.ebfbdff82c58fp-3, d3 = 0x1.c6b08d704a0cp-5;
     double d4 = 0x1.3b2ab6fba4e77p-7, d5 = 0x1.5d87fe78a6731p-10;
 
-    NEPA_INLINE double R1(int j) const { return f64_of(s1[j]); }
-    NEPA_INLINE double L1h(int j) const { return f64_of(s1[33 + 2 * j]); }
-    NEPA_INLINE double L1l(int j) const { return f64_of(s1[34 + 2 * j]); }
-    NEPA_INLINE double R2(int j) const { return f64_of(s2[j]); }
-    NEPA_INLINE double L2h(int j) const { return f64_of(s2[33 + 2 * j]); }
-    NEPA_INLINE double L2l(int j) const { return f64_of(s2[34 + 2 * j]); }
-    NEPA_INLINE double R3(int j) const { return f64_of(s3[j]); }
-    NEPA_INLINE double L3h(int j) const { return f64_of(s3[129 + 2 * j]); }
-    NEPA_INLINE double L3l(int j) const { return f64_of(s3[130 + 2 * j]); }
-    NEPA_INLINE double Eh(int j) const { return f64_of(E[2 * j]); }
-    NEPA_INLINE double El(int j) const { return f64_of(E[2 * j + 1]); }
+    NEPA_INLINE double R1(int j) const { return from_bits<double>(s1[j]); }
+    NEPA_INLINE double L1h(int j) const { return from_bits<double>(s1[33 + 2 * j]); }
+    NEPA_INLINE double L1l(int j) const { return from_bits<double>(s1[34 + 2 * j]); }
+    NEPA_INLINE double R2(int j) const { return from_bits<double>(s2[j]); }
+    NEPA_INLINE double L2h(int j) const { return from_bits<double>(s2[33 + 2 * j]); }
+    NEPA_INLINE double L2l(int j) const { return from_bits<double>(s2[34 + 2 * j]); }
+    NEPA_INLINE double R3(int j) const { return from_bits<double>(s3[j]); }
+    NEPA_INLINE double L3h(int j) const { return from_bits<double>(s3[129 + 2 * j]); }
+    NEPA_INLINE double L3l(int j) const { return from_bits<double>(s3[130 + 2 * j]); }
+    NEPA_INLINE double Eh(int j) const { return from_bits<double>(E[2 * j]); }
+    NEPA_INLINE double El(int j) const { return from_bits<double>(E[2 * j + 1]); }
 };
 // The polynomials' records (frame/poly.h), on the rows every copy holds.
 constexpr auto log2_poly = approx::f64("pow f64 routines, log2", approx::Fn::log2_1p, 2.22e-5)
@@ -71,42 +60,20 @@ constexpr auto exp2_poly = approx::f64("pow f64 routines, exp2", approx::Fn::exp
     .x(0).vs(1, 1, consts{}.d1, consts{}.d2, consts{}.d3, consts{}.d4, consts{}.d5);
 constexpr consts k_pow{}, k_powr{}, k_pown{}, k_rootn{};
 
-struct Split {
-    double h, l;
-};
-NEPA_INLINE Split split(const consts& k, double v) {
-    const double t = k.C * v;
-    const double h = t - (t - v);
-    return {h, v - h};
-}
-
-// Integer class of y: 2 even, 1 odd, 0 not an integer (infinities and NaN
-// included).
-NEPA_INLINE int int_class(double y) {
-    const int ef = efield(y);
-    if (ef == 0x7ff) return 0;
-    const int E = ef - 1023;
-    if (E < 0) return 0;
-    if (E >= 53) return 2;
-    const uint64_t b = bits(y);
-    if (b & ((1ull << (52 - E)) - 1)) return 0;
-    return (b >> (52 - E) & 1) ? 1 : 2;
-}
-
 enum class Fn { pow, powr, pown, rootn };
 
 // |x|^y times sgn (rootn: |x|^(1/n), y = 1/N), for finite x other than 0 and
 // +-1 and finite non-zero y.
 template <Fn F> NEPA_INLINE double general(const consts& k, double x, double y, double N, double sgn) {
     // A. log2 a in three stages.
-    double a = f64_of(bits(x) & 0x7fffffffffffffffull);
+    double a = from_bits<double>(bits(x) & 0x7fffffffffffffffull);
     int c = 0;
-    if (efield(a) == 0) {
+    if (exp_field(a) == 0) {
         a = a * k.p200;
         c = -200;
     }
     const int ki = (int32_t(hi(a) - 0x3fe7c000u) >> 20) + c;
-    const double m = f64_of((bits(a) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+    const double m = from_bits<double>((bits(a) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
     const double K = double(ki);
     const int j1 = int(((hi(m) & 0xfc000u) + 0x4000u) >> 15);
     const double u1 = k.R1(j1) * m;
@@ -121,12 +88,12 @@ template <Fn F> NEPA_INLINE double general(const consts& k, double x, double y, 
     const double q3 = q2 * k.R3(j3);
     const double s3 = s2 + k.L3h(j3);
     const double v = u3 - k.R30;
-    const Split ms = split(k, m), qs = split(k, q3);
+    const Split<double> ms = split(k.C, m), qs = split(k.C, q3);
     const double d = ((((ms.h * qs.h) - u3) + (qs.h * ms.l)) + (ms.h * qs.l)) + (ms.l * qs.l);
     const double S = s3 + v;
     const double e4 = (s3 - S) + v;
     // B. Results far outside the range, and results that round to +-1.
-    const int es = efield(y) + efield(S);
+    const int es = exp_field(y) + exp_field(S);
     if (es >= 2057) {
         const double g = neg(y) == neg(S) ? opaque(k.p1023) : opaque(k.m1022);
         return (g * g) * sgn;
@@ -142,16 +109,16 @@ template <Fn F> NEPA_INLINE double general(const consts& k, double x, double y, 
     const double e6 = (h1 - h) + lo2;
     const double el = e6 + e5;
     // D. z + tl = y log2 a.
-    const Split hs = split(k, h);
+    const Split<double> hs = split(k.C, h);
     double z, tl;
     if constexpr (F != Fn::rootn) {
-        const Split ys = split(k, y);
+        const Split<double> ys = split(k.C, y);
         const double ty = el * y;
         const double cr = ((ys.l * hs.l) + (ys.h * hs.l)) + (hs.h * ys.l);
         tl = ty + cr;
         z = ys.h * hs.h;
     } else {
-        const double yh = split(k, y).h;
+        const double yh = split(k.C, y).h;
         const double e = 1.0 - (N * yh);
         const double ylo = ((e + 1.0) * e) * yh;
         const double ty = el * y;
@@ -168,14 +135,14 @@ template <Fn F> NEPA_INLINE double general(const consts& k, double x, double y, 
     const double f1 = (qe * k.Eh(j)) + k.El(j);
     const double Fv = f1 + k.Eh(j);
     // F. Scaling.
-    const int X = efield(Fv) + i - 1023;
+    const int X = exp_field(Fv) + i - 1023;
     const double tiny = opaque(k.m1022) * opaque(k.m1022);
-    const double g = f64_of(uint64_t((i + 1223) & 0x7ff) << 52);
+    const double g = from_bits<double>(uint64_t((i + 1223) & 0x7ff) << 52);
     if (X >= 1024) return sgn * (opaque(k.p1023) * opaque(k.p1023));
-    if (X >= -1022) return sgn * f64_of((bits(Fv) & 0x800fffffffffffffull) | uint64_t((efield(Fv) + i) & 0x7ff) << 52);
+    if (X >= -1022) return sgn * from_bits<double>((bits(Fv) & 0x800fffffffffffffull) | uint64_t((exp_field(Fv) + i) & 0x7ff) << 52);
     if (X >= -1032) {
         const double fe = (k.Eh(j) - Fv) + f1;
-        const Split fs = split(k, Fv);
+        const Split<double> fs = split(k.C, Fv);
         if constexpr (F == Fn::powr) {
             const double mm = k.m200 * 1.0;
             return (((fs.h * g) * mm) + (mm * ((fe + fs.l) * g))) + tiny;
@@ -201,7 +168,7 @@ int pow_special(const double* px, const double* py, double* r) {
         return ok;
     }
     if (is_nan(x) || is_nan(y)) {
-        put(r, add_xy(x, y));
+        put(r, add_ord(x, y));
         return ok;
     }
     const int cls = int_class(y);
@@ -214,18 +181,18 @@ int pow_special(const double* px, const double* py, double* r) {
         put(r, sgn / (x * x));
         return domain;
     }
-    const bool xinf = efield(x) == 0x7ff, yinf = efield(y) == 0x7ff;
+    const bool xinf = exp_field(x) == 0x7ff, yinf = exp_field(y) == 0x7ff;
     if (x == -1.0 && (cls != 0 || yinf)) {
         put(r, cls == 1 ? -1.0 : 1.0);
         return ok;
     }
     if (xinf || yinf) {
-        if (efield(x) >= 1023) put(r, y > 0 ? (y * (x * x)) * sgn : 0.0 * sgn);
+        if (exp_field(x) >= 1023) put(r, y > 0 ? (y * (x * x)) * sgn : 0.0 * sgn);
         else put(r, y > 0 ? 0.0 : y * y);
         return ok;
     }
     if (neg(x) && cls == 0) {
-        put(r, nan0());
+        put(r, default_nan<double>());
         return domain;
     }
     put(r, general<Fn::pow>(k, x, y, 0, sgn));
@@ -246,7 +213,7 @@ int pown_special(const double* px, const int32_t* pn, double* r) {
         return ok;
     }
     if (is_nan(x)) {
-        put(r, add_xy(x, y));
+        put(r, add_ord(x, y));
         return ok;
     }
     if (x == 0.0) {
@@ -261,7 +228,7 @@ int pown_special(const double* px, const int32_t* pn, double* r) {
         put(r, cls == 1 ? -1.0 : 1.0);
         return ok;
     }
-    if (efield(x) == 0x7ff) {
+    if (exp_field(x) == 0x7ff) {
         put(r, n > 0 ? (y * (x * x)) * sgn : 0.0 * sgn);
         return ok;
     }
@@ -274,37 +241,37 @@ int powr_special(const double* px, const double* py, double* r) {
     memcpy(&x, px, 8);
     memcpy(&y, py, 8);
     const consts& k = k_powr;
-    const bool xinf = efield(x) == 0x7ff && !is_nan(x), yinf = efield(y) == 0x7ff && !is_nan(y);
+    const bool xinf = exp_field(x) == 0x7ff && !is_nan(x), yinf = exp_field(y) == 0x7ff && !is_nan(y);
     if (is_nan(x)) {
-        put(r, nan0());
+        put(r, default_nan<double>());
         return ok;
     }
     if (xinf && neg(x)) {
-        put(r, nan0());
+        put(r, default_nan<double>());
         return domain;
     }
     if (xinf && y == 0.0) {
-        put(r, nan0());
+        put(r, default_nan<double>());
         return ok;
     }
     if (x == 0.0) {
-        if (y == 0.0) put(r, nan0());
+        if (y == 0.0) put(r, default_nan<double>());
         else if (yinf) put(r, neg(y) ? 1.0 / opaque(0.0) : 0.0);
         else if (is_nan(y)) {
             if (neg(x)) {
-                put(r, nan0());
+                put(r, default_nan<double>());
                 return domain;
             }
-            put(r, add_xy(x, y));
+            put(r, add_ord(x, y));
         } else put(r, y < 0 ? 1.0 / opaque(0.0) : 0.0);
         return ok;
     }
     if (bits(x) == 0x3ff0000000000000ull) {
-        put(r, efield(y) != 0x7ff ? 1.0 : nan0());
+        put(r, exp_field(y) != 0x7ff ? 1.0 : default_nan<double>());
         return ok;
     }
     if (neg(x)) {
-        put(r, nan0());
+        put(r, default_nan<double>());
         return domain;
     }
     if (y == 0.0) {
@@ -312,11 +279,11 @@ int powr_special(const double* px, const double* py, double* r) {
         return ok;
     }
     if (is_nan(y)) {
-        put(r, add_xy(x, y));
+        put(r, add_ord(x, y));
         return ok;
     }
     if (xinf || yinf) {
-        if (efield(x) < 1023) put(r, neg(y) ? 1.0 / opaque(0.0) : 0.0);
+        if (exp_field(x) < 1023) put(r, neg(y) ? 1.0 / opaque(0.0) : 0.0);
         else put(r, y > 0 ? 1.0 / opaque(0.0) : 0.0);
         return ok;
     }
@@ -334,7 +301,7 @@ int rootn_special(const double* px, const int32_t* pn, double* r) {
     const double y = 1.0 / opaque(N);
     const bool odd = n & 1;
     if (n == 0) {
-        put(r, nan0());
+        put(r, default_nan<double>());
         return ok;
     }
     if (x == 0.0) {
@@ -342,7 +309,7 @@ int rootn_special(const double* px, const int32_t* pn, double* r) {
         else put(r, n < 0 ? 1.0 / x : x);
         return ok;
     }
-    const bool xinf = efield(x) == 0x7ff && !is_nan(x);
+    const bool xinf = exp_field(x) == 0x7ff && !is_nan(x);
     if (xinf && odd) {
         put(r, n < 0 ? 1.0 / x : x);
         return ok;
@@ -350,7 +317,7 @@ int rootn_special(const double* px, const int32_t* pn, double* r) {
     double s = 1.0;
     if (neg(x)) {
         if (!odd) {
-            put(r, nan0());
+            put(r, default_nan<double>());
             return ok;
         }
         x = -x;
@@ -361,7 +328,7 @@ int rootn_special(const double* px, const int32_t* pn, double* r) {
         return ok;
     }
     if (is_nan(x)) {
-        put(r, add_xy(x, y) * s);
+        put(r, add_ord(x, y) * s);
         return ok;
     }
     if (xinf) {

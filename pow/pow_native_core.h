@@ -39,11 +39,11 @@ template <class Blk, class R> NEPA_INLINE R chord(const Blk& c, R s) {
     const R a = (s - ld<R>(c.half)) + sh;
     const R n = a - sh;
     const R f = s - n;
-    const B<R> ab = bt(a);
+    const v::bits_of<R> ab = v::bits(a);
     const v::i128 j8 = v::shl32<3>(v::lowords(v::iand(ab, ldi<R>(c.jmask))));
     const R Ej = v::gather_f64<R>(c.E, j8);
     const R p = Ej + Ej * (f * ld<R>(c.C));
-    return fb<R>(v::add64(bt(p), v::shl64<52>(v::shr64<11>(ab))));
+    return v::from_bits<R>(v::add64(v::bits(p), v::shl64<52>(v::shr64<11>(ab))));
 }
 
 template <class R> struct NativeOut {

@@ -83,7 +83,7 @@ struct pi3_rows {
     Row P1 = rowf(0x1.92p+1f), P2 = rowf(0x1.fb4p-11f), P3 = rowf(0x1.4442d2p-23f);
 };
 
-template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, B<R> k) {
+template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, v::bits_of<R> k) {
     if constexpr (sizeof(R) == 16) {
         return detail::entry4(table, k);
     } else {
@@ -94,41 +94,40 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, B<R> k) {
 }
 
 template <class R> NEPA_INLINE Reduced<R> reduce(R x, const uint32_t* table) {
-    using I = B<R>;
-    const I xb = v::bits(x);
+    const v::bits_of<R> xb = v::bits(x);
     // Exponent, significand with its leading bit, sign.
-    const I e = v::shr32<23>(v::iand(xb, i32s<I>(0x7f800000u)));
-    const I m = v::ior(v::iand(xb, i32s<I>(0x7fffffu)), i32s<I>(0x800000u));
-    const I sgn = v::iand(xb, i32s<I>(0x80000000u));
-    I W0, W1, W2;
+    const v::bits_of<R> e = v::shr32<23>(v::iand(xb, i32s<v::bits_of<R>>(0x7f800000u)));
+    const v::bits_of<R> m = v::ior(v::iand(xb, i32s<v::bits_of<R>>(0x7fffffu)), i32s<v::bits_of<R>>(0x800000u));
+    const v::bits_of<R> sgn = v::iand(xb, i32s<v::bits_of<R>>(0x80000000u));
+    v::bits_of<R> W0, W1, W2;
     detail::words(table, e, W0, W1, W2);
-    const I lo16 = i32s<I>(0xffffu);
-    const I w0 = v::shr32<16>(W0), w1 = v::iand(W0, lo16);
-    const I w2 = v::shr32<16>(W1), w3 = v::iand(W1, lo16);
-    const I w4 = v::shr32<16>(W2), w5 = v::iand(W2, lo16);
-    const I mh = v::shr32<16>(m), ml = v::iand(m, lo16);
-    auto mul = [](I a, I b) NEPA_LAMBDA { return v::mullo32(a, b); };
-    auto h16 = [](I a) NEPA_LAMBDA { return v::shr32<16>(a); };
-    auto l16 = [&](I a) NEPA_LAMBDA { return v::iand(a, lo16); };
+    const v::bits_of<R> lo16 = i32s<v::bits_of<R>>(0xffffu);
+    const v::bits_of<R> w0 = v::shr32<16>(W0), w1 = v::iand(W0, lo16);
+    const v::bits_of<R> w2 = v::shr32<16>(W1), w3 = v::iand(W1, lo16);
+    const v::bits_of<R> w4 = v::shr32<16>(W2), w5 = v::iand(W2, lo16);
+    const v::bits_of<R> mh = v::shr32<16>(m), ml = v::iand(m, lo16);
+    auto mul = [](v::bits_of<R> a, v::bits_of<R> b) NEPA_LAMBDA { return v::mullo32(a, b); };
+    auto h16 = [](v::bits_of<R> a) NEPA_LAMBDA { return v::shr32<16>(a); };
+    auto l16 = [&](v::bits_of<R> a) NEPA_LAMBDA { return v::iand(a, lo16); };
     // Column sums from the lowest kept column up.
-    const I p_l3 = mul(ml, w3), p_l2 = mul(ml, w2), p_l1 = mul(ml, w1);
-    const I S5 = v::add32(v::add32(mul(mh, w4), h16(mul(ml, w4))), v::add32(l16(p_l3), h16(mul(mh, w5))));
-    const I S4 = v::add32(v::add32(h16(S5), mul(mh, w3)), v::add32(h16(p_l3), l16(p_l2)));
-    const I S3 = v::add32(v::add32(h16(S4), mul(mh, w2)), v::add32(h16(p_l2), l16(p_l1)));
-    const I S2 = v::add32(v::add32(h16(S3), mul(mh, w1)), v::add32(h16(p_l1), l16(mul(ml, w0))));
-    const I F1 = v::add32(v::shl32<16>(S2), l16(S3));
-    const I F2 = v::add32(v::shl32<16>(S4), l16(S5));
+    const v::bits_of<R> p_l3 = mul(ml, w3), p_l2 = mul(ml, w2), p_l1 = mul(ml, w1);
+    const v::bits_of<R> S5 = v::add32(v::add32(mul(mh, w4), h16(mul(ml, w4))), v::add32(l16(p_l3), h16(mul(mh, w5))));
+    const v::bits_of<R> S4 = v::add32(v::add32(h16(S5), mul(mh, w3)), v::add32(h16(p_l3), l16(p_l2)));
+    const v::bits_of<R> S3 = v::add32(v::add32(h16(S4), mul(mh, w2)), v::add32(h16(p_l2), l16(p_l1)));
+    const v::bits_of<R> S2 = v::add32(v::add32(h16(S3), mul(mh, w1)), v::add32(h16(p_l1), l16(mul(ml, w0))));
+    const v::bits_of<R> F1 = v::add32(v::shl32<16>(S2), l16(S3));
+    const v::bits_of<R> F2 = v::add32(v::shl32<16>(S4), l16(S5));
     // +-(1 + the first 23 bits of the turn), rounded to 1/256 turn.
     const R K = v::splat<R>(0x1.8p+15f);
-    const R A = v::from_bits<R>(v::ior(v::shr32<9>(F1), v::ixor(sgn, i32s<I>(0x3f800000u))));
+    const R A = v::from_bits<R>(v::ior(v::shr32<9>(F1), v::ixor(sgn, i32s<v::bits_of<R>>(0x3f800000u))));
     const R T = A + K;
-    const I k = v::iand(v::bits(T), i32s<I>(0xffu));
+    const v::bits_of<R> k = v::iand(v::bits(T), i32s<v::bits_of<R>>(0xffu));
     const R t0 = A - (T - K);
     // Turn bits 24 to 46 and 47 to 64, spliced into +-2^-23 and +-2^-46.
-    const I g1 = v::ixor(sgn, i32s<I>(0x34000000u));
-    const I g2 = v::ixor(sgn, i32s<I>(0x28800000u));
-    const I f1 = v::ior(v::ior(v::shl32<14>(v::iand(F1, i32s<I>(0x1ffu))), v::shr32<18>(F2)), g1);
-    const I f2 = v::ior(v::shl32<5>(v::iand(F2, i32s<I>(0x3ffffu))), g2);
+    const v::bits_of<R> g1 = v::ixor(sgn, i32s<v::bits_of<R>>(0x34000000u));
+    const v::bits_of<R> g2 = v::ixor(sgn, i32s<v::bits_of<R>>(0x28800000u));
+    const v::bits_of<R> f1 = v::ior(v::ior(v::shl32<14>(v::iand(F1, i32s<v::bits_of<R>>(0x1ffu))), v::shr32<18>(F2)), g1);
+    const v::bits_of<R> f2 = v::ior(v::shl32<5>(v::iand(F2, i32s<v::bits_of<R>>(0x3ffffu))), g2);
     const R t1 = v::from_bits<R>(f1) - v::from_bits<R>(g1);
     const R t2 = v::from_bits<R>(f2) - v::from_bits<R>(g2);
     // The remainder in turns, then in radians.

@@ -82,8 +82,8 @@ inline constexpr auto rebuild_cos_poly = approx::f64("cos f64 reconstruction", a
     .relative("1.91523113e-24")
     .x(0).cs(2, 2, rebuild_rows{}.C2, rebuild_rows{}.C4, rebuild_rows{}.C6);
 
-template <class R> NEPA_INLINE Entry<R> entry(const uint64_t* table, B<R> k) {
-    const B<R> off = v::shl64<5>(k);
+template <class R> NEPA_INLINE Entry<R> entry(const uint64_t* table, v::bits_of<R> k) {
+    const v::bits_of<R> off = v::shl64<5>(k);
     if constexpr (sizeof(R) == 16) {
         return detail::entry2(table, off);
     } else {
@@ -94,37 +94,36 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint64_t* table, B<R> k) {
 }
 
 template <class R> NEPA_INLINE Reduced<R> reduce(R xin, const uint64_t* table) {
-    using I = B<R>;
-    const I xb = v::bits(xin);
-    const I s = v::iand(xb, i64s<I>(0x8000000000000000ull));
-    const I e = v::iand(v::shr64<52>(xb), i64s<I>(0x7ffull));
-    const I m = v::ior(v::iand(xb, i64s<I>(0x000fffffffffffffull)), i64s<I>(0x0010000000000000ull));
-    I W0, W1, W2;
+    const v::bits_of<R> xb = v::bits(xin);
+    const v::bits_of<R> s = v::iand(xb, i64s<v::bits_of<R>>(0x8000000000000000ull));
+    const v::bits_of<R> e = v::iand(v::shr64<52>(xb), i64s<v::bits_of<R>>(0x7ffull));
+    const v::bits_of<R> m = v::ior(v::iand(xb, i64s<v::bits_of<R>>(0x000fffffffffffffull)), i64s<v::bits_of<R>>(0x0010000000000000ull));
+    v::bits_of<R> W0, W1, W2;
     detail::words(table, v::add64(v::shl64<4>(e), v::shl64<3>(e)), W0, W1, W2);
-    const I lmask = i64s<I>(0xffffffffull);
-    auto h32 = [](I a) NEPA_LAMBDA { return v::shr64<32>(a); };
-    auto l32 = [&](I a) NEPA_LAMBDA { return v::iand(a, lmask); };
+    const v::bits_of<R> lmask = i64s<v::bits_of<R>>(0xffffffffull);
+    auto h32 = [](v::bits_of<R> a) NEPA_LAMBDA { return v::shr64<32>(a); };
+    auto l32 = [&](v::bits_of<R> a) NEPA_LAMBDA { return v::iand(a, lmask); };
     // mul_u32 reads the low halves: ml = m, W*l = W*.
-    const I mh = h32(m), ml = m;
-    const I W0h = h32(W0), W1h = h32(W1), W2h = h32(W2);
-    const I p_ml_W1l = mul_u32(ml, W1), p_ml_W1h = mul_u32(ml, W1h), p_ml_W0l = mul_u32(ml, W0);
-    const I P64 = v::add64(v::add64(l32(p_ml_W1l), mul_u32(mh, W2h)), v::add64(h32(mul_u32(ml, W2h)), h32(mul_u32(mh, W2))));
-    const I P96 = v::add64(v::add64(h32(P64), l32(p_ml_W1h)), v::add64(mul_u32(mh, W1), h32(p_ml_W1l)));
-    const I P128 = v::add64(v::add64(h32(P96), l32(p_ml_W0l)), v::add64(mul_u32(mh, W1h), h32(p_ml_W1h)));
-    const I P160 = v::add64(v::add64(h32(P128), l32(mul_u32(ml, W0h))), v::add64(mul_u32(mh, W0), h32(p_ml_W0l)));
-    const I HI = v::ior(v::shl64<32>(P160), l32(P128));
-    const I LO = v::ior(v::shl64<32>(P96), l32(P64));
+    const v::bits_of<R> mh = h32(m), ml = m;
+    const v::bits_of<R> W0h = h32(W0), W1h = h32(W1), W2h = h32(W2);
+    const v::bits_of<R> p_ml_W1l = mul_u32(ml, W1), p_ml_W1h = mul_u32(ml, W1h), p_ml_W0l = mul_u32(ml, W0);
+    const v::bits_of<R> P64 = v::add64(v::add64(l32(p_ml_W1l), mul_u32(mh, W2h)), v::add64(h32(mul_u32(ml, W2h)), h32(mul_u32(mh, W2))));
+    const v::bits_of<R> P96 = v::add64(v::add64(h32(P64), l32(p_ml_W1h)), v::add64(mul_u32(mh, W1), h32(p_ml_W1l)));
+    const v::bits_of<R> P128 = v::add64(v::add64(h32(P96), l32(p_ml_W0l)), v::add64(mul_u32(mh, W1h), h32(p_ml_W1h)));
+    const v::bits_of<R> P160 = v::add64(v::add64(h32(P128), l32(mul_u32(ml, W0h))), v::add64(mul_u32(mh, W0), h32(p_ml_W0l)));
+    const v::bits_of<R> HI = v::ior(v::shl64<32>(P160), l32(P128));
+    const v::bits_of<R> LO = v::ior(v::shl64<32>(P96), l32(P64));
     // +-(1 + the first 52 bits of the turn), rounded to 1/512 turn.
     const R SH = v::splat<R>(0x1.8p+43);
-    const R a = v::from_bits<R>(v::ior(v::ior(s, i64s<I>(0x3ff0000000000000ull)), v::shr64<12>(HI)));
+    const R a = v::from_bits<R>(v::ior(v::ior(s, i64s<v::bits_of<R>>(0x3ff0000000000000ull)), v::shr64<12>(HI)));
     const R b = a + SH;
-    const I k = v::iand(v::bits(b), i64s<I>(0x1ffull));
+    const v::bits_of<R> k = v::iand(v::bits(b), i64s<v::bits_of<R>>(0x1ffull));
     const R t_hi = a - (b - SH);
     // Bits 53 to 104 and 105 to 128, spliced into +-2^-52 and +-2^-104.
-    const I M1 = v::ior(s, i64s<I>(0x3cb0000000000000ull));
-    const I M2 = v::ior(s, i64s<I>(0x3970000000000000ull));
-    const I D1 = v::ior(M1, v::ior(v::shl64<40>(v::iand(HI, i64s<I>(0xfffull))), v::shr64<24>(LO)));
-    const I D2 = v::ior(M2, v::shl64<28>(v::iand(LO, i64s<I>(0xffffffull))));
+    const v::bits_of<R> M1 = v::ior(s, i64s<v::bits_of<R>>(0x3cb0000000000000ull));
+    const v::bits_of<R> M2 = v::ior(s, i64s<v::bits_of<R>>(0x3970000000000000ull));
+    const v::bits_of<R> D1 = v::ior(M1, v::ior(v::shl64<40>(v::iand(HI, i64s<v::bits_of<R>>(0xfffull))), v::shr64<24>(LO)));
+    const v::bits_of<R> D2 = v::ior(M2, v::shl64<28>(v::iand(LO, i64s<v::bits_of<R>>(0xffffffull))));
     const R t_mid = v::from_bits<R>(D1) - v::from_bits<R>(M1);
     const R t_low = v::from_bits<R>(D2) - v::from_bits<R>(M2);
     // The remainder in turns as a pair, then in radians.

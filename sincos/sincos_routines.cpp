@@ -16,7 +16,6 @@
 #include "sincos/sincos_routines.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -30,12 +29,12 @@ using namespace trig_routine;
 
 // The finite path of the routine Id on xd (not infinite, not NaN).
 template <int Id, bool Cosine> NEPA_INLINE double finite(double xd) {
-    const int e = int(u(xd) >> 52) & 0x7ff;
+    const int e = int(bits(xd) >> 52) & 0x7ff;
     if (e <= 770) {
-        if constexpr (Cosine) return 1.0 - f(u(xd) & 0x7fffffffffffffffull);
+        if constexpr (Cosine) return 1.0 - from_bits<double>(bits(xd) & 0x7fffffffffffffffull);
         // x (2^55 - 1) 2^-55, the factors as patterns: written as literals they
         // lead the compiler to lay this routine out otherwise.
-        else return (xd * f(0x4360000000000000ull) - xd) * f(0x3c80000000000000ull);
+        else return (xd * from_bits<double>(0x4360000000000000ull) - xd) * from_bits<double>(0x3c80000000000000ull);
     }
     const Reduced w = reduce<Id>(xd, e, Cosine ? 16u : 0u);
     return evaluate<Id>(w, w.idx);
@@ -43,46 +42,39 @@ template <int Id, bool Cosine> NEPA_INLINE double finite(double xd) {
 
 template <int Id, bool Cosine> NEPA_INLINE int routine64(const double* px, double* r) {
     const double x = *px;
-    const uint64_t b = u(x);
+    const uint64_t b = bits(x);
     if ((b & 0x7ff0000000000000ull) == 0x7ff0000000000000ull) {
         if ((b & 0x000fffffffffffffull) == 0) {
-            const double v = x * 0.0;
-            memcpy(r, &v, 8);
+            put(r, x * 0.0);
             return domain;
         }
-        const double v = x * x;
-        memcpy(r, &v, 8);
+        put(r, x * x);
         return ok;
     }
     if (!Cosine && x == 0.0) {  // a zero keeps its sign
-        memcpy(r, px, 8);
+        copy(r, px);
         return ok;
     }
-    const double v = finite<Id, Cosine>(x);
-    memcpy(r, &v, 8);
+    put(r, finite<Id, Cosine>(x));
     return ok;
 }
 
 template <int Id, bool Cosine> NEPA_INLINE int routine32(const float* px, float* r) {
     const float x = *px;
-    uint32_t b;
-    memcpy(&b, &x, 4);
+    const uint32_t b = bits(x);
     if ((b & 0x7f800000u) == 0x7f800000u) {
         if ((b & 0x007fffffu) == 0) {
-            const float v = float(double(x) * 0.0);
-            memcpy(r, &v, 4);
+            put(r, float(double(x) * 0.0));
             return domain;
         }
-        const float v = x * x;
-        memcpy(r, &v, 4);
+        put(r, x * x);
         return ok;
     }
     if (!Cosine && x == 0.0f) {
-        memcpy(r, px, 4);
+        copy(r, px);
         return ok;
     }
-    const float v = float(finite<Id, Cosine>(double(x)));
-    memcpy(r, &v, 4);
+    put(r, float(finite<Id, Cosine>(double(x))));
     return ok;
 }
 

@@ -8,13 +8,12 @@
 
 namespace nepa::trig {
 
-template <class R> using B = v::bits_of<R>;
 
 // An argument reduced to a breakpoint index k (in the low bits of each
 // lane's integer, as the rounding shifter left it) and a remainder in
 // radians, r + rlo.
 template <class R> struct Reduced {
-    B<R> k;
+    v::bits_of<R> k;
     R r, rlo;
 };
 

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/scalar.h"
 
@@ -22,21 +21,18 @@
 
 namespace nepa::trig_routine {
 
-
-NEPA_INLINE double f(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
-NEPA_INLINE uint64_t u(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
 // The integral part of 0 <= g < 2^63, by clearing its fraction bits.
 NEPA_INLINE double trunc_nonneg(double g) {
-    const int e = int(u(g) >> 52) - 1023;
+    const int e = int(bits(g) >> 52) - 1023;
     if (e < 0) return 0.0;
     if (e >= 52) return g;
-    return f(u(g) & ~((uint64_t(1) << (52 - e)) - 1));
+    return from_bits<double>(bits(g) & ~((uint64_t(1) << (52 - e)) - 1));
 }
 // The low 32 bits of an integral 0 <= v < 2^63, read off its significand.
 NEPA_INLINE uint32_t low_word_of_integer(double v) {
     if (v == 0.0) return 0;
-    const int e = int(u(v) >> 52) - 1023;
-    const uint64_t m = (u(v) & 0x000fffffffffffffull) | 0x0010000000000000ull;
+    const int e = int(bits(v) >> 52) - 1023;
+    const uint64_t m = (bits(v) & 0x000fffffffffffffull) | 0x0010000000000000ull;
     return uint32_t(e <= 52 ? m >> (52 - e) : m << (e - 52));
 }
 
@@ -67,10 +63,10 @@ struct Reduced {
 // then the pi/32 step with index offset o (0 sine, 16 cosine).
 template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
     const Tables& T = Own<Id>::t;
-    const uint64_t xb = u(x);
-    const double s = f(T.sign[xb >> 63]);
+    const uint64_t xb = bits(x);
+    const double s = from_bits<double>(T.sign[xb >> 63]);
     const uint32_t sigma = (xb >> 63) ? 0xffffffffu : 1u;
-    const double a = f(xb & 0x7fffffffffffffffull);
+    const double a = from_bits<double>(xb & 0x7fffffffffffffffull);
     double rh, rl;
     uint32_t q;
     if (e <= 1039) {
@@ -121,19 +117,19 @@ template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
         q = sigma * ((I + 1u) >> 1);
     } else {
         // Payne-Hanek: a 4/pi in octants from nine chunks, whole turns dropped.
-        const double xs = f((u(a) & 0x800fffffffffffffull) | (uint64_t(e - 200) << 52));
-        const double xh = f(u(xs) & ~((uint64_t(1) << 27) - 1));
+        const double xs = from_bits<double>((bits(a) & 0x800fffffffffffffull) | (uint64_t(e - 200) << 52));
+        const double xh = from_bits<double>(bits(xs) & ~((uint64_t(1) << 27) - 1));
         const double xl = xs - xh;
         const int j = int(int32_t(uint32_t(e - 1052) * 83886u) >> 21);
         const int r = e - 1053 - 25 * j;
         const int c = 37 - r;
         const uint64_t* C = T.chunks + j;
         double A[8], B[9];
-        for (int i = 0; i < 8; ++i) A[i] = f(C[i]) * xl;
-        for (int i = 1; i < 9; ++i) B[i] = xh * f(C[i]);
+        for (int i = 0; i < 8; ++i) A[i] = from_bits<double>(C[i]) * xl;
+        for (int i = 1; i < 9; ++i) B[i] = xh * from_bits<double>(C[i]);
         double S1, E1, S2, E2, S3, E3, S4, E4, S5, S6, E5, S7, E6, S8, E7, S9, E8, S10, E9, S11, E10, S12, E11, S13, E12;
         fast2sum(A[0], B[1], S1, E1);
-        const double I1 = f(u(S1 + E1) & ~((uint64_t(1) << c) - 1));
+        const double I1 = from_bits<double>(bits(S1 + E1) & ~((uint64_t(1) << c) - 1));
         const double S1p = S1 - I1;
         fast2sum(S1p, A[1], S2, E2);
         const double L1 = E2 + E1;
@@ -147,7 +143,7 @@ template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
         const uint32_t I = low_word_of_integer(IG);
         const double S3p = S3 - IG;
         fast2sum(S3p, L2, S4, E4);
-        S5 = S4 + f(T.parity[I & 1u]);
+        S5 = S4 + from_bits<double>(T.parity[I & 1u]);
         fast2sum(S5, A[2], S6, E5);
         const double L3 = E5 + E4;
         fast2sum(S6, B[3], S7, E6);
@@ -184,7 +180,7 @@ template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
     // The nearest multiple N' of pi/32.
     const double SH = 0x1.8p+52;
     const double t = 0x1.45f306dc9c883p+3 * rh + SH;  // 32/pi
-    const uint32_t Np = uint32_t(u(t));
+    const uint32_t Np = uint32_t(bits(t));
     const double Nd = t - SH;
     const double t1 = rh - 0x1.921fb544p-4 * Nd;  // pi/32 in three parts
     const double p = 0x1.0b4611a6p-38 * Nd;
@@ -198,7 +194,7 @@ template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
 // sin(B + y + ylo) for B = idx pi/32.
 template <int Id> NEPA_INLINE double evaluate(const Reduced& w, uint32_t idx) {
     const uint64_t* E = Own<Id>::t.pio32 + 4 * idx;
-    const double Cl = f(E[0]), Sh = f(E[1]), Sl = f(E[2]), Ch = f(E[3]);
+    const double Cl = from_bits<double>(E[0]), Sh = from_bits<double>(E[1]), Sl = from_bits<double>(E[2]), Ch = from_bits<double>(E[3]);
     const double y = w.y, z = y * y;
     // sin y - y ~ y^3 (s3 + s5 y^2 + s7 y^4 + s9 y^6) and cos y - 1 ~ y^2 (c2 +
     // c4 y^2 + c6 y^4 + c8 y^6), the Taylor coefficients, on |y| <= pi/64:

@@ -89,7 +89,6 @@ template <bool Reg, Cls C> constexpr const auto& blk() {
     }
 }
 
-template <class R> using I = v::bits_of<R>;
 template <class R> NEPA_INLINE R parity(R t) { return v::from_bits<R>(v::shl32<31>(v::bits(t))); }
 
 // Width 1: lanes 1 to 3 of the results are zero.
@@ -182,8 +181,8 @@ template <bool Reg, Cls C> struct core {
             const R qq = ((cp * t.sh) + (t.sl + (rl * g))) + (sp * g);
             return s2 + (err + qq);
         };
-        const I<R> ks = v::iand(rd.k, ld<I<R>>(c.idx));
-        const I<R> kc = v::iand(v::add32(rd.k, ld<I<R>>(c.quarter)), ld<I<R>>(c.idx));
+        const v::bits_of<R> ks = v::iand(rd.k, ld<v::bits_of<R>>(c.idx));
+        const v::bits_of<R> kc = v::iand(v::add32(rd.k, ld<v::bits_of<R>>(c.quarter)), ld<v::bits_of<R>>(c.idx));
         const R ls = v::bxor(at(trig::f32::entry<R>(c.BP, ks)), v::band(x, ld<R>(c.sign)));
         const R lc = at(trig::f32::entry<R>(c.BP, kc));
         s = own_lanes<W>(v::if_then_else(fl, ls, s));

@@ -192,9 +192,8 @@ template <bool Reg> struct full : core<Reg, Cls::full> {
             const R e1 = (t.sh - s1) + p1;
             return (acc + e1) + s2;
         };
-        using I = v::bits_of<R>;
-        const I ks = v::iand(rd.k, ld<I>(c.idx));
-        const I kc = v::iand(v::add64(rd.k, ld<I>(c.quarter)), ld<I>(c.idx));
+        const v::bits_of<R> ks = v::iand(rd.k, ld<v::bits_of<R>>(c.idx));
+        const v::bits_of<R> kc = v::iand(v::add64(rd.k, ld<v::bits_of<R>>(c.quarter)), ld<v::bits_of<R>>(c.idx));
         const R ls = v::bxor(at(trig::f64::entry<R>(c.BP, ks)), v::band(x, ld<R>(c.sign)));
         const R lc = at(trig::f64::entry<R>(c.BP, kc));
         s = own_sine<W, Reg>(v::if_then_else(fl, ls, s));

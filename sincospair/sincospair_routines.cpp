@@ -8,7 +8,6 @@
 #include "sincospair/sincospair_routines.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/status.h"
 #include "sincos/trig_routine.h"
@@ -19,14 +18,12 @@ namespace {
 
 using namespace trig_routine;
 
-template <class T> NEPA_INLINE void put(T* p, T v) { memcpy(p, &v, sizeof(T)); }
-
 // Sine and cosine of a finite xd.
 template <int Id> NEPA_INLINE void finite(double xd, double& s, double& c) {
-    const int e = int(u(xd) >> 52) & 0x7ff;
+    const int e = int(bits(xd) >> 52) & 0x7ff;
     if (e <= 770) {
         s = (xd * 0x1p+55 - xd) * 0x1p-55;
-        c = 1.0 - f(u(xd) & 0x7fffffffffffffffull);
+        c = 1.0 - from_bits<double>(bits(xd) & 0x7fffffffffffffffull);
         return;
     }
     const Reduced w = reduce<Id>(xd, e, 0u);
@@ -36,7 +33,7 @@ template <int Id> NEPA_INLINE void finite(double xd, double& s, double& c) {
 
 template <int Id> NEPA_INLINE int routine64(const double* px, double* ps, double* pc) {
     const double x = *px;
-    const uint64_t b = u(x);
+    const uint64_t b = bits(x);
     if ((b & 0x7ff0000000000000ull) == 0x7ff0000000000000ull) {
         const bool inf = (b & 0x000fffffffffffffull) == 0;
         const double v = inf ? x * 0.0 : x * x;
@@ -45,7 +42,7 @@ template <int Id> NEPA_INLINE int routine64(const double* px, double* ps, double
         return inf ? domain : ok;
     }
     if (x == 0.0) {  // the sine keeps the zero's sign
-        memcpy(ps, px, 8);
+        copy(ps, px);
         put(pc, 1.0);
         return ok;
     }
@@ -58,8 +55,7 @@ template <int Id> NEPA_INLINE int routine64(const double* px, double* ps, double
 
 template <int Id> NEPA_INLINE int routine32(const float* px, float* ps, float* pc) {
     const float x = *px;
-    uint32_t b;
-    memcpy(&b, &x, 4);
+    const uint32_t b = bits(x);
     if ((b & 0x7f800000u) == 0x7f800000u) {
         const bool inf = (b & 0x007fffffu) == 0;
         const float v = inf ? float(double(x) * 0.0) : x * x;
@@ -68,7 +64,7 @@ template <int Id> NEPA_INLINE int routine32(const float* px, float* ps, float* p
         return inf ? domain : ok;
     }
     if (x == 0.0f) {
-        memcpy(ps, px, 4);
+        copy(ps, px);
         put(pc, 1.0f);
         return ok;
     }

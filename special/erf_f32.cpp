@@ -21,10 +21,9 @@ namespace nepa::fam {
 namespace erf_f32 {
 
 
-template <class R> using B = v::bits_of<R>;
 
 // Rows {first, second} of 8-byte entries at the indices in the lanes of j.
-template <class R> NEPA_INLINE void rows(const void* t, B<R> j, R& first, R& second) {
+template <class R> NEPA_INLINE void rows(const void* t, v::bits_of<R> j, R& first, R& second) {
     v::gather_pairs(t, v::shl32<3>(j), first, second);
 }
 
@@ -101,7 +100,7 @@ template <Cls C> struct erf<float, C> {
         const R s = a + ld<R>(c.K);
         const R xj = s - ld<R>(c.K);
         R E, D;
-        rows<R>(c.T, v::sub32(v::bits(s), ld<B<R>>(c.K)), E, D);
+        rows<R>(c.T, v::sub32(v::bits(s), ld<v::bits_of<R>>(c.K)), E, D);
         const R d = a - xj;
         const R m = v::min(d, ax);                 // a NaN comes back here
         R u;
@@ -138,7 +137,7 @@ template <Cls C> struct erfc<float, C> {
         const R M = v::bor(ld<R>(c.floor), sx);
         const R s = a + ld<R>(c.K);
         const R xj = s - ld<R>(c.K);
-        const B<R> j = v::sub32(v::bits(s), ld<B<R>>(c.K));
+        const v::bits_of<R> j = v::sub32(v::bits(s), ld<v::bits_of<R>>(c.K));
         const R d = v::max(a, ld<R>(c.floor)) - xj;
         const R t = xj * d;
         R P;

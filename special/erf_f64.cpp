@@ -20,7 +20,6 @@ namespace nepa::fam {
 
 namespace erf_f64 {
 
-template <class R> using B = v::bits_of<R>;
 
 // 16-byte entries {first, second} at the indices in the low 32-bit words of
 // the lanes of s (lanes 0-1 of the gathered words for two f64 lanes, 0-3

@@ -10,6 +10,7 @@
 // exp(-y^2), rounded to f32 once at the end.
 #include "special/special_routines.h"
 
+#include "frame/exp_core.h"
 #include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -19,14 +20,13 @@ namespace nepa::special {
 
 namespace {
 
-
-// A value the compiler cannot see through, so that the operations on it
-// (and the flags they raise) stay in the code.
-NEPA_INLINE double tiny_squared() { const double t = opaque(f64_of(0x0010000000000001ull)); return t * t; }
+// The square of the double just above the smallest normal, which rounds to
+// +0: underflow and inexact, raised at run time.
+NEPA_INLINE double tiny_squared() { const double t = opaque(from_bits<double>(0x0010000000000001ull)); return t * t; }
 
 // Veltkamp's split: hi has at most 26 significant bits, hi + lo = a exactly.
 NEPA_INLINE void split(double a, double& hi, double& lo) {
-    const double C = f64_of(0x41a0000002000000ull);  // 2^27 + 1
+    const double C = from_bits<double>(0x41a0000002000000ull);  // 2^27 + 1
     const double p = C * a;
     hi = p - (p - a);
     lo = a - hi;
@@ -48,13 +48,15 @@ constexpr approx::Poly row13_record() {
     approx::Poly p = approx::f64("erfc f32 routine, row 13", approx::Fn::erfcx, 0x1.106fe0a31b715p+3 - 12,
                                  0x1.4a09e667f3bcdp+3 - 12)
         .arg(12, 1).relative("2.255734039073474e-20");
-    for (int i = 0; i < 6; ++i) p = p.v(f64_of(ROW13[1 + 2 * i]), i).v(f64_of(ROW13[2 + 2 * i]), i);
-    for (int i = 6; i < 16; ++i) p = p.v(f64_of(ROW13[7 + i]), i);
+    for (int i = 0; i < 6; ++i) p = p.v(from_bits<double>(ROW13[1 + 2 * i]), i).v(from_bits<double>(ROW13[2 + 2 * i]), i);
+    for (int i = 6; i < 16; ++i) p = p.v(from_bits<double>(ROW13[7 + i]), i);
     return p;
 }
 constexpr approx::Poly row13_poly = row13_record();
 // 2^(j/64) as {high part of 26 bits, low part}.
 constexpr uint64_t POW2[128] = {NEPA_POW2_TRUNC26_64};
+// The exponential's reduction and polynomial (frame/exp_core.h).
+constexpr ExpCore EXP{};
 
 // erfc(y) for the arguments of row 13, as a double before the final rounding.
 double erfc_row13(double y) {
@@ -94,33 +96,26 @@ double erfc_row13(double y) {
     split(y, y_h, y_l);
     const double m = (y_h * y_h) * -1.0;
     const double e = (y_l * y_l + y_h * y_l) + y_h * y_l;
-    const double S52 = f64_of(0x4338000000000000ull);
-    const double N = f64_of(0x40571547652b82feull) * m + S52;
-    const double n = N - S52;
-    const int32_t ni = int32_t(uint32_t(bits(N)));
-    const int j = ni & 63, fe = ni >> 6;
-    const double r1 = m - f64_of(0x3f862e42fefa0000ull) * n;
-    const double b = (-n) * f64_of(0x3d1cf79abc9e3b3aull);
-    const double r_hi = r1 + b;
-    const double t1 = r1 - r_hi;
-    const double r_lo = (b + t1) + (r1 - (r_hi + t1));
+    // The reduction of m by multiples of ln 2/64 with r = r1 - n L2 carried
+    // in two parts, then e^(r - e) - 1 on their leading sum.
+    const ExpReduced x = exp_reduce(EXP, m);
+    const int j = x.N & 63, fe = x.N >> 6;
+    const double b = (-x.n) * EXP.L2;
+    const double r_hi = x.r;  // r1 + b
+    const double t1 = x.r1 - r_hi;
+    const double r_lo = (b + t1) + (x.r1 - (r_hi + t1));
     const double g = -1.0 * e;
     const double s_hi = r_hi + g;
     const double t2 = r_hi - s_hi;
     const double s_lo = (g + t2) + (r_hi - (s_hi + t2));
     const double e_lo = r_lo + s_lo;
-    double Q = f64_of(0x3f56c16a1c2a3ffdull) * s_hi + f64_of(0x3f8111123aaf20d3ull);
-    Q = Q * s_hi + f64_of(0x3fa5555555558fccull);
-    Q = Q * s_hi + f64_of(0x3fc55555555548f8ull);
-    Q = Q * s_hi + 0.5;
-    Q = Q * s_hi;
-    Q = Q * s_hi;
+    const double Q = expm1_tail(EXP, s_hi);
     const double E_hi = s_hi + Q;
     const double E_lo = (Q - E_hi) + s_hi;
     double E_hh, E_hl;
     split(E_hi, E_hh, E_hl);
     const double E_t = (E_lo + E_hl) + e_lo;
-    const double T_hi = f64_of(POW2[2 * j]), T_lo = f64_of(POW2[2 * j + 1]);
+    const double T_hi = from_bits<double>(POW2[2 * j]), T_lo = from_bits<double>(POW2[2 * j + 1]);
     const double z = T_hi * E_hh;
     const double G_hi = T_hi + z;
     const double G_p = (T_lo * E_t + E_t * T_hi) + E_hh * T_lo;
@@ -132,7 +127,7 @@ double erfc_row13(double y) {
     const double G_t = G_lo + G_hl;
     const double H_hi = R_hh * G_hh;
     const double H_lo = (G_t * R_t + G_t * R_hh) + G_hh * R_t;
-    const double scale = f64_of(uint64_t((fe + 1023) & 0x7ff) << 52);
+    const double scale = from_bits<double>(uint64_t((fe + 1023) & 0x7ff) << 52);
     return (H_lo + H_hi) * scale;
 }
 
@@ -143,37 +138,28 @@ double erfc_row13(double y) {
 // interval (8.513657 and below, negative x included) the default NaN with
 // status 1.
 int erfcf_special(const float* px, float* pr) {
-    uint32_t xb;
-    memcpy(&xb, px, 4);
+    const uint32_t xb = get_bits(px);
+    const float xf = *px;
     if ((xb & 0x7f800000u) == 0x7f800000u) {
-        if (xb == 0xff800000u) { const float two = 2.0f; memcpy(pr, &two, 4); return ok; }
-        float x;
-        memcpy(&x, px, 4);
-        const float r = (xb & 0x007fffffu) ? opaque(x) * x : 0.0f;
-        memcpy(pr, &r, 4);
+        if (xb == 0xff800000u) { put(pr, 2.0f); return ok; }
+        put(pr, (xb & 0x007fffffu) ? opaque(xf) * xf : 0.0f);
         return ok;
     }
-    float xf;
-    memcpy(&xf, px, 4);
     const double x0 = double(xf);
-    if (!(f64_of(0x40241bbf700dc3fbull) > x0)) {
-        const float r = float(tiny_squared());
-        memcpy(pr, &r, 4);
+    if (!(from_bits<double>(0x40241bbf700dc3fbull) > x0)) {
+        put(pr, float(tiny_squared()));
         return underflow;
     }
     const double y = x0 < 0 ? -x0 : x0;
     double v = y + 1.0;
     v = v * v;
     v = v * v;
-    const int k = int((bits(v) >> 52) & 0x7ff) - 1023;
+    const int k = exp_field(v) - 1023;
     if (k != 13 || x0 < 0) {
-        const double z = opaque(0.0);
-        const float r = float(z / z);
-        memcpy(pr, &r, 4);
+        put(pr, float(default_nan<double>()));
         return domain;
     }
-    const float r = float(erfc_row13(y));
-    memcpy(pr, &r, 4);
+    put(pr, float(erfc_row13(y)));
     return ok;
 }
 
@@ -181,24 +167,21 @@ int erfcf_special(const float* px, float* pr) {
 // the kernels never pass, -infinity gives 2 and every finite x below the
 // bound the default NaN with status 1.
 int erfc_special(const double* px, double* pr) {
-    uint64_t xb;
-    memcpy(&xb, px, 8);
-    double x;
-    memcpy(&x, px, 8);
+    const uint64_t xb = get_bits(px);
+    const double x = *px;
     double r;
     int st = ok;
     if ((xb & 0x7ff0000000000000ull) == 0x7ff0000000000000ull) {
         if (xb & 0x000fffffffffffffull) r = opaque(x) * x;
         else r = (xb >> 63) ? 2.0 : 0.0;
-    } else if (!(f64_of(0x403b39dc41e48bfdull) > x)) {
+    } else if (!(from_bits<double>(0x403b39dc41e48bfdull) > x)) {
         r = tiny_squared();
         st = underflow;
     } else {
-        const double z = opaque(0.0);
-        r = z / z;
+        r = default_nan<double>();
         st = domain;
     }
-    memcpy(pr, &r, 8);
+    put(pr, r);
     return st;
 }
 

@@ -32,10 +32,6 @@ namespace nepa::special {
 
 namespace {
 
-
-NEPA_INLINE void putf(float* r, float v) { memcpy(r, &v, 4); }
-NEPA_INLINE float nanf0() { const float z = opaque(0.0f); return z / z; }
-
 // ===========================================================================
 // tgamma
 struct TgammaConsts {
@@ -89,7 +85,7 @@ constexpr TgammaConsts TG{};
 // half bit (the lowest significand bit).
 NEPA_INLINE float floor_f32(float a, float& n) {
     if (a >= 4194304.0f) {
-        n = f32_of(bits(a) & ~1u);
+        n = from_bits<float>(bits(a) & ~1u);
         return n;
     }
     n = (opaque(12582912.0f) + a) - 12582912.0f;
@@ -100,40 +96,37 @@ NEPA_INLINE float floor_f32(float a, float& n) {
 
 int tgammaf_special(const float* px, float* pr) {
     const auto& c = TG;
-    uint32_t xb;
-    memcpy(&xb, px, 4);
-    float x;
-    memcpy(&x, px, 4);
+    const uint32_t xb = get_bits(px);
+    const float x = *px;
     const uint32_t ab = xb & 0x7fffffffu;
     const int E = int(ab >> 23);
     const bool neg = xb >> 31;
     if (E == 255) {
-        if (ab > 0x7f800000u) { putf(pr, opaque(x) + x); return ok; }
-        if (neg) { putf(pr, nanf0()); return domain; }
-        putf(pr, x);
+        if (ab > 0x7f800000u) { put(pr, opaque(x) + x); return ok; }
+        if (neg) { put(pr, default_nan<float>()); return domain; }
+        put(pr, x);
         return ok;
     }
-    if (ab == 0) { putf(pr, 1.0f / opaque(x)); return pole; }
+    if (ab == 0) { put(pr, 1.0f / opaque(x)); return pole; }
     if (ab <= 0x00200000u) {
         const float big = opaque(neg ? -0x1p100f : 0x1p100f);
-        putf(pr, big * 0x1p100f);
+        put(pr, big * 0x1p100f);
         return overflow;
     }
-    float a;
-    memcpy(&a, &ab, 4);
+    const float a = from_bits<float>(ab);
     float n = 0, m = 0;
     if (neg) {
-        if (E >= 150) { putf(pr, nanf0()); return domain; }
+        if (E >= 150) { put(pr, default_nan<float>()); return domain; }
         m = floor_f32(a, n);
-        if (a == m) { putf(pr, nanf0()); return domain; }
+        if (a == m) { put(pr, default_nan<float>()); return domain; }
         if (x < -43.0f) {
             const bool odd = int32_t(m) & 1;  // exact: m < 2^23
             const float t = opaque(odd ? 0x1p-100f : -0x1p-100f);
-            putf(pr, t * 0x1p-100f);
+            put(pr, t * 0x1p-100f);
             return underflow;
         }
     } else if (double(x) >= 35.04010009765625) {
-        putf(pr, opaque(0x1p100f) * 0x1p100f);
+        put(pr, opaque(0x1p100f) * 0x1p100f);
         return overflow;
     }
     double s = 0;
@@ -188,7 +181,7 @@ int tgammaf_special(const float* px, float* pr) {
         else if (a < 1.0f) r = -1.0 / (s * R);
         else r = 1.0 / ((s * double(a)) * R);
     }
-    putf(pr, float(r));
+    put(pr, float(r));
     return ok;
 }
 
@@ -289,7 +282,7 @@ struct LgammaConsts {
     };
 };
 
-NEPA_INLINE double clear_lo32(double v) { return f64_of(bits(v) & 0xffffffff00000000ull); }
+NEPA_INLINE double clear_lo32(double v) { return from_bits<double>(bits(v) & 0xffffffff00000000ull); }
 
 // P(u) = E(u^2) + u O(u^2) in extended arithmetic; E and O by Horner in u^2.
 template <int N> NEPA_INLINE ld interval_poly(const double (&c)[N], ld u) {
@@ -321,8 +314,8 @@ template <int Copy> struct LgammaF32 {
             if (v == 1.0) return 0.0;
             const double f = v - 1.0;
             const double z = f * f;
-            const double a = (f64_of(c.nw_a) * z + f64_of(c.nw_b)) * z;
-            const double b = (f64_of(c.nw_c) * z - 0.5) * f;
+            const double a = (from_bits<double>(c.nw_a) * z + from_bits<double>(c.nw_b)) * z;
+            const double b = (from_bits<double>(c.nw_c) * z - 0.5) * f;
             return (a + b) * f + f;
         }
         // Near 1, |f| < 2^-6, where the series in f holds to the last bit
@@ -335,23 +328,23 @@ template <int Copy> struct LgammaF32 {
             const double q = fh * fh;
             const double qh = clear_lo32(q);
             const double ql = (q - qh) + (fh * fl + (fh + fl) * fl);
-            const double A = (((f64_of(c.n1_a[0]) * z + f64_of(c.n1_a[1])) * z + f64_of(c.n1_a[2])) * z + f64_of(c.n1_a[3])) * f;
-            const double B = (((f64_of(c.n1_b[0]) * z + f64_of(c.n1_b[1])) * z + f64_of(c.n1_b[2])) * z + f64_of(c.n1_b[3])) * z;
+            const double A = (((from_bits<double>(c.n1_a[0]) * z + from_bits<double>(c.n1_a[1])) * z + from_bits<double>(c.n1_a[2])) * z + from_bits<double>(c.n1_a[3])) * f;
+            const double B = (((from_bits<double>(c.n1_b[0]) * z + from_bits<double>(c.n1_b[1])) * z + from_bits<double>(c.n1_b[2])) * z + from_bits<double>(c.n1_b[3])) * z;
             const double R = (A + B) * z;
             return (fh - 0.5 * qh) + ((fl + R) + (-0.5 * ql));
         }
         const double e = double(int((hi >> 20) & 0x7ff) - 1023);
         const int i = int((hi >> 12) & 0xff);
-        const double m = f64_of((bits(v) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
+        const double m = from_bits<double>((bits(v) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
         const double mh = clear_lo32(m), ml = m - mh;
-        const double r = double(f32_of(c.RCP[i]));
+        const double r = double(from_bits<float>(c.RCP[i]));
         const double u = mh * r - 1.0;
         const double w0 = ml * r;
         const double s = u + w0;
         const double w = s * s;
-        const double P = ((f64_of(c.tb[0]) * w + f64_of(c.tb[1])) * w - 0.5) * w + ((f64_of(c.tb[2]) * w + f64_of(c.tb[3])) * s) * w;
-        const double low = (w0 + P) + (e * f64_of(c.ln2_lo) + f64_of(c.LOG[2 * i]));
-        const double high = (e * f64_of(c.ln2_hi) + f64_of(c.LOG[2 * i + 1])) + u;
+        const double P = ((from_bits<double>(c.tb[0]) * w + from_bits<double>(c.tb[1])) * w - 0.5) * w + ((from_bits<double>(c.tb[2]) * w + from_bits<double>(c.tb[3])) * s) * w;
+        const double low = (w0 + P) + (e * from_bits<double>(c.ln2_lo) + from_bits<double>(c.LOG[2 * i]));
+        const double high = (e * from_bits<double>(c.ln2_hi) + from_bits<double>(c.LOG[2 * i + 1])) + u;
         return high + low;
     }
 
@@ -369,7 +362,7 @@ template <int Copy> struct LgammaF32 {
         if (yd >= 4.0) return binade(int((bits(yd) >> 52) & 0x7ff) - 1025, y);
         if (yd >= 1.75) return interval_poly(c.I3, y);
         if (yd >= 1.5) return interval_poly(c.I2, y);
-        if (yd >= 1.25) return interval_poly(c.I1, y - ld(f64_of(c.x0)));
+        if (yd >= 1.25) return interval_poly(c.I1, y - ld(from_bits<double>(c.x0)));
         return interval_poly(c.I0, y);
     }
     // x rounded to the nearest integral value, ties to even (exact).
@@ -380,14 +373,14 @@ template <int Copy> struct LgammaF32 {
         if (E >= 127) {
             const int sh = 150 - E;  // fraction bits below the units bit
             const uint32_t fm = (1u << sh) - 1;
-            const float T = f32_of(b & ~fm);
+            const float T = from_bits<float>(b & ~fm);
             const uint32_t g = b & fm, half = 1u << (sh - 1);
             const bool odd = (b >> sh) & 1;
             if (g > half || (g == half && odd)) return (b >> 31) ? T - 1.0f : T + 1.0f;
             return T;
         }
-        const float z = f32_of(b & 0x80000000u);
-        if (E == 126) return (b & 0x7fffffffu) > 0x3f000000u ? f32_of((b & 0x80000000u) | 0x3f800000u) : z;
+        const float z = from_bits<float>(b & 0x80000000u);
+        if (E == 126) return (b & 0x7fffffffu) > 0x3f000000u ? from_bits<float>((b & 0x80000000u) | 0x3f800000u) : z;
         return z;
     }
     // x rounded up to an integral value (exact).
@@ -407,25 +400,24 @@ template <int Copy> struct LgammaF32 {
     // The whole routine; sign receives the sign of Gamma.
     NEPA_INLINE static int run(const float* px, float* pr, int32_t& sign) {
         const auto& c = blk();
-        uint32_t xb;
-        memcpy(&xb, px, 4);
-        const float x = f32_of(xb);
+        const uint32_t xb = get_bits(px);
+        const float x = from_bits<float>(xb);
         const uint32_t ab = xb & 0x7fffffffu;
         sign = 1;
-        if (ab >= 0x7f800000u) { putf(pr, opaque(x) * x); return ok; }
+        if (ab >= 0x7f800000u) { put(pr, opaque(x) * x); return ok; }
         if (ab == 0) {
             if (xb >> 31) sign = -1;
-            putf(pr, 1.0f / opaque(0.0f));
+            put(pr, 1.0f / opaque(0.0f));
             return pole;
         }
         ld res;
         if (!(xb >> 31)) {
             if (ab >= 0x7c44af8eu) {
-                const double o = opaque(f64_of(c.ovf));
-                putf(pr, float(o * o));
+                const double o = opaque(from_bits<double>(c.ovf));
+                put(pr, float(o * o));
                 return overflow;
             }
-            if (x == 1.0f || x == 2.0f) { putf(pr, 0.0f); return ok; }
+            if (x == 1.0f || x == 2.0f) { put(pr, 0.0f); return ok; }
             const ld X = x;
             if (x >= 8192.0f) res = ((X - 0.5L) * ld(log(double(x))) + c.C) - X;
             else if (x >= 4.0f) res = binade(int(ab >> 23) - 129, X);
@@ -433,10 +425,10 @@ template <int Copy> struct LgammaF32 {
             else if (x >= 1.0f) res = core(X);
             else res = core(X + 1.0L) - ld(log(double(x)));
         } else {
-            if (x == rint(x)) { putf(pr, 1.0f / opaque(0.0f)); return pole; }
+            if (x == rint(x)) { put(pr, 1.0f / opaque(0.0f)); return pole; }
             const int ci = _mm_cvttss_si32(_mm_set_ss(ceil(x)));  // SSE2 truncation
             sign = (ci & 1) ? 1 : -1;
-            const float a = f32_of(ab);
+            const float a = from_bits<float>(ab);
             bool done = false;
             if (a >= 2.0f && a < 4.0f) {
                 const float jj = ((-2.5f - opaque(x)) + 12582912.0f);
@@ -468,20 +460,20 @@ template <int Copy> struct LgammaF32 {
                 const ld af = f < 0 ? -f : f;
                 if (a < 8192.0f) {
                     const ld v = w * w;
-                    const ld A = (((ld(f64_of(c.s[8])) * v + ld(f64_of(c.s[6]))) * v + ld(f64_of(c.s[4]))) * v + ld(f64_of(c.s[2]))) * v;
-                    const ld B = ((ld(f64_of(c.s[7])) * v + ld(f64_of(c.s[5]))) * v + ld(f64_of(c.s[3]))) * v + ld(f64_of(c.s[1]));
+                    const ld A = (((ld(from_bits<double>(c.s[8])) * v + ld(from_bits<double>(c.s[6]))) * v + ld(from_bits<double>(c.s[4]))) * v + ld(from_bits<double>(c.s[2]))) * v;
+                    const ld B = ((ld(from_bits<double>(c.s[7])) * v + ld(from_bits<double>(c.s[5]))) * v + ld(from_bits<double>(c.s[3]))) * v + ld(from_bits<double>(c.s[1]));
                     const ld S = A + w * B;
                     res = ((-ld(log(double(-x))) - core(-ld(x))) - S) - ld(log(double(af)));
                 } else {
-                    ld S = f64_of(c.s[8]);
-                    for (int i = 7; i >= 1; --i) S = S * w + ld(f64_of(c.s[i]));
+                    ld S = from_bits<double>(c.s[8]);
+                    for (int i = 7; i >= 1; --i) S = S * w + ld(from_bits<double>(c.s[i]));
                     S = S * w;
                     res = ((((ld(x) - 0.5L) * ld(log(double(-x))) - c.C) - ld(x)) - S) - ld(log(double(af)));
                 }
             }
         }
         const float out = float(res);  // the one rounding, by the store
-        putf(pr, out);
+        put(pr, out);
         return ok;
     }
 };
@@ -491,20 +483,19 @@ template <int Copy> const LgammaConsts LgammaF32<Copy>::K{};
 } // namespace
 
 int lgammaf_special(const float* x, float* r) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF32<0>::run(x, r, sign);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        return LgammaF32<0>::run(x, r, sign);
+    });
 }
 
 int lgammarf_special(const float* x, float* r, int32_t* s) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF32<1>::run(x, r, sign);
-    memcpy(s, &sign, 4);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        const int st = LgammaF32<1>::run(x, r, sign);
+        memcpy(s, &sign, 4);
+        return st;
+    });
 }
 
 } // namespace nepa::special

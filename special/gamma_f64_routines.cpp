@@ -24,10 +24,7 @@ namespace nepa::special {
 
 namespace {
 
-
 using ld = long double;
-
-NEPA_INLINE void putd(double* r, double v) { memcpy(r, &v, 8); }
 
 // An x87 extended value from its sign-and-exponent word and significand.
 constexpr ld ext(uint16_t se, uint64_t sig) {
@@ -134,7 +131,7 @@ NEPA_INLINE ld poly15(const ld (&p)[16], ld f) {
 // 2^51 on a is an integer or a half-integer, and the floor clears the half
 // bit (the lowest significand bit).
 NEPA_INLINE double floor_abs(double a) {
-    if (a >= 0x1p51) return f64_of(bits(a) & ~1ull);
+    if (a >= 0x1p51) return from_bits<double>(bits(a) & ~1ull);
     const double S52 = 0x1.8p+52;
     double n = (opaque(a) + S52) - S52;
     if (n > a) n = n - 1.0;
@@ -150,49 +147,48 @@ NEPA_INLINE bool odd_int(double n) {
 
 NEPA_INLINE int tgamma_body(const double* px, double* pr) {
     const auto& c = TG64;
-    uint64_t xb;
-    memcpy(&xb, px, 8);
-    const double x = f64_of(xb);
+    const uint64_t xb = get_bits(px);
+    const double x = from_bits<double>(xb);
     const uint64_t ab = xb & 0x7fffffffffffffffull;
     const bool neg = xb >> 63;
     const double S52 = 0x1.8p+52;
     if ((ab >> 52) == 0x7ff) {
         if (xb == 0xfff0000000000000ull) {
             const double z = opaque(0.0);
-            putd(pr, -z / z);
+            put(pr, -z / z);
             return domain;
         }
-        putd(pr, opaque(x) + x);
+        put(pr, opaque(x) + x);
         return ok;
     }
-    if (ab == 0) { putd(pr, 1.0 / opaque(x)); return pole; }
+    if (ab == 0) { put(pr, 1.0 / opaque(x)); return pole; }
     if (ab <= 0x0004000000000000ull) {
         const double big = opaque(neg ? -0x1p+1000 : 0x1p+1000);
-        putd(pr, big * 0x1p+1000);
+        put(pr, big * 0x1p+1000);
         return overflow;
     }
-    const double a = f64_of(ab);
+    const double a = from_bits<double>(ab);
     double n = 0;
     if (neg) {
         if ((ab >> 52) >= 0x433) {
             const double z = opaque(0.0);
-            putd(pr, z / z);
+            put(pr, z / z);
             return domain;
         }
         n = floor_abs(a);
         if (a == n) {
             const double z = opaque(0.0);
-            putd(pr, z / z);
+            put(pr, z / z);
             return domain;
         }
         if (x < -185.0) {
             const double g = opaque(odd_int(n) ? 0x1p-1000 : -0x1p-1000);
-            putd(pr, g * 0x1p-1000);
+            put(pr, g * 0x1p-1000);
             return ok;
         }
     } else if (x >= 0x1.573fae561f648p+7) {
         const double h = opaque(0x1p+1000);
-        putd(pr, h * h);
+        put(pr, h * h);
         return overflow;
     }
     ld s = 0;
@@ -244,17 +240,14 @@ NEPA_INLINE int tgamma_body(const double* px, double* pr) {
         if (a < 1.0) res = neg ? -1.0L / (s * P) : P / A;
         else res = neg ? 1.0L / ((s * A) * P) : P;
     }
-    putd(pr, double(res));  // the one rounding to f64
+    put(pr, double(res));  // the one rounding to f64
     return ok;
 }
 
 } // namespace
 
 int tgamma_special(const double* x, double* r) {
-    const Precision64 pc;
-    const int st = tgamma_body(x, r);
-    pc.restore();
-    return st;
+    return at_precision64([&] { return tgamma_body(x, r); });
 }
 
 } // namespace nepa::special
@@ -526,14 +519,14 @@ template <int Copy> struct LgammaF64 {
         const ld S32 = ld(0x1.8p+32);
         const ld mh = (S32 + m) - S32;
         const ld ml = m - mh;
-        const ld r = ld(f32_of(c.R[j]));
+        const ld r = ld(from_bits<float>(c.R[j]));
         const ld uh = r * mh - 1.0L;
         const ld u = uh + r * ml;
         const ld w = u * u;
         const ld P = (w * (c.g[3] + w * (c.g[5] + w * c.g[7]))) * u + w * (c.g[2] + w * (c.g[4] + w * c.g[6]));
         const ld N = ld(n);
-        const ld high = uh + (N * c.ln2_hi + ld(f64_of(c.T[2 * j])));
-        const ld low = (r * ml + P) + (N * c.ln2_lo + ld(f64_of(c.T[2 * j + 1])));
+        const ld high = uh + (N * c.ln2_hi + ld(from_bits<double>(c.T[2 * j])));
+        const ld low = (r * ml + P) + (N * c.ln2_lo + ld(from_bits<double>(c.T[2 * j + 1])));
         return low + high;
     }
 
@@ -572,7 +565,7 @@ template <int Copy> struct LgammaF64 {
         if (zd >= 0.875) return central(c.P1, z - 1.0L, false);
         return 0.0L;
     }
-    NEPA_INLINE static double ldexp_pow2(int e) { return f64_of(uint64_t(e + 1023) << 52); }
+    NEPA_INLINE static double ldexp_pow2(int e) { return from_bits<double>(uint64_t(e + 1023) << 52); }
 
     // Stirling's series for a >= 512, without ln Gamma's sign conventions:
     // ((x - 1/2) ln a + C) - x + r (r^2 (-1/360) + 1/12), r = 1/x (x = +-a).
@@ -585,16 +578,15 @@ template <int Copy> struct LgammaF64 {
 
     NEPA_INLINE static int body(const double* px, double* pr, int32_t& sign) {
         const auto& c = blk();
-        uint64_t xb;
-        memcpy(&xb, px, 8);
-        const double x = f64_of(xb);
+        const uint64_t xb = get_bits(px);
+        const double x = from_bits<double>(xb);
         const uint64_t ab = xb & 0x7fffffffffffffffull;
         const double S52 = 0x1.8p+52;
         sign = 1;
-        if ((ab >> 52) == 0x7ff) { putd(pr, opaque(x) * x); return ok; }
+        if ((ab >> 52) == 0x7ff) { put(pr, opaque(x) * x); return ok; }
         if (ab == 0) {
             if (xb >> 63) sign = -1;
-            putd(pr, 1.0 / opaque(0.0));
+            put(pr, 1.0 / opaque(0.0));
             return pole;
         }
         const ld X_ = x;
@@ -602,10 +594,10 @@ template <int Copy> struct LgammaF64 {
         if (!(xb >> 63)) {
             if (x > 0x1.754d9278b51a7p+1014) {
                 const double o = opaque(0x1.fffffffffffffp+1023);
-                putd(pr, o * o);
+                put(pr, o * o);
                 return overflow;
             }
-            if (x == 1.0) { putd(pr, 0.0); return ok; }
+            if (x == 1.0) { put(pr, 0.0); return ok; }
             if (x >= 512.0) {
                 const ld l = log(X_), r = 1.0L / X_;
                 res = (((X_ - 0.5L) * l + c.C) - X_) + r * ((r * r) * ld(c.m360) + c.twelfth);
@@ -615,10 +607,10 @@ template <int Copy> struct LgammaF64 {
                 res = core(X_ + 1.0L) - log(X_);
             }
         } else {
-            const double a = f64_of(ab);
+            const double a = from_bits<double>(ab);
             // a pole where x is an integer (every a >= 2^52 is one)
             if ((ab >> 52) >= 0x433 || floor_abs(a) == a) {
-                putd(pr, 1.0 / opaque(0.0));
+                put(pr, 1.0 / opaque(0.0));
                 return pole;
             }
             const double n = floor_abs(a);  // ceil(x) = -n
@@ -682,7 +674,7 @@ template <int Copy> struct LgammaF64 {
                 }
             }
         }
-        putd(pr, double(res));  // the one rounding to f64
+        put(pr, double(res));  // the one rounding to f64
         return ok;
     }
 };
@@ -692,20 +684,19 @@ template <int Copy> const LgammaF64Consts LgammaF64<Copy>::K = make_lgamma();
 } // namespace
 
 int lgamma_special(const double* x, double* r) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF64<0>::body(x, r, sign);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        return LgammaF64<0>::body(x, r, sign);
+    });
 }
 
 int lgammar_special(const double* x, double* r, int32_t* s) {
-    const Precision64 pc;
-    int32_t sign;
-    const int st = LgammaF64<1>::body(x, r, sign);
-    memcpy(s, &sign, 4);
-    pc.restore();
-    return st;
+    return at_precision64([&] {
+        int32_t sign;
+        const int st = LgammaF64<1>::body(x, r, sign);
+        memcpy(s, &sign, 4);
+        return st;
+    });
 }
 
 } // namespace nepa::special

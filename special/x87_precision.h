@@ -32,4 +32,13 @@ struct Precision64 {
     }
 };
 
+// body() at 64-bit precision, the caller's control word back after it (and
+// so after every store body makes).
+template <class Body> NEPA_INLINE int at_precision64(Body body) {
+    const Precision64 pc;
+    const int st = body();
+    pc.restore();
+    return st;
+}
+
 } // namespace nepa::special

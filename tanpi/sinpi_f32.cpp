@@ -28,14 +28,11 @@
 #include "tanpi/tanpi.h"
 
 #include "frame/frame.h"
+#include "tanpi/pi_fraction.h"
 
 namespace nepa::fam {
 
 namespace pitrig_f32 {
-
-using v::bits;
-using v::from_bits;
-
 
 // One block per function and class; sinpi has no use for the half.
 template <bool Cos, Cls C> struct block {
@@ -71,19 +68,7 @@ template <bool Cos, Cls C> struct path {
     // sin(pi f) for the nearest integer n of a (or of a + 1/2), with the
     // parity of n on y and, in sinpi, the sign bit sx of x on the result.
     template <class R> NEPA_INLINE static R eval(R a, R sx) {
-        R vs, fr;
-        if constexpr (Cos) {
-            const R t = a + ld<R>(c.half);
-            vs = t + ld<R>(c.S);
-            const R n = vs - ld<R>(c.S);
-            const R m = n - ld<R>(c.half);
-            fr = a - m;
-        } else {
-            vs = a + ld<R>(c.S);
-            const R n = vs - ld<R>(c.S);
-            fr = a - n;
-        }
-        const R par = from_bits<R>(v::shl32<31>(bits(vs)));
+        const auto [fr, par] = pitrig::fraction<Cos>(a, c.half, c.S);
         const R y = fr * ld<R>(c.pi);
         const R z = y * y;
         const R s = v::bxor(y, par);

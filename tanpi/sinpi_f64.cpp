@@ -20,14 +20,11 @@
 // written, nothing fused.  Relational compares use the signalling predicates
 // on 128-bit registers and the quiet ones on 256-bit registers.
 #include "frame/frame.h"
+#include "tanpi/pi_fraction.h"
 
 namespace nepa::fam {
 
 namespace pitrig_f64 {
-
-using v::bits;
-using v::from_bits;
-
 
 template <bool Cos, Cls C> struct block {
     Row mag = row64(0x7fffffffffffffffull);
@@ -74,19 +71,7 @@ template <bool Cos, Cls C> struct path {
             sx = v::andn(v::cmp<_CMP_EQ_OQ>(v::band(a, em), em), sx);
         }
         a = a - ((sp + a) - sp);
-        R t, fr;
-        if constexpr (Cos) {
-            const R u = a + ld<R>(c.half);
-            t = u + ld<R>(c.S);
-            const R n = t - ld<R>(c.S);
-            const R m = n - ld<R>(c.half);
-            fr = a - m;
-        } else {
-            t = a + ld<R>(c.S);
-            const R n = t - ld<R>(c.S);
-            fr = a - n;
-        }
-        const R par = from_bits<R>(v::shl64<63>(bits(t)));
+        const auto [fr, par] = pitrig::fraction<Cos>(a, c.half, c.S);
         const R y = v::bxor(ld<R>(c.pi) * fr, par);
         const R z = y * y;
         R p;

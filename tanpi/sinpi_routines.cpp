@@ -3,8 +3,8 @@
 // only from a vector whose period reduction ran); both get the quiet NaN
 // 0x7fffffff, whatever the sign or payload of the argument.
 #include <stdint.h>
-#include <string.h>
 
+#include "frame/scalar.h"
 #include "frame/status.h"
 #include "tanpi/tanpi.h"
 
@@ -16,15 +16,8 @@ namespace {
 // the f32 has one; the result is the double 0x7fffffffffffffff rounded to
 // f32, 0x7fffffff, written as its bit pattern (never through the x87 stack).
 inline int pi_nan(const float* x, float* r) {
-    float xf;
-    memcpy(&xf, x, 4);
-    const double d = double(xf);
-    uint64_t b;
-    memcpy(&b, &d, 8);
-    if ((b & 0x7ff0000000000000ull) == 0x7ff0000000000000ull) {
-        const uint32_t q = 0x7fffffffu;
-        memcpy(r, &q, 4);
-    }
+    const double d = double(*x);
+    if ((bits(d) & 0x7ff0000000000000ull) == 0x7ff0000000000000ull) put_bits(r, 0x7fffffffu);
     return 0;
 }
 

@@ -96,13 +96,12 @@ template <class T, Cls C, class Rc = tantab::HwRcp> struct path {
     using E = elem<T>;
 
     template <class R> NEPA_INLINE static R fast(R x) {
-        using I = v::bits_of<R>;
         const R a = v::band(x, ld<R>(c.mag));
         const R sp = v::band(v::cmp_rel<_CMP_LT_OQ>(a, ld<R>(c.periods)), ld<R>(c.S_periods));
         const R r = x - ((sp + x) - sp);
         const R u = ld<R>(c.S_steps) + r;
-        const I ub = v::bits(u);
-        const I idx = v::iand(ub, ld<I>(c.imask));
+        const v::bits_of<R> ub = v::bits(u);
+        const v::bits_of<R> idx = v::iand(ub, ld<v::bits_of<R>>(c.imask));
         const R par = v::band(v::from_bits<R>(E::parity(ub)), ld<R>(c.sign));
         const R b = u - ld<R>(c.S_steps);
         const R fr = r - b;

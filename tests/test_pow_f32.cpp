@@ -10,6 +10,7 @@
 #include <random>
 
 #include "pow/pow.h"
+#include "pow/pow_routine_common.h"
 #include "pow_tables.h"
 #include "tests/pow_eval.h"
 #include "tools/accuracy/ulp.h"
@@ -49,6 +50,40 @@ TEST(PowF32Tables, RoutineTellingRows) {
     EXPECT_EQ(pr(E, 0, 1), std::pair(0x3f80b1eeu, 0xb3b02666u));
     EXPECT_EQ(pr(E, 0, 64), std::pair(0x3fb504f4u, 0xb3cc0622u));
     EXPECT_EQ(pr(E, 0, 127), std::pair(0x3ffe9e12u, 0xb3a38470u));
+}
+
+// The integer class of y that the f32 and f64 routines share (2 even, 1 odd,
+// 0 not an integer, zeros, infinities and NaN included), against fmod on
+// the edge values and on patterns spread over every exponent.
+template <class T> int class_of(T y) {
+    if (!isfinite(y) || y == 0 || y != trunc(y)) return 0;
+    return fmod(fabs(y), T(2)) == 1 ? 1 : 2;
+}
+template <class T> void check_int_class(const std::vector<T>& ys) {
+    for (T y : ys) {
+        for (T v : {y, -y}) EXPECT_EQ(powroot::int_class(v), class_of(v)) << v;
+    }
+}
+TEST(PowRoutines, IntegerClass) {
+    const float m24 = 0x1p24f, m23 = 0x1p23f;
+    check_int_class<float>({0.0f, 0x1p-149f, 0x1p-126f, 0.5f, 0x1.fffffep-1f, 1, 0x1.000002p+0f, 1.5f, 2, 3, 4, 5, 6, 7, 8.5f,
+                            m23 - 1, m23 - 0.5f, m23, m23 + 1, m23 + 2, m23 + 3, m24 - 1, m24, m24 + 2, 0x1p31f, 0x1p127f,
+                            0x1.fffffep127f, INFINITY, NAN, f32(0x7f800001)});
+    const double d52 = 0x1p52, d53 = 0x1p53;
+    check_int_class<double>({0.0, 0x1p-1074, 0x1p-1022, 0.5, 0x1.fffffffffffffp-1, 1, 0x1.0000000000001p+0, 1.5, 2, 3, 4, 5,
+                             d52 - 1, d52 - 0.5, d52, d52 + 1, d52 + 2, d52 + 3, d53 - 1, d53, d53 + 2, 0x1p63, 0x1p1023,
+                             0x1.fffffffffffffp1023, INFINITY, NAN, from_bits<double>(0x7ff0000000000001ull)});
+    std::vector<float> fs;
+    for (uint64_t b = 0; b < 0x80000000u; b += 4093) fs.push_back(f32(uint32_t(b)));
+    std::vector<double> ds;
+    std::mt19937_64 g(17);
+    for (int i = 0; i < 200000; ++i) {
+        // exponents around the integers' range, the fraction cut at a random bit
+        const uint64_t e = uint64_t(1023 - 4 + int(g() % 62)), cut = g() % 53;
+        ds.push_back(from_bits<double>(e << 52 | (g() & 0x000fffffffffffffull & ~((1ull << cut) - 1))));
+    }
+    check_int_class(fs);
+    check_int_class(ds);
 }
 
 // The routines called directly: results and statuses.

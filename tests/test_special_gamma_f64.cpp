@@ -377,7 +377,7 @@ TEST(LgammaF64, LogarithmAndTables) {
         const double hi = D(c.T[2 * j]), lo = D(c.T[2 * j + 1]);
         EXPECT_EQ(hi, ldexp(nearbyint(ldexp(hi, 48)), -48)) << j;
         EXPECT_EQ(D(c.T[2 * j]) , D(c.T[2 * j] & ~((1ull << 12) - 1))) << j;  // 40 bits
-        mpfr_set_flt(a, f32_of(c.R[j]), MPFR_RNDN);
+        mpfr_set_flt(a, from_bits<float>(c.R[j]), MPFR_RNDN);
         mpfr_log(a, a, MPFR_RNDN);
         mpfr_neg(a, a, MPFR_RNDN);
         mpfr_set_d(b, hi, MPFR_RNDN);
