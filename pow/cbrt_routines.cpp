@@ -111,8 +111,8 @@ constexpr cbrt_consts cd{};
 constexpr auto cbrt_poly = approx::f64("cbrt f64 routine", approx::Fn::pow1p, -1.0 / 32, 0.0138)
     .arg(0, -1).power(-2, 3).relative("3.380091895962008e-20")
     .x(0).v(cd.h, 1).v(cd.l, 1)
-    .vs(2, 1, f64_of(cd.c[0]), f64_of(cd.c[1]), f64_of(cd.c[2]), f64_of(cd.c[3]), f64_of(cd.c[4]), f64_of(cd.c[5]),
-        f64_of(cd.c[6]), f64_of(cd.c[7]), f64_of(cd.c[8]), f64_of(cd.c[9]), f64_of(cd.c[10]));
+    .vs(2, 1, from_bits<double>(cd.c[0]), from_bits<double>(cd.c[1]), from_bits<double>(cd.c[2]), from_bits<double>(cd.c[3]), from_bits<double>(cd.c[4]), from_bits<double>(cd.c[5]),
+        from_bits<double>(cd.c[6]), from_bits<double>(cd.c[7]), from_bits<double>(cd.c[8]), from_bits<double>(cd.c[9]), from_bits<double>(cd.c[10]));
 
 NEPA_INLINE double split27(double a) { return (cd.C27 * a) - ((cd.C27 * a) - a); }
 
