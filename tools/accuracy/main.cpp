@@ -19,9 +19,14 @@
 //   --markdown=FILE  also write the table as Markdown
 //   --summary=FILE   write one line per function and element type, tab-separated:
 //                    the full-precision combination's name, the stem, the element
-//                    type, the classes measured, the largest error of the
-//                    full-precision exports and their bound, and whether every
-//                    measured export of the function and type is within its bound
+//                    type, the classes measured, the largest known error of the
+//                    full-precision exports, what found it (sample, exhaustive
+//                    sweep, long run) and at which input, the largest error of
+//                    this run's sample, their bound, and whether every measured
+//                    export of the function and type is within its bound
+//   --records=DIR    with --summary: the largest errors recorded by the
+//                    exhaustive sweeps and long runs in DIR/*.md
+//                    (tools/accuracy/records.h) count as known errors too
 //   --plot=FILE      write "x ulp" for every input of the first selected export
 //   --failures       list only exports that fail or whose widths disagree
 // The exit status is 1 when an export with a bound leaves it, or when the
@@ -37,6 +42,7 @@
 #include <vector>
 
 #include "tools/accuracy/measure.h"
+#include "tools/accuracy/records.h"
 
 using namespace nepa;
 using namespace nepa::acc;
@@ -44,12 +50,6 @@ using namespace nepa::acc;
 namespace {
 
 std::string short_name(const abi::Export& x) { return x.name.substr(abi::kExportPrefix.size()); }
-std::string combo_name(const abi::Export& x) {
-    std::string n = short_name(x);
-    const std::string w = std::to_string(x.width);
-    const size_t at = n.size() - strlen(cls_suffix(x.cls)) - w.size();
-    return n.substr(0, at) + n.substr(at + w.size());
-}
 
 bool selected(const abi::Export& x, const std::vector<std::string>& sel) {
     if (sel.empty()) return true;
@@ -65,6 +65,7 @@ struct Summary {
     std::string classes;  // the classes measured, in list order
     bool have_full = false;
     double full_max = 0;  // the largest error of the full-precision exports
+    std::string full_at;  // and its input
     Bound full_bound;
     bool ok = true;       // every measured export within its bound, widths agreeing
 };
@@ -74,7 +75,7 @@ struct Summary {
 int main(int argc, char** argv) {
     Options o;
     std::vector<std::string> sel;
-    std::string md_path, plot_path, summary_path, filter;
+    std::string md_path, plot_path, summary_path, records_dir, filter;
     bool failures_only = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         else if (const char* v = val("--seed=")) o.seed = strtoull(v, nullptr, 0);
         else if (const char* v = val("--markdown=")) md_path = v;
         else if (const char* v = val("--summary=")) summary_path = v;
+        else if (const char* v = val("--records=")) records_dir = v;
         else if (const char* v = val("--filter=")) filter = v;
         else if (const char* v = val("--plot=")) plot_path = v;
         else if (const char* v = val("--range=")) {
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
             if (!o.have_range) { fprintf(stderr, "bad --range\n"); return 2; }
         } else if (a == "-h" || a == "--help") {
             printf("usage: nepa_accuracy [--smoke] [--scale=X] [--exhaustive] [--range=LO:HI] [--threads=N] [--seed=N]\n"
-                   "                     [--filter=TEXT] [--markdown=FILE] [--summary=FILE] [--plot=FILE] [--failures]\n"
+                   "                     [--filter=TEXT] [--markdown=FILE] [--summary=FILE] [--records=DIR]\n"
+                   "                     [--plot=FILE] [--failures]\n"
                    "                     [all | stem | combination | export ...]\n");
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -161,7 +164,10 @@ int main(int argc, char** argv) {
             failed += !ok;
             sum.ok &= ok;
             if (s.x->cls == Cls::full) {
-                sum.full_max = sum.have_full ? std::max(sum.full_max, s.max_ulp) : s.max_ulp;
+                if (!sum.have_full || s.max_ulp > sum.full_max) {
+                    sum.full_max = s.max_ulp;
+                    sum.full_at = show_input(sig, s.worst);
+                }
                 sum.full_bound = s.bound;
                 sum.have_full = true;
             }
@@ -190,6 +196,17 @@ int main(int argc, char** argv) {
     printf("\n%d exports measured, %d failing, %d without a reference (%.1f s)\n", exports, failed, no_ref, secs);
     if (md) fclose(md);
     if (!summary_path.empty()) {
+        // The largest recorded error of each function and type.
+        std::map<std::pair<std::string, Elem>, Record> recorded;
+        if (!records_dir.empty()) {
+            const Records rs = read_records(records_dir, xs);
+            for (const auto& e : rs.errors) fprintf(stderr, "%s\n", e.c_str());
+            if (!rs.errors.empty()) return 2;
+            for (const Record& r : rs.rows) {
+                auto [it, fresh] = recorded.emplace(std::make_pair(r.stem, r.type), r);
+                if (!fresh && r.max > it->second.max) it->second = r;
+            }
+        }
         FILE* f = fopen(summary_path.c_str(), "w");
         if (!f) { perror(summary_path.c_str()); return 2; }
         // The element types of a stem side by side: f32 first.
@@ -200,9 +217,20 @@ int main(int argc, char** argv) {
         });
         for (const auto& k : order) {
             const Summary& m = sums[k];
-            fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\n", m.combo.empty() ? "-" : m.combo.c_str(), k.first.c_str(), elem_name(k.second),
-                    m.classes.c_str(), m.have_full ? show_ulp(m.full_max).c_str() : "-", m.have_full ? m.full_bound.text().c_str() : "-",
-                    m.ok ? "yes" : "NO");
+            // The largest known error: the sample's, or a record's above it.
+            std::string known = "-", by = "-", at = "-";
+            if (m.have_full) {
+                known = show_ulp(m.full_max), by = "sample";
+                if (m.full_max > 0) at = m.full_at;
+                auto r = recorded.find(k);
+                if (r != recorded.end() && r->second.max >= m.full_max) {
+                    known = r->second.figure, by = r->second.source;
+                    at = r->second.at.empty() ? "-" : r->second.at;
+                }
+            }
+            fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", m.combo.empty() ? "-" : m.combo.c_str(), k.first.c_str(),
+                    elem_name(k.second), m.classes.c_str(), known.c_str(), by.c_str(), at.c_str(),
+                    m.have_full ? show_ulp(m.full_max).c_str() : "-", m.have_full ? m.full_bound.text().c_str() : "-", m.ok ? "yes" : "NO");
         }
         fclose(f);
     }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tools/abi/batch.h"
+#include "tools/abi/names.h"
 #include "tools/accuracy/ulp.h"
 
 namespace nepa::acc {
@@ -496,6 +497,13 @@ std::vector<std::vector<const abi::Export*>> group(const std::vector<abi::Export
         g.back().push_back(&x);
     }
     return g;
+}
+
+std::string combo_name(const abi::Export& x) {
+    std::string n = x.name.substr(abi::kExportPrefix.size());
+    const std::string w = std::to_string(x.width);
+    const size_t at = n.size() - strlen(cls_suffix(x.cls)) - w.size();
+    return n.substr(0, at) + n.substr(at + w.size());
 }
 
 std::string show_input(const SigDesc& sig, const Input& in) {

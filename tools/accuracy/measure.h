@@ -66,6 +66,10 @@ ComboResult measure(const std::vector<const abi::Export*>& xs, const Options& o)
 // The exports of the list grouped by combination, in list order.
 std::vector<std::vector<const abi::Export*>> group(const std::vector<abi::Export>& xs);
 
+// An export's name without the prefix and the width ("expf", "sqrt_native"):
+// its combination.
+std::string combo_name(const abi::Export& x);
+
 std::string show_input(const SigDesc& sig, const Input& in);
 std::string show_ulp(double u);
 
