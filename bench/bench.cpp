@@ -19,9 +19,23 @@
 // return: the two loops' own costs stand side by side.
 //
 // After the runs it prints, per combination and width, ns/element and the
-// ratio to each peer (ours / peer: below 1 is faster), and the cost of the
-// width-16 adapter: width 16 against width 8 per element, the calling loop's
-// own cost (the same loop calling a bare return) taken off (target +10 % at most).
+// ratio to each peer (ours / peer: below 1 is faster), the kernel's own time
+// (ours less the calling loop alone, inside each round) and whether the kernel
+// is at the call floor, and the cost of the width-16 adapter: width 16 against
+// width 8 per element, the calling loop's own cost (the same loop calling a
+// bare return) taken off (target +10 % at most).
+//
+// The call floor: a kernel of an instruction or two takes no measurable time
+// beyond the call that the calling loop makes anyway (its few instructions run
+// in the shadow of the loop's loads, stores, call and return), and its ratio
+// to a peer called from another loop then compares the two loops, not the
+// kernels.  A kernel is marked as at the call floor where its own time (the
+// median over the rounds of ours less the calling loop alone, both taken in
+// the round) is no more than the loop's noise, the interquartile range of the
+// calling loop alone over the same rounds.  One-sided: a kernel alone below
+// zero (ours timed faster than the loop calling a bare return, as it is at
+// times) is at the floor too.
+#include <gnu/libc-version.h>
 #include <immintrin.h>
 #include <math.h>
 #include <sleef.h>
@@ -44,6 +58,12 @@ using namespace nepa;
 namespace {
 
 constexpr int kElems = 512;  // elements per pass: in cache at every width
+
+#if defined(__clang__)
+const char* const kCompiler = __VERSION__;
+#else
+const char* const kCompiler = "GCC " __VERSION__;
+#endif
 
 struct Rng {
     uint64_t s = 0x1234567;
@@ -103,13 +123,6 @@ const std::map<std::string, LibmPeer>& libm_peers() {
         return r;
     }();
     return m;
-}
-
-std::string combo_name(const abi::Export& x) {
-    std::string n = x.name.substr(strlen("__ocl_nepa_w5_"));
-    const std::string w = std::to_string(x.width);
-    const size_t at = n.size() - strlen(acc::cls_suffix(x.cls)) - w.size();
-    return n.substr(0, at) + n.substr(at + w.size());
 }
 
 // Arguments of kElems lanes in the fast-path range of the stem.
@@ -206,7 +219,7 @@ int main(int argc, char** argv) {
     };
     for (const auto& grp : acc::group(xs)) {
         const abi::Export& x0 = *grp[0];
-        const std::string name = combo_name(x0);
+        const std::string name = acc::combo_name(x0);
         const acc::Ref* r = acc::find_ref(x0.stem);
         const auto lanes = lane_args(x0, r, g);  // drawn for every combination: the same lanes with any filter
         if (!opt.wanted(name)) continue;
@@ -275,22 +288,25 @@ int main(int argc, char** argv) {
 
     using bench::fmt_ns;
     using bench::fmt_ratio;
-    bench::Table t{{"combination", "width", "ours ns/elem", "one flagged lane", "calling loop alone", "SLEEF u10", "SLEEF u10 in our loop",
-                    "C loop alone", "SLEEF u35", "libm", "ours / u10", "ours / u10 in our loop", "ours / u35", "ours / libm"}, {}};
+    bench::Table t{{"combination", "width", "ours ns/elem", "one flagged lane", "calling loop alone", "kernel alone", "call floor",
+                    "SLEEF u10", "SLEEF u10 in our loop", "C loop alone", "SLEEF u35", "libm", "ours / u10", "ours / u10 in our loop",
+                    "ours / u35", "ours / libm"}, {}};
     bench::Table ad{{"combination", "width 8 ns/elem", "width 16 ns/elem", "width 8 kernel alone", "width 16 kernel alone",
                      "width 16 / width 8, kernels alone", "within 10 %"}, {}};
     for (const Combo& c : combos) {
-        for (int w : {1, 4, 8, 16}) {
-            if (c.ours[w] < 0) continue;
-            t.rows.push_back({"`" + c.name + "`", std::to_string(w), fmt_ns(R.ns(c.ours[w])), fmt_ns(R.ns(c.flagged[w])), fmt_ns(R.ns(c.loop[w])),
-                              fmt_ns(R.ns(c.u10)), fmt_ns(R.ns(c.u10_batch)), fmt_ns(R.ns(c.c_loop)), fmt_ns(R.ns(c.u35)), fmt_ns(R.ns(c.libm)),
-                              fmt_ratio(R.ratio(c.ours[w], c.u10)), fmt_ratio(R.ratio(c.ours[w], c.u10_batch)), fmt_ratio(R.ratio(c.ours[w], c.u35)),
-                              fmt_ratio(R.ratio(c.ours[w], c.libm))});
-        }
         // The kernels' own time: the calling loop's cost (the same loop with a
         // target that only returns) taken off, inside each round.
-        if (c.ours[8] < 0 || c.ours[16] < 0) continue;
         auto alone = [&](int w) { return R.over(c.ours[w], [&](int r) { return R.ns(c.ours[w], r) - std::max(0.0, R.ns(c.loop[w], r)); }); };
+        for (int w : {1, 4, 8, 16}) {
+            if (c.ours[w] < 0) continue;
+            const bench::Stats k = alone(w), l = R.ns(c.loop[w]);
+            const bool at_floor = k.ok() && l.ok() && k.med <= l.q3 - l.q1;
+            t.rows.push_back({"`" + c.name + "`", std::to_string(w), fmt_ns(R.ns(c.ours[w])), fmt_ns(R.ns(c.flagged[w])), fmt_ns(R.ns(c.loop[w])),
+                              bench::fmt_spread(k), k.ok() ? (at_floor ? "yes" : "no") : "-", fmt_ns(R.ns(c.u10)), fmt_ns(R.ns(c.u10_batch)),
+                              fmt_ns(R.ns(c.c_loop)), fmt_ns(R.ns(c.u35)), fmt_ns(R.ns(c.libm)), fmt_ratio(R.ratio(c.ours[w], c.u10)),
+                              fmt_ratio(R.ratio(c.ours[w], c.u10_batch)), fmt_ratio(R.ratio(c.ours[w], c.u35)), fmt_ratio(R.ratio(c.ours[w], c.libm))});
+        }
+        if (c.ours[8] < 0 || c.ours[16] < 0) continue;
         const bench::Stats n8 = alone(8), n16 = alone(16);
         const bench::Stats q = R.over(c.ours[8], [&](int r) {
             const double a = R.ns(c.ours[8], r) - std::max(0.0, R.ns(c.loop[8], r)), b = R.ns(c.ours[16], r) - std::max(0.0, R.ns(c.loop[16], r));
@@ -309,13 +325,19 @@ int main(int argc, char** argv) {
           " elements, every lane on the fast path; `one flagged lane`: one NaN lane per vector, at a lane that moves "
           "from call to call. `ours` is called through its convention by the batch loop of `tools/abi` (per call: load "
           "the argument registers and copy the stack image, call, store the result registers); `calling loop alone` is "
-          "that loop, the same images, calling a bare return. The peers: SLEEF's AVX kernels (`u10`: the 1.0-ulp form, "
+          "that loop, the same images, calling a bare return; `kernel alone` is ours less the calling loop alone, taken inside "
+          "each round (median [quartiles], ns per element), and `call floor` marks the kernels indistinguishable from the "
+          "bare call: a kernel alone no more than the calling loop's own noise, the interquartile range of the calling loop "
+          "alone over the same rounds (or below zero); the ratios of such a row to the peers measure the loops, not the "
+          "kernel. The peers: SLEEF's AVX kernels (`u10`: the 1.0-ulp form, "
           "or the exact or 0.5-ulp form where SLEEF has only that; `u35`: the 3.5-ulp form) and glibc's scalar libm, "
           "each called in a C loop (load, call, store), on the same elements; `C loop alone` is SLEEF's C loop calling "
           "a bare return. `SLEEF u10 in our loop` is SLEEF's u10 kernel called by our batch loop with the images of our "
           "width-8 (f32) / width-4 (f64) export, the same instructions that call ours at that width: `ours / u10 in our "
           "loop` compares the kernels without the difference between the two loops. " +
-          bench::ratio_note(R) + "\n\n" + t.md();
+          bench::ratio_note(R) + "\n\nPeers: SLEEF " + std::to_string(SLEEF_VERSION_MAJOR) + "." + std::to_string(SLEEF_VERSION_MINOR) + "." +
+          std::to_string(SLEEF_VERSION_PATCHLEVEL) + " (its header's version), glibc " + gnu_get_libc_version() +
+          " (the C library's own report at run time); the compiler of this build: " + kCompiler + ".\n\n" + t.md();
     md += "\n### Width-16 adapter cost\n\nPer element, width 16 against width 8 (target: at most 10 % more), each with the "
           "calling loop's own cost taken off inside each round; median over the rounds of the table above [quartiles].\n\n" +
           ad.md();

@@ -699,6 +699,14 @@ inline std::string fmt_ratio(const Stats& s) {
     return b;
 }
 
+// A figure in ns that may be negative (a difference), with its quartiles.
+inline std::string fmt_spread(const Stats& s) {
+    if (!s.ok()) return "-";
+    char b[64];
+    snprintf(b, sizeof b, "%.3f [%.3f, %.3f]", s.med, s.q1, s.q3);
+    return b;
+}
+
 // A markdown table.
 struct Table {
     std::vector<std::string> head;
