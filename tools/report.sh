@@ -41,17 +41,29 @@ cmake --build build --target nepa_w5 nepa_accuracy_tool nepa_bench >/dev/null
 
 out=build/report
 mkdir -p "$out" docs
-build/tools/nepa_accuracy "${acc_opts[@]}" --markdown="$out/accuracy.md" --summary="$out/summary.tsv" > "$out/accuracy.txt" || true
+
+# The peers' versions and the compiler, for the report's header.
+pkg_version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "(version unknown)"; }
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/CMakeCache.txt)
+cxx_version=$("$cxx" --version | head -n 1)
+# (the largest errors recorded by the exhaustive sweeps and long runs count
+# with the sample's: tools/accuracy/records.h)
+status=0
+build/tools/nepa_accuracy "${acc_opts[@]}" --records=docs/sweeps --markdown="$out/accuracy.md" --summary="$out/summary.tsv" \
+  > "$out/accuracy.txt" || status=$?
+if [ "$status" -gt 1 ]; then echo "report.sh: the accuracy tool failed (status $status)" >&2; exit 1; fi
 tail -n 1 "$out/accuracy.txt"
 if [ "$bench" = 1 ]; then
   build/bench/nepa_bench "${bench_opts[@]}" --markdown="$out/speed.md" --rounds="$rounds" --quiet > "$out/speed.txt" 2>&1
 fi
 
 # The summary: a row per function and element type from the accuracy tool's
-# summary, with the speed of the full-precision combination against SLEEF's
-# u10 form and glibc (f32 at width 8, f64 at width 4): the speed table's
-# ratio columns (medians of the ratios taken inside each round, with their
-# quartiles), found by their headers.  Also writes the plot's data.
+# summary (the largest known error, what found it and where, the bound), with
+# the speed of the full-precision combination against SLEEF's u10 form, in
+# SLEEF's C loop and in our calling loop, and against glibc (f32 at width 8,
+# f64 at width 4), and whether that export is at the call floor: the speed
+# table's columns (ratios: medians of the ratios taken inside each round, with
+# their quartiles), found by their headers.  Also writes the plot's data.
 speed_md=""
 [ "$bench" = 1 ] && speed_md="$out/speed.md"
 awk -F'\t' -v speed="$speed_md" -v dat="$out/speed_ratios.dat" '
@@ -69,27 +81,38 @@ BEGIN {
         if (h ~ /^combination/) ic = i
         else if (h == "width") iw = i
         else if (h == "ours / u10") iu = i
+        else if (h == "ours / u10 in our loop") ib = i
         else if (h == "ours / libm") il = i
+        else if (h == "call floor") ifl = i
       }
-      if (!(ic && iw && iu && il)) { print "report.sh: the speed table has no columns for the summary" > "/dev/stderr"; exit 1 }
+      if (!(ic && iw && iu && ib && il && ifl)) { print "report.sh: the speed table has no columns for the summary" > "/dev/stderr"; exit 1 }
       continue
     }
     if (c[2] ~ /^-+$/) continue
     k = c[ic] "|" c[iw]
-    u10[k] = c[iu]; lm[k] = c[il]
+    u10[k] = c[iu]; batch[k] = c[ib]; lm[k] = c[il]; flr[k] = c[ifl]
   }
   printf "" > dat
 }
+# summary.tsv: combination, stem, type, classes, largest known error, found by,
+# at, the largest error of the sample, bound, all within their bounds
 {
   w = $3 == "f32" ? 8 : $3 == "f64" ? 4 : 0
   k = $1 "|" w
   ru = (w && (k in u10)) ? u10[k] : "-"
+  rb = (w && (k in batch)) ? batch[k] : "-"
   rl = (w && (k in lm)) ? lm[k] : "-"
-  row = "| `" $2 "` | " $3 " | " $4 " | " $5 " | " $6 " | " $7 " |"
-  if (speed != "") row = row " " ru " | " rl " |"
+  fl = (w && (k in flr)) ? flr[k] : "-"
+  by = $6
+  if ($7 != "-") by = by " at " $7
+  if ($6 != "sample" && $6 != "-") by = by "; sample " $8
+  gsub(/\|/, "\\|", by)
+  row = "| `" $2 "` | " $3 " | " $4 " | " $5 " | " by " | " $9 " | " $10 " |"
+  if (speed != "") row = row " " ru " | " rb " | " rl " | " fl " |"
   print row
-  pu = ru; sub(/ .*/, "", pu); pl = rl; sub(/ .*/, "", pl)
-  if (pu != "-" || pl != "-") printf "\"%s %s\" %s %s\n", $2, $3, pu, pl >> dat
+  pu = ru; sub(/ .*/, "", pu); pb = rb; sub(/ .*/, "", pb); pl = rl; sub(/ .*/, "", pl)
+  label = $2 " " $3 (fl == "yes" ? " (call floor)" : "")
+  if (pu != "-" || pb != "-" || pl != "-") printf "\"%s\" %s %s %s\n", label, pu, pb, pl >> dat
 }' "$out/summary.tsv" > "$out/summary.md"
 
 if [ "$bench" = 1 ] && [ -s "$out/speed_ratios.dat" ]; then
@@ -97,7 +120,7 @@ if [ "$bench" = 1 ] && [ -s "$out/speed_ratios.dat" ]; then
   gnuplot <<GP
 set terminal pngcairo size 1800,650 noenhanced
 set output "docs/plots/speed_ratios.png"
-set title "Time per element of ours against SLEEF's AVX u10 form and glibc's libm (f32 at width 8, f64 at width 4)"
+set title "Time per element of ours against SLEEF's AVX u10 form (in its C loop and in our calling loop) and glibc's libm (f32 at width 8, f64 at width 4; call floor: ours indistinguishable from the bare call)"
 set xlabel "function and element type"
 set ylabel "time of ours / time of the peer (log scale; below 1: ours is faster)"
 set logscale y
@@ -106,8 +129,9 @@ set xtics rotate by 90 right font ",8"
 set offsets 0.5, 0.5, graph 0.05, graph 0.05
 set grid ytics
 set key above
-plot "$out/speed_ratios.dat" using 0:2:xtic(1) with points pt 7 ps 1.2 title "ours / SLEEF u10", \
-     "" using 0:3 with points pt 5 ps 1.0 title "ours / glibc", \
+plot "$out/speed_ratios.dat" using 0:2:xtic(1) with points pt 7 ps 1.2 title "ours / SLEEF u10, C loops", \
+     "" using 0:3 with points pt 6 ps 1.2 title "ours / SLEEF u10, both in our calling loop", \
+     "" using 0:4 with points pt 5 ps 1.0 title "ours / glibc", \
      1 with lines dt 2 lc rgb "black" notitle
 GP
 fi
@@ -151,24 +175,35 @@ fi
   echo "Generated by \`tools/report.sh\` on $(date -u +%Y-%m-%d) at commit $(git rev-parse --short HEAD)"
   echo "on $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//') ($(nproc) cores)."
   echo
+  echo "Peers: SLEEF $(pkg_version libsleef3:i386) (the Debian package \`libsleef3:i386\`), glibc $(pkg_version libc6:i386)"
+  echo "(\`libc6:i386\`); the library, the accuracy tool and the benchmarks built by \`$cxx\` ($cxx_version)."
+  echo
   echo "## Summary"
   echo
   echo "One row per function and element type (for conversions, the floating-point side): the classes built;"
-  echo "the largest error in ulps against MPFR of the full-precision exports over all their widths, and their bound"
-  echo "(\`cr\`: correctly rounded or exact); whether every export of the function and type, every class and width,"
-  echo "is within its bound with its widths agreeing."
+  echo "the largest known error in ulps against MPFR of the full-precision exports over all their widths, and what"
+  echo "found it: this run's sample (the accuracy section below), or an exhaustive sweep (every input) or long run"
+  echo "(millions of arguments) recorded in \`docs/sweeps/\` (the last section) where that found more, with the input"
+  echo "as it gives it and this run's sample beside it; their bound (\`cr\`: correctly rounded or exact); whether every"
+  echo "export of the function and type, every class and width, is within its bound in this run with its widths agreeing."
   if [ "$bench" = 1 ]; then
-    echo "Speed: the time per element of the full-precision export over that of SLEEF's AVX u10 form (or its exact"
-    echo "or 0.5-ulp form where SLEEF has only that) and over that of glibc's scalar libm, f32 at width 8 and f64"
-    echo "at width 4; below 1 is faster. The per-export tables follow."
+    echo "Speed, f32 at width 8 and f64 at width 4, below 1 is faster: the time per element of the full-precision export"
+    echo "over that of SLEEF's AVX u10 form (or its exact or 0.5-ulp form where SLEEF has only that), each in its own"
+    echo "calling loop (\`C loops\`: ours through the batch loop of \`tools/abi\`, SLEEF's from a C loop), which compares"
+    echo "the kernels together with the two loops; the same with SLEEF's kernel called by our batch loop on the same"
+    echo "register images (\`our loop\`: the kernels alone, where the convention lets SLEEF's kernel be called so; \`-\`"
+    echo "elsewhere); and over glibc's scalar libm in a C loop. \`call floor\`: \`yes\` where our kernel is"
+    echo "indistinguishable from the bare call, its own time (ours less our calling loop calling a bare return, in"
+    echo "each round) no more than that loop's round-to-round spread (interquartile range): such a kernel takes the"
+    echo "calling loop's time, and its ratios measure the loops, not the kernel. The per-export tables follow."
   fi
   echo
   if [ "$bench" = 1 ]; then
-    echo "| function | type | classes | largest error, full precision (ulps) | bound | all within their bounds | ours / SLEEF u10 | ours / glibc |"
-    echo "|---|---|---|---|---|---|---|---|"
+    echo "| function | type | classes | largest known error, full precision (ulps) | found by | bound | all within their bounds | ours / SLEEF u10, C loops | ours / SLEEF u10, our loop | ours / glibc | call floor |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|"
   else
-    echo "| function | type | classes | largest error, full precision (ulps) | bound | all within their bounds |"
-    echo "|---|---|---|---|---|---|"
+    echo "| function | type | classes | largest known error, full precision (ulps) | found by | bound | all within their bounds |"
+    echo "|---|---|---|---|---|---|---|"
   fi
   cat "$out/summary.md"
   if [ "$bench" = 1 ] && [ -s "$out/speed_ratios.dat" ]; then
