@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
     static std::vector<std::unique_ptr<abi::Replay>> replays;
     static std::vector<std::unique_ptr<abi::Export>> copies;
     static std::vector<std::vector<std::vector<uint8_t>>> keep;
-    static std::vector<std::vector<uint8_t>> outs;
+    static std::vector<std::vector<abi::Bytes64>> arrays;  // the C loops' element arrays
+    static std::vector<abi::Bytes64> outs;
     bench::Rounds R;
     std::vector<Combo> combos;
     Rng g;
@@ -247,11 +248,13 @@ int main(int argc, char** argv) {
         if (all_fp) {
             const bool f64 = x0.elem == Elem::f64;
             const int na = x0.sig.nin;
-            // The lanes as arrays of elements, and a result array.
-            keep.push_back(lanes);
+            // The lanes as arrays of elements, and a result array, on 64-byte
+            // boundaries as the batch loop's images are.
+            arrays.emplace_back();
+            for (const auto& b : lanes) arrays.back().emplace_back(b.begin(), b.end());
             static std::vector<std::vector<const void*>> ptrs;
             ptrs.emplace_back();
-            for (auto& b : keep.back()) ptrs.back().push_back(b.data());
+            for (auto& b : arrays.back()) ptrs.back().push_back(b.data());
             const void* const* a = ptrs.back().data();
             outs.emplace_back(size_t(kElems) * 8 + 64);
             void* o = outs.back().data();

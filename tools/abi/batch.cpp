@@ -9,7 +9,7 @@ namespace {
 int round16(int n) { return (n + 15) & ~15; }
 
 struct Images {
-    std::vector<uint8_t> regs, stack, res, ptr;
+    Bytes64 regs, stack, res, ptr;
     int stack_bytes = 0;
     uint32_t variant = 0;
 };

@@ -11,6 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <new>
 #include <vector>
 
 #include "tools/abi/call.h"
@@ -43,6 +44,22 @@ namespace nepa::abi {
 
 constexpr int kOutRecord = 144;  // bytes per call in the out array (136 used)
 
+// Bytes that start on a 64-byte boundary.  The loop's images and its result
+// slot are kept so: where the allocator happens to put a buffer would
+// otherwise decide whether the loop's loads and stores cross cache lines, or
+// a page (a 32-byte result store at 4080 mod 4096 makes the loop itself about
+// three times slower), and so the cost of the loop from one prepared run to
+// the next.
+template <class T> struct Align64 {
+    using value_type = T;
+    Align64() = default;
+    template <class U> Align64(const Align64<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
+    friend bool operator==(const Align64&, const Align64&) { return true; }
+};
+using Bytes64 = std::vector<uint8_t, Align64<uint8_t>>;
+
 // Calls x once per lane group: args[i] holds the i-th argument of all calls,
 // each call's vector at its storage size (width 3 as 4 lanes), calls after one
 // another.  Returns per call the result vectors (outs[k], storage size each)
@@ -64,7 +81,7 @@ public:
 private:
     const Export* x_;
     size_t calls_;
-    std::vector<uint8_t> regs_, stack_, out_, res_, ptr_;
+    Bytes64 regs_, stack_, out_, res_, ptr_;
     nepa_batch_job job_{};
 };
 
