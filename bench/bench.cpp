@@ -14,9 +14,10 @@
 // flagged, and the calling loop alone) and its peers; every ratio is taken
 // inside a round and reported as its median over the rounds with the
 // quartiles.  Besides SLEEF in its C loop, SLEEF's u10
-// kernel is also called by our batch loop (the same instructions as our
-// width-8 f32 / width-4 f64 calls), and the C loop by itself calls a bare
-// return: the two loops' own costs stand side by side.
+// kernel is also called by our batch loop (the same prepared run as our
+// width-8 f32 / width-4 f64 calls: the same images and result slot, only the
+// target differs), and the C loop by itself calls a bare return: the two
+// loops' own costs stand side by side.
 //
 // After the runs it prints, per combination and width, ns/element and the
 // ratio to each peer (ours / peer: below 1 is faster), the kernel's own time
@@ -204,7 +205,6 @@ int main(int argc, char** argv) {
     static auto xs = abi::export_list();
     abi::bind(xs);
     static std::vector<std::unique_ptr<abi::Replay>> replays;
-    static std::vector<std::unique_ptr<abi::Export>> copies;
     static std::vector<std::vector<std::vector<uint8_t>>> keep;
     static std::vector<std::vector<abi::Bytes64>> arrays;  // the C loops' element arrays
     static std::vector<abi::Bytes64> outs;
@@ -228,12 +228,13 @@ int main(int argc, char** argv) {
         Combo c;
         c.name = name;
         const bool fp_in = x0.sig.in[0] == Elem::f32 || x0.sig.in[0] == Elem::f64;
-        const abi::Export* peer_width = nullptr;
+        const abi::Export* peer_width = nullptr;  // the width the peers are set beside, and its run
+        abi::Replay* peer_run = nullptr;
         for (const abi::Export* x : grp) {
             const int w = x->width;
             if (w != 1 && w != 4 && w != 8 && w != 16) continue;
-            if (w == (x0.elem == Elem::f32 ? 8 : 4)) peer_width = x;
             abi::Replay* rp = replay(*x, call_args(*x, lanes, false));
+            if (w == (x0.elem == Elem::f32 ? 8 : 4)) peer_width = x, peer_run = rp;
             const std::string b = name + "/w" + std::to_string(w);
             c.ours[w] = R.add(b + "/fast", kElems, [rp](size_t n) { while (n--) rp->run(); });
             c.loop[w] = R.add(b + "/loop", kElems, [rp](size_t n) { while (n--) rp->run_empty(); });
@@ -268,10 +269,9 @@ int main(int argc, char** argv) {
                 if (fs[1]) c.u35 = vec("sleef_u35", fs[1]);
                 if (fs[0]) c.c_loop = vec("c_loop", (const void*)nepa_bench_ret);
                 if (fs[0] && peer_width && sleef_shaped(*peer_width)) {
-                    copies.push_back(std::make_unique<abi::Export>(*peer_width));
-                    copies.back()->fn = fs[0];
-                    abi::Replay* rp = replay(*copies.back(), call_args(*copies.back(), lanes, false));
-                    c.u10_batch = R.add(name + "/peer/sleef_u10_batch", kElems, [rp](size_t n) { while (n--) rp->run(); });
+                    // on the very images, stack and result slot of our calls
+                    const void* fn = fs[0];
+                    c.u10_batch = R.add(name + "/peer/sleef_u10_batch", kElems, [peer_run, fn](size_t n) { while (n--) peer_run->run(fn); });
                 }
             }
             auto lp = libm_peers().find(x0.stem);
@@ -335,9 +335,9 @@ int main(int argc, char** argv) {
           "kernel. The peers: SLEEF's AVX kernels (`u10`: the 1.0-ulp form, "
           "or the exact or 0.5-ulp form where SLEEF has only that; `u35`: the 3.5-ulp form) and glibc's scalar libm, "
           "each called in a C loop (load, call, store), on the same elements; `C loop alone` is SLEEF's C loop calling "
-          "a bare return. `SLEEF u10 in our loop` is SLEEF's u10 kernel called by our batch loop with the images of our "
-          "width-8 (f32) / width-4 (f64) export, the same instructions that call ours at that width: `ours / u10 in our "
-          "loop` compares the kernels without the difference between the two loops. " +
+          "a bare return. `SLEEF u10 in our loop` is SLEEF's u10 kernel called by our batch loop on the very images and result "
+          "slot of our width-8 (f32) / width-4 (f64) export, the same instructions that call ours at that width: `ours / u10 "
+          "in our loop` compares the kernels without the difference between the two loops. " +
           bench::ratio_note(R) + "\n\nPeers: SLEEF " + std::to_string(SLEEF_VERSION_MAJOR) + "." + std::to_string(SLEEF_VERSION_MINOR) + "." +
           std::to_string(SLEEF_VERSION_PATCHLEVEL) + " (its header's version), glibc " + gnu_get_libc_version() +
           " (the C library's own report at run time); the compiler of this build: " + kCompiler + ".\n\n" + t.md();

@@ -136,9 +136,9 @@ asm(".text\n.globl nepa_batch_empty_target\nnepa_batch_empty_target:\n ret\n");
 asm(".text\n.globl nepa_batch_empty_target\n.type nepa_batch_empty_target, @function\nnepa_batch_empty_target:\n ret\n");
 #endif
 
-void Replay::run_empty() {
+void Replay::run(const void* target) {
     nepa_batch_job j = job_;
-    j.target = uint32_t(uintptr_t(&nepa_batch_empty_target));
+    j.target = uint32_t(uintptr_t(target));
     j.n = uint32_t(calls_);
     j.regs = regs_.data();
     j.stack = stack_.data();
@@ -146,13 +146,8 @@ void Replay::run_empty() {
     nepa_batch(&j);
 }
 
-void Replay::run() {
-    nepa_batch_job j = job_;
-    j.n = uint32_t(calls_);
-    j.regs = regs_.data();
-    j.stack = stack_.data();
-    j.out = out_.data();
-    nepa_batch(&j);
-}
+void Replay::run() { run(reinterpret_cast<const void*>(uintptr_t(job_.target))); }
+
+void Replay::run_empty() { run(reinterpret_cast<const void*>(&nepa_batch_empty_target)); }
 
 } // namespace nepa::abi

@@ -78,6 +78,9 @@ public:
     size_t calls() const { return calls_; }
     // The same pass with a target that only returns: the loop's own cost.
     void run_empty();
+    // The same pass calling `target` in place of the export: another kernel
+    // of the same convention on the very same images and result slot.
+    void run(const void* target);
 private:
     const Export* x_;
     size_t calls_;
