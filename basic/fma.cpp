@@ -66,6 +66,7 @@
 #include "basic/fma.h"
 
 #include "frame/frame.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

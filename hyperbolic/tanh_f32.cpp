@@ -20,6 +20,7 @@
 // steps.  The cubics are minimax fits per piece (generators/hyperbolic_tables.cpp).
 #include "frame/frame.h"
 #include "hyperbolic/hyperbolic.h"
+#include "module/kernels.h"
 
 #include "hyperbolic_tables.h"  // generators/hyperbolic_tables.cpp
 

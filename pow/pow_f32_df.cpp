@@ -11,6 +11,7 @@
 //   powrf   2.430 ulp at (0x098faac1, 0xbe874938)
 //   pownf   2.726 ulp at (0x04aaef0c, -1)
 //   rootnf  4.251 ulp at (0x0db6e92a, -1)
+#include "module/kernels.h"
 #include "pow/pow.h"
 #include "pow/pow_native_core.h"
 
