@@ -60,15 +60,6 @@
 
 namespace nepa {
 
-#define NEPA_LAMBDA __attribute__((always_inline))
-
-// f(integral_constant<int, k>) for k = 0 .. K-1, unrolled at compile time.
-template <int K, class F> NEPA_INLINE void each(F&& f) {
-    [&]<int... k>(std::integer_sequence<int, k...>) NEPA_LAMBDA {
-        (f(std::integral_constant<int, k>{}), ...);
-    }(std::make_integer_sequence<int, K>{});
-}
-
 template <int N> struct StackArgs { unsigned char b[N < 4 ? 4 : N]; };
 
 namespace detail {
