@@ -456,25 +456,26 @@ NEPA_INLINE f32x8 hi64(f32x8 a, f32x8 b) { return _mm256_castpd_ps(_mm256_unpack
 // Fields 0 to K-1 of the entry of each lane k of R, at byte t + S i_k for
 // lane k's index i_k (S = 1: byte offsets; S the entry's size: entry
 // numbers), each field one element of R.  Where an entry takes more than one
-// load, the addresses of all lanes are formed first; else each index leaves
-// its register where its lane's load needs it (fewer general registers held
-// at once).  One load a lane for each group of fields, then the regrouping in
-// registers:
+// load, the lanes' addresses are formed first (for eight lanes their
+// indices); else each index leaves its register where its lane's load needs
+// it (fewer general registers held at once).  One load a lane for each group
+// of fields, then the regrouping in registers:
 //
-//   f32, 4 lanes  four fields: a 16-byte load a lane and a 4x4 transpose;
-//                 a last two: an 8-byte load a lane and unpacks; a last one:
-//                 4-byte loads inserted lane by lane
+//   f32, 4 lanes  every load first; four fields: a 16-byte load a lane and a
+//                 4x4 transpose; a last two: an 8-byte load a lane and
+//                 unpacks; a last one: 4-byte loads inserted lane by lane
 //   f32, 8 lanes  four fields: 16-byte loads of lanes k and k + 4 into the
 //                 halves of one register and an in-lane transpose; the last
 //                 two of longer entries: a second such read of the last four
 //                 fields; those of 2-field entries: 8-byte loads two to a
 //                 128-bit register; a last one: as for 4 lanes, per half
-//   f64, 2 lanes  four fields: two 16-byte loads a lane and unpacks; a last
-//                 two: a 16-byte load a lane; a last one: an 8-byte load a
-//                 lane (of 1-field entries) or 8-byte loads into the low and
-//                 the high lane
+//   f64, 2 lanes  two fields: a 16-byte load a lane and two unpacks (entries
+//                 of four fields: both loads of one lane, then of the other);
+//                 a last one: an 8-byte load a lane (of 1-field entries) or
+//                 8-byte loads into the low and the high lane
 //   f64, 4 lanes  four fields: a 32-byte load a lane and a 4x4 transpose
-//                 (in-lane unpacks, then exchanges of halves); a last two:
+//                 (in-lane unpacks, then exchanges of halves, in field order
+//                 where there are several groups); a last two:
 //                 16-byte loads, lanes 2 and 3 inserted straight from the
 //                 table as upper halves, and in-lane unpacks; a last one:
 //                 pairs of lanes as for 2 lanes, joined
@@ -486,31 +487,53 @@ template <class R, int K, int S = 1, int L, int Step> NEPA_INLINE Fields<R, K> f
     static_assert(L == reg<R>::lanes, "one index per lane");
     using E = typename reg<R>::elem;
     constexpr int G = K / 4 * 4;  // fields read in groups of four
-    // p(lane<k>): the entry of lane k.
     constexpr int loads = std::is_same_v<E, float> ? (L == 8 && K == 2 ? 1 : K / 4 + (K % 4 != 0))
                                                    : (L == 2 ? K / 2 + K % 2 : K / 4 + (K % 4 >= 2) + K % 2);
-    const char* e[L];
-    if constexpr (loads > 1) each<L>([&](auto k) NEPA_LAMBDA { e[k] = fetch_detail::at(t, S * at.template get<decltype(k)::value>()); });
+    using A = std::conditional_t<L == 8, int, const char*>;
+    A e[L];
+    if constexpr (loads > 1)
+        each<L>([&](auto k) NEPA_LAMBDA {
+            const int i = at.template get<decltype(k)::value>();
+            if constexpr (L == 8) e[k] = i;
+            else e[k] = fetch_detail::at(t, S * i);
+        });
+    // p(lane<k>): the entry of lane k.
     const auto p = [&](auto k) NEPA_LAMBDA {
-        if constexpr (loads > 1) return e[decltype(k)::value];
+        if constexpr (loads > 1 && L == 8) return fetch_detail::at(t, S * e[decltype(k)::value]);
+        else if constexpr (loads > 1) return e[decltype(k)::value];
         else return fetch_detail::at(t, S * at.template get<decltype(k)::value>());
     };
     Fields<R, K> r;
     if constexpr (std::is_same_v<E, float> && L == 4) {
         static_assert(K % 4 != 3, "read four fields");
+        f32x4 q[G + 1], h[4];  // the groups' loads, lane by lane, and the last two fields
         each<G / 4>([&](auto g) NEPA_LAMBDA {
             constexpr int j = 4 * decltype(g)::value;
-            const f32x4 a0 = ld4(p(lane<0>) + 4 * j), a1 = ld4(p(lane<1>) + 4 * j);
-            const f32x4 a2 = ld4(p(lane<2>) + 4 * j), a3 = ld4(p(lane<3>) + 4 * j);
-            const f32x4 t0 = _mm_unpacklo_ps(a0, a1), t1 = _mm_unpackhi_ps(a0, a1);
-            const f32x4 t2 = _mm_unpacklo_ps(a2, a3), t3 = _mm_unpackhi_ps(a2, a3);
+            q[j] = ld4(p(lane<0>) + 4 * j), q[j + 1] = ld4(p(lane<1>) + 4 * j);
+            q[j + 2] = ld4(p(lane<2>) + 4 * j), q[j + 3] = ld4(p(lane<3>) + 4 * j);
+        });
+        if constexpr (K % 4 == 2) {  // 8-byte loads: the last two fields of longer entries, or pairs
+            const auto ld = [&](const char* a) NEPA_LAMBDA {
+                if constexpr (K > 2) return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a)));
+                else return ld8f(a);
+            };
+            h[0] = ld(p(lane<0>) + 4 * G), h[1] = ld(p(lane<1>) + 4 * G), h[2] = ld(p(lane<2>) + 4 * G), h[3] = ld(p(lane<3>) + 4 * G);
+        }
+        each<G / 4>([&](auto g) NEPA_LAMBDA {
+            constexpr int j = 4 * decltype(g)::value;
+            f32x4 t0, t1, t2, t3;  // pairs of lanes 0-1 (t0 low, t1 high halves) and 2-3 (t2, t3)
+            if constexpr (K > 4) {  // several groups: each pair's two unpacks together
+                t0 = _mm_unpacklo_ps(q[j], q[j + 1]), t1 = _mm_unpackhi_ps(q[j], q[j + 1]);
+                t2 = _mm_unpacklo_ps(q[j + 2], q[j + 3]), t3 = _mm_unpackhi_ps(q[j + 2], q[j + 3]);
+            } else {  // one group: the low halves' unpacks first
+                t0 = _mm_unpacklo_ps(q[j], q[j + 1]), t2 = _mm_unpacklo_ps(q[j + 2], q[j + 3]);
+                t1 = _mm_unpackhi_ps(q[j], q[j + 1]), t3 = _mm_unpackhi_ps(q[j + 2], q[j + 3]);
+            }
             r.f[j] = _mm_movelh_ps(t0, t2), r.f[j + 1] = _mm_movehl_ps(t2, t0);
             r.f[j + 2] = _mm_movelh_ps(t1, t3), r.f[j + 3] = _mm_movehl_ps(t3, t1);
         });
         if constexpr (K % 4 == 2) {
-            const f32x4 e0 = ld8f(p(lane<0>) + 4 * G), e1 = ld8f(p(lane<1>) + 4 * G);
-            const f32x4 e2 = ld8f(p(lane<2>) + 4 * G), e3 = ld8f(p(lane<3>) + 4 * G);
-            const f32x4 u = _mm_unpacklo_ps(e0, e1), w = _mm_unpacklo_ps(e2, e3);  // a0 a1 b0 b1, a2 a3 b2 b3
+            const f32x4 u = _mm_unpacklo_ps(h[0], h[1]), w = _mm_unpacklo_ps(h[2], h[3]);  // a0 a1 b0 b1, a2 a3 b2 b3
             r.f[G] = _mm_movelh_ps(u, w), r.f[G + 1] = _mm_movehl_ps(w, u);
         } else if constexpr (K % 4 == 1) {
             i128 w = _mm_cvtsi32_si128(ldw(p(lane<0>) + 4 * G));
@@ -521,20 +544,21 @@ template <class R, int K, int S = 1, int L, int Step> NEPA_INLINE Fields<R, K> f
         }
     } else if constexpr (std::is_same_v<E, float>) {
         static_assert(K % 4 != 3, "read four fields");
-        // Fields j .. j+3 of all eight lanes (only the upper two where the
-        // lower two are read already).
-        const auto rows = [&](auto jc, bool upper_only) NEPA_LAMBDA {
+        // Fields j .. j+3 of all eight lanes.
+        const auto rows = [&](auto jc) NEPA_LAMBDA {
             constexpr int j = decltype(jc)::value;
             const f32x8 q0 = two_rows(p(lane<0>) + 4 * j, p(lane<4>) + 4 * j), q1 = two_rows(p(lane<1>) + 4 * j, p(lane<5>) + 4 * j);
             const f32x8 q2 = two_rows(p(lane<2>) + 4 * j, p(lane<6>) + 4 * j), q3 = two_rows(p(lane<3>) + 4 * j, p(lane<7>) + 4 * j);
             const f32x8 t0 = _mm256_unpacklo_ps(q0, q1), t1 = _mm256_unpackhi_ps(q0, q1);
             const f32x8 t2 = _mm256_unpacklo_ps(q2, q3), t3 = _mm256_unpackhi_ps(q2, q3);
-            if (!upper_only) r.f[j] = lo64(t0, t2), r.f[j + 1] = hi64(t0, t2);
-            r.f[j + 2] = lo64(t1, t3), r.f[j + 3] = hi64(t1, t3);
+            r.f[j] = lo64(t0, t2), r.f[j + 1] = hi64(t0, t2), r.f[j + 2] = lo64(t1, t3), r.f[j + 3] = hi64(t1, t3);
         };
-        each<G / 4>([&](auto g) NEPA_LAMBDA { rows(lane<4 * decltype(g)::value>, false); });
-        if constexpr (K % 4 == 2 && K > 2) {
-            rows(lane<G - 2>, true);
+        each<G / 4>([&](auto g) NEPA_LAMBDA { rows(lane<4 * decltype(g)::value>); });
+        if constexpr (K % 4 == 2 && K > 2) {  // the upper pair of fields K-4 .. K-1
+            constexpr int j = K - 4;
+            const f32x8 t1 = _mm256_unpackhi_ps(two_rows(p(lane<0>) + 4 * j, p(lane<4>) + 4 * j), two_rows(p(lane<1>) + 4 * j, p(lane<5>) + 4 * j));
+            const f32x8 t3 = _mm256_unpackhi_ps(two_rows(p(lane<2>) + 4 * j, p(lane<6>) + 4 * j), two_rows(p(lane<3>) + 4 * j, p(lane<7>) + 4 * j));
+            r.f[G] = lo64(t1, t3), r.f[G + 1] = hi64(t1, t3);
         } else if constexpr (K == 2) {
             const auto two = [&](const char* a, const char* b) NEPA_LAMBDA {
                 return _mm_loadh_pi(ld8f(a), reinterpret_cast<const __m64*>(b));
@@ -550,16 +574,17 @@ template <class R, int K, int S = 1, int L, int Step> NEPA_INLINE Fields<R, K> f
             r.f[G] = join(fetch<f32x4, K, S>(t, l)[G], fetch<f32x4, K, S>(t, h)[G]);
         }
     } else if constexpr (L == 2) {
-        each<G / 4>([&](auto g) NEPA_LAMBDA {
-            constexpr int j = 4 * decltype(g)::value;
-            const f64x2 a0 = ld16(p(lane<0>) + 8 * j), b0 = ld16(p(lane<0>) + 8 * j + 16);
-            const f64x2 a1 = ld16(p(lane<1>) + 8 * j), b1 = ld16(p(lane<1>) + 8 * j + 16);
-            r.f[j] = _mm_unpacklo_pd(a0, a1), r.f[j + 1] = _mm_unpackhi_pd(a0, a1);
-            r.f[j + 2] = _mm_unpacklo_pd(b0, b1), r.f[j + 3] = _mm_unpackhi_pd(b0, b1);
-        });
-        if constexpr (K % 4 >= 2) {
-            const f64x2 a = ld16(p(lane<0>) + 8 * G), b = ld16(p(lane<1>) + 8 * G);
-            r.f[G] = _mm_unpacklo_pd(a, b), r.f[G + 1] = _mm_unpackhi_pd(a, b);
+        if constexpr (K == 4) {  // both loads of one lane, then of the other
+            const f64x2 a0 = ld16(p(lane<0>)), b0 = ld16(p(lane<0>) + 16);
+            const f64x2 a1 = ld16(p(lane<1>)), b1 = ld16(p(lane<1>) + 16);
+            r.f[0] = _mm_unpacklo_pd(a0, a1), r.f[1] = _mm_unpackhi_pd(a0, a1);
+            r.f[2] = _mm_unpacklo_pd(b0, b1), r.f[3] = _mm_unpackhi_pd(b0, b1);
+        } else {
+            each<K / 2>([&](auto g) NEPA_LAMBDA {
+                constexpr int j = 2 * decltype(g)::value;
+                const f64x2 a = ld16(p(lane<0>) + 8 * j), b = ld16(p(lane<1>) + 8 * j);
+                r.f[j] = _mm_unpacklo_pd(a, b), r.f[j + 1] = _mm_unpackhi_pd(a, b);
+            });
         }
         if constexpr (K == 1) {
             r.f[0] = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<0>)), ld8(p(lane<1>))));
@@ -573,8 +598,13 @@ template <class R, int K, int S = 1, int L, int Step> NEPA_INLINE Fields<R, K> f
             const f64x4 q2 = ld32(p(lane<2>) + 8 * j), q3 = ld32(p(lane<3>) + 8 * j);
             const f64x4 t0 = _mm256_unpacklo_pd(q0, q1), t1 = _mm256_unpackhi_pd(q0, q1);
             const f64x4 t2 = _mm256_unpacklo_pd(q2, q3), t3 = _mm256_unpackhi_pd(q2, q3);
-            r.f[j] = _mm256_permute2f128_pd(t0, t2, 0x20), r.f[j + 2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-            r.f[j + 1] = _mm256_permute2f128_pd(t1, t3, 0x20), r.f[j + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+            if constexpr (K > 4) {  // several groups: the fields in order
+                r.f[j] = _mm256_permute2f128_pd(t0, t2, 0x20), r.f[j + 1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+                r.f[j + 2] = _mm256_permute2f128_pd(t0, t2, 0x31), r.f[j + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+            } else {  // one group: each exchange's two results together
+                r.f[j] = _mm256_permute2f128_pd(t0, t2, 0x20), r.f[j + 2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+                r.f[j + 1] = _mm256_permute2f128_pd(t1, t3, 0x20), r.f[j + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+            }
         });
         if constexpr (K % 4 >= 2) {
             const f64x2 e0 = ld16(p(lane<0>) + 8 * G);
