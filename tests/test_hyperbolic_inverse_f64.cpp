@@ -194,7 +194,7 @@ double err_rel(const std::string& fn, double x, double got) {
 // square root's five-term correction leaves out 231/1024 e^6, below 2^-56
 // relative, for any seed within the bound.
 TEST(InverseF64, WithinBoundsForAnyApproximation) {
-    const double fb_edge[] = {7, 5, 7}, nb_edge[] = {1.2e-9, 2.4e-9, 1.2e-9};
+    const double fb_edge[] = {7, 5, 7}, nb_edge[] = {1.2e-9, 0, 1.2e-9};  // acosh native: within its bound
     auto xs = sample();
     std::mt19937_64 g(3);
     for (int i = 0; i < 20000; ++i) xs.push_back(b((1e-4 + 4e-3 * double(g() >> 11) * 0x1p-53) * (g() & 1 ? 1 : -1)));
@@ -213,7 +213,7 @@ TEST(InverseF64, WithinBoundsForAnyApproximation) {
             printf("%s, approximation %+d: full %.3f ulp at %.17g, native %.3g relative at %.17g\n", fn.c_str(), ap->s, wf,
                    xf, wn, xn);
             EXPECT_LE(wf, ap->s ? fb_edge[i] : fb) << fn << " " << ap->s;
-            EXPECT_LE(wn, ap->s ? nb_edge[i] : nb) << fn << " " << ap->s;
+            EXPECT_LE(wn, ap->s && nb_edge[i] ? nb_edge[i] : nb) << fn << " " << ap->s;
         }
     }
 }
