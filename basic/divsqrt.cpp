@@ -10,6 +10,7 @@
 #include "basic/divsqrt.h"
 
 #include "frame/frame.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

@@ -10,6 +10,7 @@
 #include "basic/expfrac.h"
 
 #include "basic/expfrac_common.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

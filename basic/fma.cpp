@@ -66,6 +66,7 @@
 #include "basic/fma.h"
 
 #include "frame/frame.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 
@@ -196,13 +197,9 @@ template <Cls C> struct fma<float, C> {
             : [mag] "m"(k.mag), [base] "m"(k.range_base), [above] "m"(k.range_above), [low29] "m"(k.low29), [half] "m"(k.half));
         return hi;
     }
-    NEPA_INLINE static v::f32x4 lo(v::f32x8 x) { return _mm256_castps256_ps128(x); }
-    NEPA_INLINE static v::f32x4 hi(v::f32x8 x) { return _mm256_extractf128_ps(x, 1); }
-    NEPA_INLINE static v::f32x8 join(v::f32x4 l, v::f32x4 h) { return _mm256_insertf128_ps(_mm256_castps128_ps256(l), h, 1); }
-
     template <int W, class R> NEPA_INLINE static R fast(R a, R b, R c) {
         if constexpr (sizeof(R) == 16) return narrow<W>(sum<W>(a, b, c));
-        else return join(narrow<W>(sum<W>(lo(a), lo(b), lo(c))), narrow<W>(sum<W>(hi(a), hi(b), hi(c))));
+        else return v::join(narrow<W>(sum<W>(v::lo(a), v::lo(b), v::lo(c))), narrow<W>(sum<W>(v::hi(a), v::hi(b), v::hi(c))));
     }
     // Flagged lanes rounded from zero (no flag from an overflow, a tiny value
     // or an invalid operand).
@@ -211,7 +208,7 @@ template <Cls C> struct fma<float, C> {
     }
     template <int W, class R> NEPA_INLINE static R fast_guarded(R f, R a, R b, R c) {
         if constexpr (sizeof(R) == 16) return guard<W>(f, a, b, c);
-        else return join(guard<W>(lo(f), lo(a), lo(b), lo(c)), guard<W>(hi(f), hi(a), hi(b), hi(c)));
+        else return v::join(guard<W>(v::lo(f), v::lo(a), v::lo(b), v::lo(c)), guard<W>(v::hi(f), v::hi(a), v::hi(b), v::hi(c)));
     }
 
     template <int W, class R> NEPA_INLINE static R flags(R a, R b, R c) {
@@ -219,7 +216,7 @@ template <Cls C> struct fma<float, C> {
         const R u = a * b + c;
         asm volatile("" : : "x"(u));
         if constexpr (sizeof(R) == 16) return _mm_castsi128_ps(off<W>(sum<W>(a, b, c)));
-        else return join(_mm_castsi128_ps(off<W>(sum<W>(lo(a), lo(b), lo(c)))), _mm_castsi128_ps(off<W>(sum<W>(hi(a), hi(b), hi(c)))));
+        else return v::join(_mm_castsi128_ps(off<W>(sum<W>(v::lo(a), v::lo(b), v::lo(c)))), _mm_castsi128_ps(off<W>(sum<W>(v::hi(a), v::hi(b), v::hi(c)))));
     }
     NEPA_INLINE static uint32_t env_flags() { return fma_detail::env_flags(k.probe); }
     static constexpr auto routine = basic::fma_routines<float>::fma;

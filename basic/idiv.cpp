@@ -22,6 +22,7 @@
 // 0 results off their bits over the accuracy tool's special and random
 // arguments at every width (docs/report.md).
 #include "frame/frame.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

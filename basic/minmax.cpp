@@ -11,6 +11,7 @@
 #include "basic/minmax.h"
 
 #include "frame/frame.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

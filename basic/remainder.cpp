@@ -14,6 +14,7 @@
 #include "basic/remainder.h"
 
 #include "basic/expfrac_common.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

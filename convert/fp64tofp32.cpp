@@ -5,6 +5,7 @@
 // with the halfway points and their neighbours, subnormals and NaN payloads,
 // every width: 0 results off their bits (docs/sweeps/convert.md).
 #include "convert/int_to_fp.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 template <class T, Cls> using cvtfp64tofp32rte = cvt::fp64_to_fp32<0>;

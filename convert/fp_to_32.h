@@ -35,16 +35,16 @@ template <class T, int Imm, bool Sat> struct fp_to_i32 {
             using I = std::remove_const_t<decltype(c)>;
             const auto& k = i32sat_consts<T, Imm>;
             const I w = words(t);
-            const I lim = if_then_else32(w, ld<I>(k.lo), ld<I>(k.hi));  // the blend reads w's sign bit
+            const I lim = v::if_then_else32(w, ld<I>(k.lo), ld<I>(k.hi));  // the blend reads w's sign bit
             // |t| < 2^31: on f32 bits the integer and the floating-point
             // comparisons agree (a NaN is outside either way), and the latter
             // runs at full width.
             I in;
             if constexpr (sizeof(T) == 4) in = v::bits(v::cmp<_CMP_LT_OQ>(v::band(t, ld<R>(k.mag)), ld<R>(k.bound)));
             else in = v::gt32(ld<I>(k.bound), v::iand(w, ld<I>(k.mag)));
-            const I r = if_then_else32(in, c, lim);
+            const I r = v::if_then_else32(in, c, lim);
             const I nan = words(v::cmp<_CMP_NEQ_UQ>(t, t));
-            return bit_andn(nan, r);
+            return v::andn(nan, r);
         }
     }
 };
@@ -68,7 +68,7 @@ template <class T, int Imm> inline constexpr U32NosatBlock<T> u32nosat_consts{};
 // clear, an f32 is a multiple of 256).
 template <class R> NEPA_INLINE auto top_band(R a) {
     if constexpr (sizeof(typename v::reg<R>::elem) == 4) {
-        return bit_or(v::shl32<8>(v::bits(a)), v::bits(sign_mask<R>()));
+        return v::bor(v::shl32<8>(v::bits(a)), v::bits(sign_mask<R>()));
     } else {
         const auto s = v::ior(v::shl64<11>(v::bits(a)), v::bits(sign_mask<R>()));
         return v::hiwords(v::from_bits<R>(s));
@@ -83,19 +83,19 @@ template <class T, int Imm, bool Sat> struct fp_to_u32 {
             const R a = v::andn(sign_mask<R>(), t);
             const R b = v::cmp<_CMP_EQ_OQ>(v::band(a, ld<R>(k.expo)), ld<R>(k.band));  // 2^31 <= a < 2^32
             const auto c = v::fp_to_i32(a);
-            return if_then_else32(words(b), top_band(a), c);
+            return v::if_then_else32(words(b), top_band(a), c);
         } else {
             const auto& k = u32sat_consts<T, Imm>;
             const R b = v::cmp<_CMP_EQ_OQ>(v::band(t, ld<R>(k.expo)), ld<R>(k.band));  // 2^31 <= |t| < 2^32
             const auto c = v::fp_to_i32(t);
             using I = std::remove_const_t<decltype(c)>;
-            I r = if_then_else32(words(b), top_band(t), c);
+            I r = v::if_then_else32(words(b), top_band(t), c);
             I below;  // t < 2^32
             if constexpr (sizeof(T) == 4) below = v::bits(v::cmp<_CMP_LT_OQ>(t, ld<R>(k.sat)));
             else below = v::gt32(ld<I>(k.sat), words(t));
-            r = if_then_else32(below, r, ld<I>(k.max));
-            r = if_then_else32(words(t), v::zero<I>(), r);  // sign bit set: 0
-            return bit_andn(words(v::cmp<_CMP_NEQ_UQ>(x, x)), r);
+            r = v::if_then_else32(below, r, ld<I>(k.max));
+            r = v::if_then_else32(words(t), v::zero<I>(), r);  // sign bit set: 0
+            return v::andn(words(v::cmp<_CMP_NEQ_UQ>(x, x)), r);
         }
     }
 };

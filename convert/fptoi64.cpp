@@ -6,6 +6,7 @@
 // per export plus range ends, halfway points and their neighbours: 0 off
 // (docs/sweeps/convert.md).
 #include "convert/fp_to_64.h"
+#include "module/kernels.h"
 
 NEPA_CVT_FPTO_STEMS(i64, cvt::fp_to_i64)
 

@@ -6,6 +6,7 @@
 // per export plus range ends, halfway points and their neighbours: 0 off
 // (docs/sweeps/convert.md).
 #include "convert/fp_to_32.h"
+#include "module/kernels.h"
 
 NEPA_CVT_FPTO_STEMS(u32, cvt::fp_to_u32)
 

@@ -47,7 +47,7 @@ template <class F, class I, class K> NEPA_INLINE void chunks32(I a, I a23, const
 // of a 256-bit register worked through before the two are joined, so that the
 // integer steps cross between the halves once.
 NEPA_INLINE void magnitude32(i128 x, i128& a, i128& a23) {
-    a = if_then_else32(x, v::sub32(v::zero<i128>(), x), x);
+    a = v::if_then_else32(x, v::sub32(v::zero<i128>(), x), x);
     a23 = v::shr32<23>(a);
 }
 NEPA_INLINE void magnitude32(i256 x, i256& a, i256& a23) {
@@ -180,7 +180,7 @@ NEPA_INLINE void words64(i256 x0, i256 x1, f32x8& lo, f32x8& hi) {
 }
 
 // |x| of 64-bit lanes as a u64: 0 - x where the lane's sign bit is set.
-template <class I> NEPA_INLINE I abs64(I x) { return if_then_else64(x, v::sub64(v::zero<I>(), x), x); }
+template <class I> NEPA_INLINE I abs64(I x) { return v::if_then_else64(x, v::sub64(v::zero<I>(), x), x); }
 
 template <class F> struct Chunks {
     F c0;  // bits of c0
@@ -404,7 +404,7 @@ template <int Mode> struct fp64_to_fp32 {
                 // The step: -1 where y's sign bit is set, +1 elsewhere (the
                 // selection reads the sign bit alone).
                 const i128 one = ld<i128>(k.one);
-                const i128 step = if_then_else32(yb, v::sub32(ld<i128>(k.zero), one), one);
+                const i128 step = v::if_then_else32(yb, v::sub32(ld<i128>(k.zero), one), one);
                 if constexpr (Mode == 1) {
                     const i128 c = v::hiwords(v::cmp<_CMP_LT_OQ>(x, e));
                     return v::from_bits<f32x4>(v::sub32(yb, v::iand(c, step)));

@@ -4,6 +4,7 @@
 // All 2^32 sources at width 16, both result types: 0 results off their bits
 // (docs/sweeps/convert.md).
 #include "convert/int_to_fp.h"
+#include "module/kernels.h"
 
 NEPA_CVT_TOFP_STEMS(u32, cvt::u32_to_fp)
 

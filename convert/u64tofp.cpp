@@ -5,6 +5,7 @@
 // length, with the range ends, halfway points and their neighbours, every
 // width: 0 results off their bits (docs/sweeps/convert.md).
 #include "convert/int_to_fp.h"
+#include "module/kernels.h"
 
 NEPA_CVT_TOFP_STEMS(u64, cvt::u64_to_fp)
 

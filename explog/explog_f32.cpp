@@ -36,6 +36,7 @@
 
 #include "explog_f32_tables.h"  // generators/explog_f32_tables.cpp
 #include "frame/frame.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

@@ -29,6 +29,7 @@
 
 #include "frame/frame.h"
 #include "frame/simd.h"
+#include "module/kernels.h"
 #include "explog_f64_tables.h"   // generators/explog_f64_tables.cpp
 #include "rrlog_10_f64_log10.h"  // generators/rrlog_table.cpp, base 10
 #include "rrlog_2_f64_log2.h"    // generators/rrlog_table.cpp, base 2

@@ -6,7 +6,6 @@
 #include "frame/shapes.h"
 #include "frame/simd.h"
 #include "frame/status.h"
-#include "module/exports.inc"
 
 namespace nepa {
 

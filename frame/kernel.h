@@ -60,15 +60,6 @@
 
 namespace nepa {
 
-#define NEPA_LAMBDA __attribute__((always_inline))
-
-// f(integral_constant<int, k>) for k = 0 .. K-1, unrolled at compile time.
-template <int K, class F> NEPA_INLINE void each(F&& f) {
-    [&]<int... k>(std::integer_sequence<int, k...>) NEPA_LAMBDA {
-        (f(std::integral_constant<int, k>{}), ...);
-    }(std::make_integer_sequence<int, K>{});
-}
-
 template <int N> struct StackArgs { unsigned char b[N < 4 ? 4 : N]; };
 
 namespace detail {
@@ -485,26 +476,3 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
 };
 
 } // namespace nepa
-
-// ---------------------------------------------------------------------------
-// Export definitions.  One export-list entry (stem, f-suffix, element type,
-// class suffix, class, shape) defines the six widths of its combination.
-#if defined(_WIN32)
-#define NEPA_API  // the DLL exports the list through its module-definition file
-#else
-#define NEPA_API __attribute__((visibility("default")))
-#endif
-
-#define NEPA_KERNEL_W(name, stem, T, C, SHAPE, W)                                         \
-    extern "C" NEPA_API ::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::Ret \
-    name(::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::Stack s) { \
-        return ::nepa::Kernel<::nepa::fam::stem<T, ::nepa::Cls::C>, ::nepa::sig::SHAPE::of<T>, W>::run(s.b); \
-    }
-
-#define NEPA_DEFINE_KERNELS(stem, fsuf, T, csuf, C, SHAPE)                                 \
-    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##1##csuf, stem, T, C, SHAPE, 1)                \
-    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##2##csuf, stem, T, C, SHAPE, 2)                \
-    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##3##csuf, stem, T, C, SHAPE, 3)                \
-    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##4##csuf, stem, T, C, SHAPE, 4)                \
-    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##8##csuf, stem, T, C, SHAPE, 8)                \
-    NEPA_KERNEL_W(__ocl_nepa_w5_##stem##fsuf##16##csuf, stem, T, C, SHAPE, 16)

@@ -21,10 +21,20 @@
 #include <string.h>
 
 #include <type_traits>
+#include <utility>
 
 #include "frame/scalar.h"  // NEPA_INLINE
 
 namespace nepa {
+
+#define NEPA_LAMBDA __attribute__((always_inline))
+
+// f(integral_constant<int, k>) for k = 0 .. K-1, unrolled at compile time.
+template <int K, class F> NEPA_INLINE void each(F&& f) {
+    [&]<int... k>(std::integer_sequence<int, k...>) NEPA_LAMBDA {
+        (f(std::integral_constant<int, k>{}), ...);
+    }(std::make_integer_sequence<int, K>{});
+}
 
 // Two results of one computation (a value and its second result, or the two
 // parts of a split value).
@@ -69,10 +79,16 @@ template <class To, class From> NEPA_INLINE To cast(From a) {
     return (To)a;
 }
 
-// The two 128-bit halves of a 256-bit integer register, and back.
+// The two 128-bit halves of a 256-bit register, and back.
 NEPA_INLINE i128 lo(i256 a) { return _mm256_castsi256_si128(a); }
 NEPA_INLINE i128 hi(i256 a) { return _mm256_extractf128_si256(a, 1); }
 NEPA_INLINE i256 join(i128 l, i128 h) { return _mm256_insertf128_si256(_mm256_castsi128_si256(l), h, 1); }
+NEPA_INLINE f32x4 lo(f32x8 a) { return _mm256_castps256_ps128(a); }
+NEPA_INLINE f32x4 hi(f32x8 a) { return _mm256_extractf128_ps(a, 1); }
+NEPA_INLINE f32x8 join(f32x4 l, f32x4 h) { return _mm256_insertf128_ps(_mm256_castps128_ps256(l), h, 1); }
+NEPA_INLINE f64x2 lo(f64x4 a) { return _mm256_castpd256_pd128(a); }
+NEPA_INLINE f64x2 hi(f64x4 a) { return _mm256_extractf128_pd(a, 1); }
+NEPA_INLINE f64x4 join(f64x2 l, f64x2 h) { return _mm256_insertf128_pd(_mm256_castpd128_pd256(l), h, 1); }
 
 // ===========================================================================
 // Loads, stores and constants.
@@ -120,6 +136,15 @@ NEPA_INLINE f32x8 andn(f32x8 a, f32x8 b) { return _mm256_andnot_ps(a, b); }
 NEPA_INLINE f64x2 andn(f64x2 a, f64x2 b) { return _mm_andnot_pd(a, b); }
 NEPA_INLINE f64x4 andn(f64x4 a, f64x4 b) { return _mm256_andnot_pd(a, b); }
 
+// On integer registers in one step: 128 bits by the integer instructions,
+// 256 bits by the floating-point ones, which pass the bits unchanged (the
+// integer forms below, ior and iandn, work on the halves of 256-bit
+// registers, beside the integer steps on them).
+NEPA_INLINE i128 bor(i128 a, i128 b) { return _mm_or_si128(a, b); }
+NEPA_INLINE i256 bor(i256 a, i256 b) { return cast<i256>(bor(cast<f32x8>(a), cast<f32x8>(b))); }
+NEPA_INLINE i128 andn(i128 a, i128 b) { return _mm_andnot_si128(a, b); }
+NEPA_INLINE i256 andn(i256 a, i256 b) { return cast<i256>(andn(cast<f32x8>(a), cast<f32x8>(b))); }
+
 // if_then_else(m, yes, no): yes where the lane's mask sign bit is set, no
 // elsewhere (vblendv, which reads only the sign bit of each mask lane).
 // The 256-bit forms are pinned with inline assembly: GCC rewrites a blend
@@ -137,6 +162,16 @@ NEPA_INLINE f64x4 if_then_else(f64x4 m, f64x4 yes, f64x4 no) {
     f64x4 r;
     asm("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(no), "xm"(yes), "x"(m));
     return r;
+}
+// The same on integer registers, by the sign bit of each 32-bit or 64-bit
+// lane of the mask.
+template <class I> NEPA_INLINE I if_then_else32(I m, I yes, I no) {
+    using F = std::conditional_t<sizeof(I) == 16, f32x4, f32x8>;
+    return cast<I>(if_then_else(cast<F>(m), cast<F>(yes), cast<F>(no)));
+}
+template <class I> NEPA_INLINE I if_then_else64(I m, I yes, I no) {
+    using F = std::conditional_t<sizeof(I) == 16, f64x2, f64x4>;
+    return cast<I>(if_then_else(cast<F>(m), cast<F>(yes), cast<F>(no)));
 }
 
 // Integer bit pattern of a floating-point register and back.
@@ -174,8 +209,7 @@ NEPA_INLINE i128 lowords(i128 a) { return _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 0,
 NEPA_INLINE f64x4 with_hiwords(f64x4 a, i128 h) {
     const __m128 l = _mm_castsi128_ps(_mm_unpacklo_epi32(h, h));
     const __m128 u = _mm_castsi128_ps(_mm_unpackhi_epi32(h, h));
-    const __m256 s = _mm256_insertf128_ps(_mm256_castps128_ps256(l), u, 1);
-    return _mm256_castps_pd(_mm256_blend_ps(_mm256_castpd_ps(a), s, 0xaa));
+    return _mm256_castps_pd(_mm256_blend_ps(_mm256_castpd_ps(a), join(l, u), 0xaa));
 }
 NEPA_INLINE f64x2 with_hiwords(f64x2 a, i128 h) {
     const __m128 s = _mm_castsi128_ps(_mm_unpacklo_epi32(h, h));
@@ -190,9 +224,8 @@ NEPA_INLINE f64x4 from_hiwords(i128 t, f64x4) {
 NEPA_INLINE f64x2 from_hiwords(i128 t, f64x2) { return _mm_castsi128_pd(_mm_unpacklo_epi32(_mm_setzero_si128(), t)); }
 // 32-bit flags per f64 lane widened back to 64-bit lane masks.
 NEPA_INLINE f64x4 widen_flags(i128 f, f64x4) {
-    __m128 lo = _mm_castsi128_ps(_mm_unpacklo_epi32(f, f));
-    __m128 hi = _mm_castsi128_ps(_mm_unpackhi_epi32(f, f));
-    return _mm256_castps_pd(_mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1));
+    const f32x4 l = _mm_castsi128_ps(_mm_unpacklo_epi32(f, f)), h = _mm_castsi128_ps(_mm_unpackhi_epi32(f, f));
+    return cast<f64x4>(join(l, h));
 }
 NEPA_INLINE f64x2 widen_flags(i128 f, f64x2) { return _mm_castsi128_pd(_mm_unpacklo_epi32(f, f)); }
 
@@ -354,9 +387,10 @@ NEPA_INLINE f64x4 widen(f32x4 a, f64x4) { return _mm256_cvtps_pd(a); }
 NEPA_INLINE f64x2 widen(f32x4 a, f64x2) { return _mm_cvtps_pd(a); }
 
 // ===========================================================================
-// Table reads.  AVX has no gather instruction: each lane's byte offset goes
-// to a general register and the lane's entry is loaded on its own, except in
-// permute4, which looks up a table held in a register.
+// Table reads.  AVX has no gather instruction: each lane's index goes to a
+// general register, the lane's entry is loaded on its own, and the lanes are
+// regrouped field by field in registers; permute4 alone looks up a table held
+// in a register.
 
 // In-register lookup of a four-entry f32 table repeated in every 16-byte
 // group: the low two bits of each 32-bit lane of idx select the entry (AVX
@@ -364,98 +398,255 @@ NEPA_INLINE f64x2 widen(f32x4 a, f64x2) { return _mm_cvtps_pd(a); }
 NEPA_INLINE f32x4 permute4(f32x4 table, i128 idx) { return _mm_permutevar_ps(table, idx); }
 NEPA_INLINE f32x8 permute4(f32x8 table, i256 idx) { return _mm256_permutevar_ps(table, idx); }
 
-namespace gather_detail {
-NEPA_INLINE const void* at(const void* base, int off) { return static_cast<const char*>(base) + off; }
-NEPA_INLINE i128 ld8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
-NEPA_INLINE __m128d ld16(const void* p) { return _mm_loadu_pd(static_cast<const double*>(p)); }
-NEPA_INLINE __m128 load_pair(const unsigned char* b, int off) {
-    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + off)));
+// Where the lanes' indices stand: lane k in 32-bit word Step * k of the
+// 128-bit halves w, four words to a half (Step 1: consecutive words; Step 2:
+// the low words of 64-bit lanes).
+template <int L, int Step> struct Index {
+    i128 w[(L * Step + 3) / 4];
+    template <int k> NEPA_INLINE int get() const {
+        constexpr int per = 4 / Step, j = Step * (k % per);
+        if constexpr (j == 0) return _mm_cvtsi128_si32(w[k / per]);
+        else return _mm_extract_epi32(w[k / per], j);
+    }
+};
+// Lane k's index in 32-bit word k (L <= 4); eight lanes: the words of the
+// low half, then those of the high half.
+template <int L = 4> NEPA_INLINE Index<L, 1> words(i128 a) {
+    static_assert(L <= 4);
+    return {{a}};
 }
-NEPA_INLINE int32_t load_word(const unsigned char* b, int off) {
+NEPA_INLINE Index<8, 1> words(i256 a) { return {{lo(a), hi(a)}}; }
+// Lane k's index in the low 32-bit word of 64-bit lane k.
+NEPA_INLINE Index<2, 2> low_words(i128 a) { return {{a}}; }
+NEPA_INLINE Index<4, 2> low_words(i256 a) { return {{lo(a), hi(a)}}; }
+
+// Fields 0 to K-1 of every lane's table entry: f[j] holds field j of each
+// lane.
+template <class R, int K> struct Fields {
+    R f[K];
+    NEPA_INLINE const R& operator[](int j) const { return f[j]; }
+};
+
+namespace fetch_detail {
+
+NEPA_INLINE const char* at(const void* p, int off) { return static_cast<const char*>(p) + off; }
+template <int k> inline constexpr std::integral_constant<int, k> lane{};
+NEPA_INLINE f32x4 ld4(const char* p) { return _mm_loadu_ps(reinterpret_cast<const float*>(p)); }
+NEPA_INLINE f32x4 ld8f(const char* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+NEPA_INLINE int32_t ldw(const char* p) {
     int32_t w;
-    memcpy(&w, b + off, 4);
+    memcpy(&w, p, 4);
     return w;
 }
-} // namespace gather_detail
+NEPA_INLINE i128 ld8(const char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+NEPA_INLINE f64x2 ld16(const char* p) { return _mm_loadu_pd(reinterpret_cast<const double*>(p)); }
+// The doubles at l and h in the low and the high lane.
+NEPA_INLINE f64x2 ld8h(const char* l, const char* h) {
+    return _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(l)), reinterpret_cast<const double*>(h));
+}
+NEPA_INLINE f64x4 ld32(const char* p) { return _mm256_loadu_pd(reinterpret_cast<const double*>(p)); }
+// Two 16-byte rows in the halves of one register.
+NEPA_INLINE f32x8 two_rows(const char* l, const char* h) { return join(ld4(l), ld4(h)); }
+// The 64-bit pairs of floats of a and b, in-lane: a0 b0 | a2 b2 and a1 b1 | a3 b3.
+NEPA_INLINE f32x8 lo64(f32x8 a, f32x8 b) { return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(b))); }
+NEPA_INLINE f32x8 hi64(f32x8 a, f32x8 b) { return _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(a), _mm256_castps_pd(b))); }
 
-// f32 tables, by 32-bit byte offsets in the lanes of off.
-// gather_pairs: 8-byte entries {hi, lo}, regrouped into a vector of high
-// parts and a vector of low parts.  gather_words: 4-byte entries.
-NEPA_INLINE void gather_pairs(const void* table, i128 off, f32x4& hi, f32x4& lo) {
-    const unsigned char* b = static_cast<const unsigned char*>(table);
-    const __m128 e0 = gather_detail::load_pair(b, _mm_cvtsi128_si32(off));
-    const __m128 e1 = gather_detail::load_pair(b, _mm_extract_epi32(off, 1));
-    const __m128 e2 = gather_detail::load_pair(b, _mm_extract_epi32(off, 2));
-    const __m128 e3 = gather_detail::load_pair(b, _mm_extract_epi32(off, 3));
-    const __m128 a = _mm_unpacklo_ps(e0, e1);  // h0 h1 l0 l1
-    const __m128 c = _mm_unpacklo_ps(e2, e3);  // h2 h3 l2 l3
-    hi = _mm_movelh_ps(a, c);
-    lo = _mm_movehl_ps(c, a);
-}
-// Eight lanes: two entries to a 128-bit register (a load and a load into
-// the upper half), joined into 256-bit registers holding entries 0 1 | 4 5
-// and 2 3 | 6 7, of which two in-lane shuffles take the high and the low
-// parts.
-NEPA_INLINE void gather_pairs(const void* table, i256 off, f32x8& hi, f32x8& lo) {
-    const unsigned char* b = static_cast<const unsigned char*>(table);
-    const i128 ol = v::lo(off), oh = v::hi(off);
-    const auto two = [&](int p, int q) __attribute__((always_inline)) {
-        return _mm_loadh_pi(gather_detail::load_pair(b, p), reinterpret_cast<const __m64*>(b + q));
+} // namespace fetch_detail
+
+// Fields 0 to K-1 of the entry of each lane k of R, at byte t + S i_k for
+// lane k's index i_k (S = 1: byte offsets; S the entry's size: entry
+// numbers), each field one element of R.  Where an entry takes more than one
+// load, the lanes' addresses are formed first (for eight lanes their
+// indices); else each index leaves its register where its lane's load needs
+// it (fewer general registers held at once).  One load a lane for each group
+// of fields, then the regrouping in registers:
+//
+//   f32, 4 lanes  every load first; four fields: a 16-byte load a lane and a
+//                 4x4 transpose; a last two: an 8-byte load a lane and
+//                 unpacks; a last one: 4-byte loads inserted lane by lane
+//   f32, 8 lanes  four fields: 16-byte loads of lanes k and k + 4 into the
+//                 halves of one register and an in-lane transpose; the last
+//                 two of longer entries: a second such read of the last four
+//                 fields; those of 2-field entries: 8-byte loads two to a
+//                 128-bit register; a last one: as for 4 lanes, per half
+//   f64, 2 lanes  two fields: a 16-byte load a lane and two unpacks (entries
+//                 of four fields: both loads of one lane, then of the other);
+//                 a last one: an 8-byte load a lane (of 1-field entries) or
+//                 8-byte loads into the low and the high lane
+//   f64, 4 lanes  four fields: a 32-byte load a lane and a 4x4 transpose
+//                 (in-lane unpacks, then exchanges of halves, in field order
+//                 where there are several groups); a last two:
+//                 16-byte loads, lanes 2 and 3 inserted straight from the
+//                 table as upper halves, and in-lane unpacks; a last one:
+//                 pairs of lanes as for 2 lanes, joined
+//
+// Entries of three f32 fields are read as four where each entry is followed
+// by a readable word.
+template <class R, int K, int S = 1, int L, int Step> NEPA_INLINE Fields<R, K> fetch(const void* t, Index<L, Step> at) {
+    using namespace fetch_detail;
+    static_assert(L == reg<R>::lanes, "one index per lane");
+    using E = typename reg<R>::elem;
+    constexpr int G = K / 4 * 4;  // fields read in groups of four
+    constexpr int loads = std::is_same_v<E, float> ? (L == 8 && K == 2 ? 1 : K / 4 + (K % 4 != 0))
+                                                   : (L == 2 ? K / 2 + K % 2 : K / 4 + (K % 4 >= 2) + K % 2);
+    using A = std::conditional_t<L == 8, int, const char*>;
+    A e[L];
+    if constexpr (loads > 1)
+        each<L>([&](auto k) NEPA_LAMBDA {
+            const int i = at.template get<decltype(k)::value>();
+            if constexpr (L == 8) e[k] = i;
+            else e[k] = fetch_detail::at(t, S * i);
+        });
+    // p(lane<k>): the entry of lane k.
+    const auto p = [&](auto k) NEPA_LAMBDA {
+        if constexpr (loads > 1 && L == 8) return fetch_detail::at(t, S * e[decltype(k)::value]);
+        else if constexpr (loads > 1) return e[decltype(k)::value];
+        else return fetch_detail::at(t, S * at.template get<decltype(k)::value>());
     };
-    const __m128 e01 = two(_mm_cvtsi128_si32(ol), _mm_extract_epi32(ol, 1));
-    const __m128 e23 = two(_mm_extract_epi32(ol, 2), _mm_extract_epi32(ol, 3));
-    const __m128 e45 = two(_mm_cvtsi128_si32(oh), _mm_extract_epi32(oh, 1));
-    const __m128 e67 = two(_mm_extract_epi32(oh, 2), _mm_extract_epi32(oh, 3));
-    const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(e01), e45, 1);  // h0 l0 h1 l1 | h4 l4 h5 l5
-    const __m256 c = _mm256_insertf128_ps(_mm256_castps128_ps256(e23), e67, 1);  // h2 l2 h3 l3 | h6 l6 h7 l7
-    hi = _mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0));
-    lo = _mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1));
-}
-NEPA_INLINE i128 gather_words(const void* table, i128 off) {
-    const unsigned char* b = static_cast<const unsigned char*>(table);
-    i128 r = _mm_cvtsi32_si128(gather_detail::load_word(b, _mm_cvtsi128_si32(off)));
-    r = _mm_insert_epi32(r, gather_detail::load_word(b, _mm_extract_epi32(off, 1)), 1);
-    r = _mm_insert_epi32(r, gather_detail::load_word(b, _mm_extract_epi32(off, 2)), 2);
-    r = _mm_insert_epi32(r, gather_detail::load_word(b, _mm_extract_epi32(off, 3)), 3);
+    Fields<R, K> r;
+    if constexpr (std::is_same_v<E, float> && L == 4) {
+        static_assert(K % 4 != 3, "read four fields");
+        f32x4 q[G + 1], h[4];  // the groups' loads, lane by lane, and the last two fields
+        each<G / 4>([&](auto g) NEPA_LAMBDA {
+            constexpr int j = 4 * decltype(g)::value;
+            q[j] = ld4(p(lane<0>) + 4 * j), q[j + 1] = ld4(p(lane<1>) + 4 * j);
+            q[j + 2] = ld4(p(lane<2>) + 4 * j), q[j + 3] = ld4(p(lane<3>) + 4 * j);
+        });
+        if constexpr (K % 4 == 2) {  // 8-byte loads: the last two fields of longer entries, or pairs
+            const auto ld = [&](const char* a) NEPA_LAMBDA {
+                if constexpr (K > 2) return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a)));
+                else return ld8f(a);
+            };
+            h[0] = ld(p(lane<0>) + 4 * G), h[1] = ld(p(lane<1>) + 4 * G), h[2] = ld(p(lane<2>) + 4 * G), h[3] = ld(p(lane<3>) + 4 * G);
+        }
+        each<G / 4>([&](auto g) NEPA_LAMBDA {
+            constexpr int j = 4 * decltype(g)::value;
+            f32x4 t0, t1, t2, t3;  // pairs of lanes 0-1 (t0 low, t1 high halves) and 2-3 (t2, t3)
+            if constexpr (K > 4) {  // several groups: each pair's two unpacks together
+                t0 = _mm_unpacklo_ps(q[j], q[j + 1]), t1 = _mm_unpackhi_ps(q[j], q[j + 1]);
+                t2 = _mm_unpacklo_ps(q[j + 2], q[j + 3]), t3 = _mm_unpackhi_ps(q[j + 2], q[j + 3]);
+            } else {  // one group: the low halves' unpacks first
+                t0 = _mm_unpacklo_ps(q[j], q[j + 1]), t2 = _mm_unpacklo_ps(q[j + 2], q[j + 3]);
+                t1 = _mm_unpackhi_ps(q[j], q[j + 1]), t3 = _mm_unpackhi_ps(q[j + 2], q[j + 3]);
+            }
+            r.f[j] = _mm_movelh_ps(t0, t2), r.f[j + 1] = _mm_movehl_ps(t2, t0);
+            r.f[j + 2] = _mm_movelh_ps(t1, t3), r.f[j + 3] = _mm_movehl_ps(t3, t1);
+        });
+        if constexpr (K % 4 == 2) {
+            const f32x4 u = _mm_unpacklo_ps(h[0], h[1]), w = _mm_unpacklo_ps(h[2], h[3]);  // a0 a1 b0 b1, a2 a3 b2 b3
+            r.f[G] = _mm_movelh_ps(u, w), r.f[G + 1] = _mm_movehl_ps(w, u);
+        } else if constexpr (K % 4 == 1) {
+            i128 w = _mm_cvtsi32_si128(ldw(p(lane<0>) + 4 * G));
+            w = _mm_insert_epi32(w, ldw(p(lane<1>) + 4 * G), 1);
+            w = _mm_insert_epi32(w, ldw(p(lane<2>) + 4 * G), 2);
+            w = _mm_insert_epi32(w, ldw(p(lane<3>) + 4 * G), 3);
+            r.f[G] = _mm_castsi128_ps(w);
+        }
+    } else if constexpr (std::is_same_v<E, float>) {
+        static_assert(K % 4 != 3, "read four fields");
+        // Fields j .. j+3 of all eight lanes.
+        const auto rows = [&](auto jc) NEPA_LAMBDA {
+            constexpr int j = decltype(jc)::value;
+            const f32x8 q0 = two_rows(p(lane<0>) + 4 * j, p(lane<4>) + 4 * j), q1 = two_rows(p(lane<1>) + 4 * j, p(lane<5>) + 4 * j);
+            const f32x8 q2 = two_rows(p(lane<2>) + 4 * j, p(lane<6>) + 4 * j), q3 = two_rows(p(lane<3>) + 4 * j, p(lane<7>) + 4 * j);
+            const f32x8 t0 = _mm256_unpacklo_ps(q0, q1), t1 = _mm256_unpackhi_ps(q0, q1);
+            const f32x8 t2 = _mm256_unpacklo_ps(q2, q3), t3 = _mm256_unpackhi_ps(q2, q3);
+            r.f[j] = lo64(t0, t2), r.f[j + 1] = hi64(t0, t2), r.f[j + 2] = lo64(t1, t3), r.f[j + 3] = hi64(t1, t3);
+        };
+        each<G / 4>([&](auto g) NEPA_LAMBDA { rows(lane<4 * decltype(g)::value>); });
+        if constexpr (K % 4 == 2 && K > 2) {  // the upper pair of fields K-4 .. K-1
+            constexpr int j = K - 4;
+            const f32x8 t1 = _mm256_unpackhi_ps(two_rows(p(lane<0>) + 4 * j, p(lane<4>) + 4 * j), two_rows(p(lane<1>) + 4 * j, p(lane<5>) + 4 * j));
+            const f32x8 t3 = _mm256_unpackhi_ps(two_rows(p(lane<2>) + 4 * j, p(lane<6>) + 4 * j), two_rows(p(lane<3>) + 4 * j, p(lane<7>) + 4 * j));
+            r.f[G] = lo64(t1, t3), r.f[G + 1] = hi64(t1, t3);
+        } else if constexpr (K == 2) {
+            const auto two = [&](const char* a, const char* b) NEPA_LAMBDA {
+                return _mm_loadh_pi(ld8f(a), reinterpret_cast<const __m64*>(b));
+            };
+            const f32x4 e01 = two(p(lane<0>), p(lane<1>)), e23 = two(p(lane<2>), p(lane<3>));
+            const f32x4 e45 = two(p(lane<4>), p(lane<5>)), e67 = two(p(lane<6>), p(lane<7>));
+            const f32x8 a = join(e01, e45);  // a0 b0 a1 b1 | a4 b4 a5 b5
+            const f32x8 c = join(e23, e67);  // a2 b2 a3 b3 | a6 b6 a7 b7
+            r.f[0] = _mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0));
+            r.f[1] = _mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1));
+        } else if constexpr (K % 4 == 1) {  // as two 4-lane reads
+            const Index<4, 1> l{{at.w[0]}}, h{{at.w[1]}};
+            r.f[G] = join(fetch<f32x4, K, S>(t, l)[G], fetch<f32x4, K, S>(t, h)[G]);
+        }
+    } else if constexpr (L == 2) {
+        if constexpr (K == 4) {  // both loads of one lane, then of the other
+            const f64x2 a0 = ld16(p(lane<0>)), b0 = ld16(p(lane<0>) + 16);
+            const f64x2 a1 = ld16(p(lane<1>)), b1 = ld16(p(lane<1>) + 16);
+            r.f[0] = _mm_unpacklo_pd(a0, a1), r.f[1] = _mm_unpackhi_pd(a0, a1);
+            r.f[2] = _mm_unpacklo_pd(b0, b1), r.f[3] = _mm_unpackhi_pd(b0, b1);
+        } else {
+            each<K / 2>([&](auto g) NEPA_LAMBDA {
+                constexpr int j = 2 * decltype(g)::value;
+                const f64x2 a = ld16(p(lane<0>) + 8 * j), b = ld16(p(lane<1>) + 8 * j);
+                r.f[j] = _mm_unpacklo_pd(a, b), r.f[j + 1] = _mm_unpackhi_pd(a, b);
+            });
+        }
+        if constexpr (K == 1) {
+            r.f[0] = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<0>)), ld8(p(lane<1>))));
+        } else if constexpr (K % 2) {
+            r.f[K - 1] = ld8h(p(lane<0>) + 8 * (K - 1), p(lane<1>) + 8 * (K - 1));
+        }
+    } else {
+        each<G / 4>([&](auto g) NEPA_LAMBDA {
+            constexpr int j = 4 * decltype(g)::value;
+            const f64x4 q0 = ld32(p(lane<0>) + 8 * j), q1 = ld32(p(lane<1>) + 8 * j);
+            const f64x4 q2 = ld32(p(lane<2>) + 8 * j), q3 = ld32(p(lane<3>) + 8 * j);
+            const f64x4 t0 = _mm256_unpacklo_pd(q0, q1), t1 = _mm256_unpackhi_pd(q0, q1);
+            const f64x4 t2 = _mm256_unpacklo_pd(q2, q3), t3 = _mm256_unpackhi_pd(q2, q3);
+            if constexpr (K > 4) {  // several groups: the fields in order
+                r.f[j] = _mm256_permute2f128_pd(t0, t2, 0x20), r.f[j + 1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+                r.f[j + 2] = _mm256_permute2f128_pd(t0, t2, 0x31), r.f[j + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+            } else {  // one group: each exchange's two results together
+                r.f[j] = _mm256_permute2f128_pd(t0, t2, 0x20), r.f[j + 2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+                r.f[j + 1] = _mm256_permute2f128_pd(t1, t3, 0x20), r.f[j + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+            }
+        });
+        if constexpr (K % 4 >= 2) {
+            const f64x2 e0 = ld16(p(lane<0>) + 8 * G);
+            const f64x4 a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), ld16(p(lane<2>) + 8 * G), 1);
+            const f64x2 e1 = ld16(p(lane<1>) + 8 * G);
+            const f64x4 b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), ld16(p(lane<3>) + 8 * G), 1);
+            r.f[G] = _mm256_unpacklo_pd(a, b), r.f[G + 1] = _mm256_unpackhi_pd(a, b);
+        }
+        if constexpr (K == 1) {
+            const f64x2 a = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<0>)), ld8(p(lane<1>))));
+            const f64x2 b = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<2>)), ld8(p(lane<3>))));
+            r.f[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
+        } else if constexpr (K % 2) {
+            constexpr int j = K - 1;
+            const f64x2 a = ld8h(p(lane<0>) + 8 * j, p(lane<1>) + 8 * j), b = ld8h(p(lane<2>) + 8 * j, p(lane<3>) + 8 * j);
+            r.f[j] = _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
+        }
+    }
     return r;
 }
-NEPA_INLINE i256 gather_words(const void* table, i256 off) {
-    return join(gather_words(table, v::lo(off)), gather_words(table, v::hi(off)));
-}
 
-// f64 tables, by 32-bit byte offsets in the lanes of an i128: lanes 0-1 for
-// two f64 lanes, 0-3 for four.
-// gather_f64: 8-byte entries.
-template <class R> NEPA_INLINE R gather_f64(const void* t, i128 off) {
-    using namespace gather_detail;
-    const __m128d a = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(at(t, _mm_cvtsi128_si32(off))), ld8(at(t, _mm_extract_epi32(off, 1)))));
-    if constexpr (is256<R>) {
-        const __m128d b = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(at(t, _mm_extract_epi32(off, 2))), ld8(at(t, _mm_extract_epi32(off, 3)))));
-        return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
-    } else {
-        return a;
-    }
+// The common entries, by byte offsets in 32-bit lanes (for f64 lanes: lanes
+// 0-1 of an i128 for two, 0-3 for four).
+// f32 {hi, lo} pairs, regrouped into a vector of high parts and one of low
+// parts; f32 words.
+NEPA_INLINE void gather_pairs(const void* table, i128 off, f32x4& hi, f32x4& lo) {
+    const auto f = fetch<f32x4, 2>(table, words<4>(off));
+    hi = f[0], lo = f[1];
 }
-// gather_f64_pairs: 16-byte entries {a, b}, first words into .a, second
+NEPA_INLINE void gather_pairs(const void* table, i256 off, f32x8& hi, f32x8& lo) {
+    const auto f = fetch<f32x8, 2>(table, words(off));
+    hi = f[0], lo = f[1];
+}
+NEPA_INLINE i128 gather_words(const void* table, i128 off) { return cast<i128>(fetch<f32x4, 1>(table, words<4>(off))[0]); }
+NEPA_INLINE i256 gather_words(const void* table, i256 off) { return join(gather_words(table, lo(off)), gather_words(table, hi(off))); }
+// f64 entries of 8 bytes; of 16 bytes {a, b}, first words into .a, second
 // words into .b.  S scales the offsets (2: the offsets of an 8-byte table
-// read at the same indices, whose lanes then leave the register once).  Each
-// load follows its own offset, so that three general registers serve the
-// four lanes beside the table's base.
+// read at the same indices, whose lanes then leave the register once).
+template <class R> NEPA_INLINE R gather_f64(const void* t, i128 off) { return fetch<R, 1>(t, words<reg<R>::lanes>(off))[0]; }
 template <class R, int S = 1> NEPA_INLINE Pair<R, R> gather_f64_pairs(const void* t, i128 off) {
-    using namespace gather_detail;
-    if constexpr (is256<R>) {
-        // Entries 0|2 and 1|3 in the halves of two registers (the upper
-        // halves inserted straight from the table), then one in-lane unpack
-        // each for the first and the second words.
-        const __m128d e0 = ld16(at(t, S * _mm_cvtsi128_si32(off)));
-        const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), ld16(at(t, S * _mm_extract_epi32(off, 2))), 1);
-        const __m128d e1 = ld16(at(t, S * _mm_extract_epi32(off, 1)));
-        const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), ld16(at(t, S * _mm_extract_epi32(off, 3))), 1);
-        return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
-    } else {
-        const __m128d e0 = ld16(at(t, S * _mm_cvtsi128_si32(off))), e1 = ld16(at(t, S * _mm_extract_epi32(off, 1)));
-        return {_mm_unpacklo_pd(e0, e1), _mm_unpackhi_pd(e0, e1)};
-    }
+    const auto f = fetch<R, 2, S>(t, words<reg<R>::lanes>(off));
+    return {f[0], f[1]};
 }
 
 } // namespace nepa::v

@@ -26,6 +26,7 @@
 //   atanhf  full 5 ulp: 2.0929 ulp at 0x3d7c2ea2    native 1.4e-4: 1.412e-4
 #include "hyperbolic/invhyp_f32.h"
 #include "hyperbolic/hyperbolic.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

@@ -25,6 +25,7 @@
 //   atanh  full 5 ulp: 2.500 ulp at -0.00024408595642078735  native 1e-9: 2.9e-11
 #include "hyperbolic/invhyp_f64.h"
 #include "hyperbolic/hyperbolic.h"
+#include "module/kernels.h"
 
 #include "rrlog_e_f64_acosh.h"  // generators/rrlog_table.cpp
 #include "rrlog_e_f64_acosh_native.h"  // generators/rrlog_table.cpp

@@ -18,6 +18,7 @@
 //   coshf  full 4 ulp: 1.8414 ulp at 0xc100219b    native 3.3e-5: 3.208e-5
 #include "frame/frame.h"
 #include "hyperbolic/hyperbolic.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

@@ -19,6 +19,7 @@
 // The native classes give the same bits.
 #include "hyperbolic/hyp_f64.h"
 #include "hyperbolic/hyperbolic.h"
+#include "module/kernels.h"
 
 #include "hyperbolic_tables.h"  // generators/hyperbolic_tables.cpp
 

@@ -20,6 +20,7 @@
 // steps.  The cubics are minimax fits per piece (generators/hyperbolic_tables.cpp).
 #include "frame/frame.h"
 #include "hyperbolic/hyperbolic.h"
+#include "module/kernels.h"
 
 #include "hyperbolic_tables.h"  // generators/hyperbolic_tables.cpp
 
@@ -35,16 +36,12 @@ template <Cls C> struct block {
 };
 template <Cls C> inline constexpr block<C> blk{};
 
-NEPA_INLINE const double* entry(const void* t, int off) {
-    return reinterpret_cast<const double*>(static_cast<const char*>(t) + off);
-}
-
 // Byte offsets of the entries: (clamp(m - base, 0, limit)) >> 14.
 template <Cls C> NEPA_INLINE v::i128 offsets(v::i128 xb) {
     const auto& c = blk<C>;
     const v::i128 m = v::iand(xb, ld<v::i128>(c.idx));
     v::i128 d = v::sub32(m, ld<v::i128>(c.base));
-    d = v::max_i32(d, _mm_setzero_si128());
+    d = v::max_i32(d, v::zero<v::i128>());
     d = v::min_i32(d, ld<v::i128>(c.limit));
     return v::shr32<14>(d);
 }
@@ -54,30 +51,12 @@ template <Cls C, bool Wide> NEPA_INLINE v::f32x4 eval4(v::f32x4 x) {
     const auto& c = blk<C>;
     const v::f32x4 ax = v::andn(ld<v::f32x4>(c.sign), x);
     const v::i128 off = offsets<C>(v::bits(x));
-    v::f32x4 r;
-    if constexpr (Wide) {
-        const __m256d e0 = _mm256_loadu_pd(entry(c.T, _mm_cvtsi128_si32(off)));
-        const __m256d e1 = _mm256_loadu_pd(entry(c.T, _mm_extract_epi32(off, 1)));
-        const __m256d e2 = _mm256_loadu_pd(entry(c.T, _mm_extract_epi32(off, 2)));
-        const __m256d e3 = _mm256_loadu_pd(entry(c.T, _mm_extract_epi32(off, 3)));
-        const __m256d t0 = _mm256_unpacklo_pd(e0, e1), t1 = _mm256_unpackhi_pd(e0, e1);
-        const __m256d t2 = _mm256_unpacklo_pd(e2, e3), t3 = _mm256_unpackhi_pd(e2, e3);
-        const v::f64x4 c0 = _mm256_permute2f128_pd(t0, t2, 0x20), c2 = _mm256_permute2f128_pd(t0, t2, 0x31);
-        const v::f64x4 c1 = _mm256_permute2f128_pd(t1, t3, 0x20), c3 = _mm256_permute2f128_pd(t1, t3, 0x31);
-        const v::f64x4 a = _mm256_cvtps_pd(ax);
-        const v::f64x4 p = ((c3 * a + c2) * a + c1) * a + c0;
-        r = _mm256_cvtpd_ps(p);
-    } else {
-        const double* p0 = entry(c.T, _mm_cvtsi128_si32(off));
-        const double* p1 = entry(c.T, _mm_extract_epi32(off, 1));
-        const __m128d a0 = _mm_loadu_pd(p0), b0 = _mm_loadu_pd(p0 + 2);
-        const __m128d a1 = _mm_loadu_pd(p1), b1 = _mm_loadu_pd(p1 + 2);
-        const v::f64x2 c0 = _mm_unpacklo_pd(a0, a1), c1 = _mm_unpackhi_pd(a0, a1);
-        const v::f64x2 c2 = _mm_unpacklo_pd(b0, b1), c3 = _mm_unpackhi_pd(b0, b1);
-        const v::f64x2 a = _mm_cvtps_pd(ax);
-        const v::f64x2 p = ((c3 * a + c2) * a + c1) * a + c0;
-        r = v::narrow(p);
-    }
+    // The cubic's coefficients c0 .. c3 of each lane's piece, at its byte
+    // offset, and its value in f64 rounded once to f32.
+    using D = std::conditional_t<Wide, v::f64x4, v::f64x2>;
+    const auto k = v::fetch<D, 4>(c.T, v::words<v::reg<D>::lanes>(off));
+    const D a = v::widen(ax, D{});
+    const v::f32x4 r = v::narrow(((k[3] * a + k[2]) * a + k[1]) * a + k[0]);
     return v::bor(r, v::band(ld<v::f32x4>(c.sign), x));
 }
 
@@ -85,9 +64,9 @@ template <Cls Cl> struct path {
     static constexpr bool ymm_at(int w) { return w == 3 || w == 4; }
     template <int W> NEPA_INLINE static v::f32x4 fast(v::f32x4 x) { return eval4<Cl, (W >= 3)>(x); }
     template <int W> NEPA_INLINE static v::f32x8 fast(v::f32x8 x) {
-        const v::f32x4 lo = eval4<Cl, true>(_mm256_castps256_ps128(x));
-        const v::f32x4 hi = eval4<Cl, true>(_mm256_extractf128_ps(x, 1));
-        return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+        const v::f32x4 lo = eval4<Cl, true>(v::lo(x));
+        const v::f32x4 hi = eval4<Cl, true>(v::hi(x));
+        return v::join(lo, hi);
     }
     template <class R> NEPA_INLINE static v::bits_of<R> flags(R x) {
         const auto& c = blk<Cl>;

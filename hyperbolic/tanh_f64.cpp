@@ -18,6 +18,7 @@
 // minimax fits per piece (generators/hyperbolic_tables.cpp).
 #include "hyperbolic/hyp_f64.h"
 #include "hyperbolic/hyperbolic.h"
+#include "module/kernels.h"
 
 #include "hyperbolic_tables.h"  // generators/hyperbolic_tables.cpp
 

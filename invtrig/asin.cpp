@@ -16,6 +16,7 @@
 //   asin   full 4 ulp: 2.833 ulp at 0x3fe04a1b599c373e     native 1.3e-9: 1.005e-9 at 0xbfe0000000002736
 //   acos   full 4 ulp: 2.121 ulp at 0x3fe30c11eec465f6     native 6.5e-10: 5.438e-10 at 0x3fef111708bbea62
 #include "invtrig/kernel_common.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

@@ -15,6 +15,7 @@
 //   asinpi   full 5 ulp: 2.913 ulp at 0x3fe654d3826a7c96  native 1.3e-9: 1.005e-9 at 0x3fe000000000059b
 //   acospi   full 5 ulp: 2.289 ulp at 0x3fefffffffffd987  native 1.3e-9: 5.438e-10 at 0x3fef111708bbea62
 #include "invtrig/kernel_common.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

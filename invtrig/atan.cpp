@@ -16,6 +16,7 @@
 //   atanf  full 5 ulp: 2.8115 ulp at 0xbf80c70b          native 2.42e-4: 2.248e-4
 //   atan   full 5 ulp: 2.621 ulp at 0x3fc0000000007490   native 2.4e-9: 2.404e-9 at 0x3fc39a718ac37600
 #include "invtrig/kernel_common.h"
+#include "module/kernels.h"
 #include "invtrig_tables.h"  // generators/invtrig_tables.cpp
 
 namespace nepa::fam {

@@ -15,6 +15,7 @@
 //   atan2   full 6 ulp: 3.539 ulp at (0x810c1944a7194176, 0x010a4082cc3b9ad9)
 //           native 2.4e-9: 2.425e-9 at (0x80fc574aa7267336, 0x010f93ed2354ba32)
 #include "invtrig/kernel_common.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

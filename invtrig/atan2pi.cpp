@@ -15,6 +15,7 @@
 //   atan2pi   full 6 ulp: 3.594 ulp at (0x3f148a08c8609d9e, 0x3f148a08e2400144)
 //             native 2.4e-9: 2.425e-9 at (0x80fc574aa7267336, 0x010f93ed2354ba32)
 #include "invtrig/kernel_common.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

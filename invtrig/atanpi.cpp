@@ -15,6 +15,7 @@
 //   atanpi   full 5 ulp: 3.1 ulp at 0xbfeefe50dc33c540     native 2.4e-9: 2.418e-9 at 0xbe6a1638fea315d7
 // The polynomials are atan2pi's rows.
 #include "invtrig/kernel_common.h"
+#include "module/kernels.h"
 
 namespace nepa::fam {
 

@@ -9,6 +9,7 @@
 //   rcbrtf         full    0.52 ulp              0.5143 ulp at 0x020ff693
 //   cbrtf_native   native  354.84 ulp            354.8363 ulp at 0x06000000
 //   rcbrtf_native  native  889.67 ulp            889.6667 ulp at 0x02000017
+#include "module/kernels.h"
 #include "pow/cbrt_core.h"
 #include "pow/pow.h"
 

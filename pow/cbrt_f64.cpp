@@ -8,6 +8,7 @@
 //   rcbrt         full    0.56 ulp                      0.547 ulp
 //   cbrt_native   native  2.4e-9 relative (2.16e7 ulp)  1.68e7 ulp at 0.5
 //   rcbrt_native  native  1.1e-10 relative (990792 ulp) 9.77e5 ulp at 1.0000000000000007
+#include "module/kernels.h"
 #include "pow/cbrt_core.h"
 #include "pow/pow.h"
 

@@ -7,6 +7,7 @@
 // One class: powf, full precision, bound 16 ulp; measured maximum 0.618 ulp
 // at (0x0f5a190b, 0x314fab96), accuracy tool's sample, every width
 // (docs/sweeps/pow.md).  The polynomials are the core's (pow/pow_native_core.h).
+#include "module/kernels.h"
 #include "pow/pow.h"
 #include "pow/pow_native_core.h"
 

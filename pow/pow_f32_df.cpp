@@ -11,6 +11,7 @@
 //   powrf   2.430 ulp at (0x098faac1, 0xbe874938)
 //   pownf   2.726 ulp at (0x04aaef0c, -1)
 //   rootnf  4.251 ulp at (0x0db6e92a, -1)
+#include "module/kernels.h"
 #include "pow/pow.h"
 #include "pow/pow_native_core.h"
 
@@ -50,25 +51,6 @@ inline constexpr auto exp_int_poly = approx::f32("pown f32 full, exp", approx::F
     .cs(0, 1, pown_full.c0, pown_full.c1, pown_full.c2, pown_full.c3, pown_full.c4, pown_full.c5);
 #undef NEPA_DF_POWR
 
-// Entries {Lhi, Llo, R} at the byte offsets 12j: one 16-byte load per lane.
-NEPA_INLINE void entries(const void* t, v::i128 off, __m128& h, __m128& l, __m128& r) {
-    const char* p = static_cast<const char*>(t);
-    __m128 e0 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_cvtsi128_si32(off)));
-    __m128 e1 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_extract_epi32(off, 1)));
-    __m128 e2 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_extract_epi32(off, 2)));
-    __m128 e3 = _mm_loadu_ps(reinterpret_cast<const float*>(p + _mm_extract_epi32(off, 3)));
-    _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
-    h = e0, l = e1, r = e2;
-}
-NEPA_INLINE void entries(const void* t, v::i256 off, __m256& h, __m256& l, __m256& r) {
-    __m128 h0, l0, r0, h1, l1, r1;
-    entries(t, v::lo(off), h0, l0, r0);
-    entries(t, v::hi(off), h1, l1, r1);
-    h = _mm256_insertf128_ps(_mm256_castps128_ps256(h0), h1, 1);
-    l = _mm256_insertf128_ps(_mm256_castps128_ps256(l0), l1, 1);
-    r = _mm256_insertf128_ps(_mm256_castps128_ps256(r0), r1, 1);
-}
-
 enum class Op { powr, pown, rootn };
 
 template <class R> struct Out {
@@ -99,8 +81,10 @@ template <Op O, class R, class E> NEPA_INLINE Out<R> run(const df_block& c, R x,
     const R m = v::from_bits<R>(v::ior(v::iand(A, ldi<R>(c.frac)), ldi<R>(c.one)));
     const v::bits_of<R> j = v::shr32<17>(v::add32(v::iand(A, ldi<R>(c.jmask)), ldi<R>(c.jround)));
     const v::bits_of<R> off = v::add32(v::shl32<3>(j), v::shl32<2>(j));
-    R Lhi, Llo, Rj;
-    entries(c.T, off, Lhi, Llo, Rj);
+    // Entries {Lhi, Llo, R} at the byte offsets 12j, read as 16 bytes a lane
+    // (the fourth word is the next entry's, or the table's last zero word).
+    const auto t = v::fetch<R, 4>(c.T, v::words(off));
+    const R Lhi = t[0], Llo = t[1], Rj = t[2];
     const R band = v::cast<R>(v::gt32(v::add32(A, ldi<R>(c.boff)), ldi<R>(c.bbound)));
     const R mh = v::from_bits<R>(v::iand(v::bits(m), ldi<R>(c.mhmask)));
     const R ml = m - mh;

@@ -13,6 +13,7 @@
 //   powrf_half            1773.203 ulp at (0x3f000000, 0x3f000000)
 //   pownf_native          2705.057 ulp at (0xbf4acfcf, -244)
 //   rootnf_native         1366.543 ulp at (0xfe00fc7f, -1)
+#include "module/kernels.h"
 #include "pow/pow.h"
 #include "pow/pow_native_core.h"
 

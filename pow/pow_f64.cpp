@@ -6,6 +6,7 @@
 // million lanes at width 8 (test_pow_f64's long run, docs/sweeps/pow.md):
 // pow 0.998 ulp, powr 0.998, pown 0.997, rootn 0.624.  The polynomials are
 // the core's (pow/pow_f64_core.h).
+#include "module/kernels.h"
 #include "pow/pow.h"
 #include "pow/pow_f64_core.h"
 

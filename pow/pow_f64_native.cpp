@@ -11,6 +11,7 @@
 //   pown_native   6.44e7 ulp at (0x5a7ffdea2dac7b2f, 2)
 //   rootn_native  6.45e7 ulp at (0x7fefffffffffffff, 2)
 // The polynomials are the core's (pow/pow_native_core.h).
+#include "module/kernels.h"
 #include "pow/pow.h"
 #include "pow/pow_native_core.h"
 

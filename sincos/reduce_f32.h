@@ -88,8 +88,7 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, v::bits_of<
         return detail::entry4(table, k);
     } else {
         const Entry<v::f32x4> a = detail::entry4(table, v::lo(k)), b = detail::entry4(table, v::hi(k));
-        auto j = [](__m128 l, __m128 h) NEPA_LAMBDA { return _mm256_insertf128_ps(_mm256_castps128_ps256(l), h, 1); };
-        return {j(a.cl, b.cl), j(a.ch, b.ch), j(a.sh, b.sh), j(a.sl, b.sl)};
+        return {v::join(a.cl, b.cl), v::join(a.ch, b.ch), v::join(a.sh, b.sh), v::join(a.sl, b.sl)};
     }
 }
 

@@ -88,8 +88,7 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint64_t* table, v::bits_of<
         return detail::entry2(table, off);
     } else {
         const Entry<v::f64x2> a = detail::entry2(table, v::lo(off)), b = detail::entry2(table, v::hi(off));
-        auto j = [](__m128d l, __m128d h) NEPA_LAMBDA { return _mm256_insertf128_pd(_mm256_castpd128_pd256(l), h, 1); };
-        return {j(a.cl, b.cl), j(a.ch, b.ch), j(a.sh, b.sh), j(a.sl, b.sl)};
+        return {v::join(a.cl, b.cl), v::join(a.ch, b.ch), v::join(a.sh, b.sh), v::join(a.sl, b.sl)};
     }
 }
 

@@ -13,6 +13,7 @@
 // erf has no lane mask; erfc flags NaN and the arguments whose result is
 // below 2^-149 or just at it, for its special-case routine.
 #include "frame/frame.h"
+#include "module/kernels.h"
 #include "special/special_routines.h"
 #include "special_tables.h"  // generators/special_tables.cpp
 

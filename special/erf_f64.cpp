@@ -13,6 +13,7 @@
 // written.  erf has no lane mask; erfc flags NaN and the arguments whose
 // result rounds to +0, for its special-case routine.
 #include "frame/frame.h"
+#include "module/kernels.h"
 #include "special/special_routines.h"
 #include "special_tables.h"  // generators/special_tables.cpp
 
@@ -22,20 +23,10 @@ namespace erf_f64 {
 
 
 // 16-byte entries {first, second} at the indices in the low 32-bit words of
-// the lanes of s (lanes 0-1 of the gathered words for two f64 lanes, 0-3
-// for four).
-NEPA_INLINE __m128d ld16(const void* t, int j) { return _mm_loadu_pd(static_cast<const double*>(t) + 2 * j); }
+// the lanes of s.
 template <class R> NEPA_INLINE void rows(const void* t, R s, R& first, R& second) {
-    const v::i128 j = v::lowords(s);
-    const __m128d e0 = ld16(t, _mm_cvtsi128_si32(j)), e1 = ld16(t, _mm_extract_epi32(j, 1));
-    if constexpr (v::is256<R>) {
-        const __m128d e2 = ld16(t, _mm_extract_epi32(j, 2)), e3 = ld16(t, _mm_extract_epi32(j, 3));
-        first = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e0, e1)), _mm_unpacklo_pd(e2, e3), 1);
-        second = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpackhi_pd(e0, e1)), _mm_unpackhi_pd(e2, e3), 1);
-    } else {
-        first = _mm_unpacklo_pd(e0, e1);
-        second = _mm_unpackhi_pd(e0, e1);
-    }
+    const auto e = v::fetch<R, 2, 16>(t, v::words<v::reg<R>::lanes>(v::lowords(s)));
+    first = e[0], second = e[1];
 }
 
 // The breakpoint: |x| capped at B (a NaN gives B), plus K, which rounds it

@@ -7,6 +7,7 @@
 // 0xbf8fc273; lgammaf and lgammarf 1 ulp, 0.510 ulp at 0xc03003f8 (the sign
 // exact on every input).  The polynomials are the routines'
 // (special/gamma_f32_routines.cpp).
+#include "module/kernels.h"
 #include "special/gamma_kernels.h"
 
 NEPA_EXPORTS_GAMMA_F32(NEPA_DEFINE_KERNELS)

@@ -25,6 +25,7 @@
 // Every step is one f32 operation rounded to nearest even, in the order
 // written, nothing fused.  Relational compares use the signalling predicates
 // on 128-bit registers and the quiet ones on 256-bit registers.
+#include "module/kernels.h"
 #include "tanpi/tanpi.h"
 
 #include "frame/frame.h"

@@ -20,6 +20,7 @@
 // written, nothing fused.  Relational compares use the signalling predicates
 // on 128-bit registers and the quiet ones on 256-bit registers.
 #include "frame/frame.h"
+#include "module/kernels.h"
 #include "tanpi/pi_fraction.h"
 
 namespace nepa::fam {

@@ -25,129 +25,14 @@ namespace nepa::tantab {
 template <class R> NEPA_INLINE v::bits_of<R> ibits(R a) { return v::bits(a); }
 
 // The fields of one table entry per lane.
-template <class R, int NF> struct Fields {
-    R f[NF];
-    NEPA_INLINE const R& operator[](int k) const { return f[k]; }
-};
+template <class R, int NF> using Fields = v::Fields<R, NF>;
 
-// --- fetching entries ------------------------------------------------------
-// Each lane's entry is read on its own (its index from the low 32 bits of
-// the lane's integer pattern) and the lanes are regrouped field by field.
-
-namespace detail {
-
-NEPA_INLINE void transpose4(__m128& a, __m128& b, __m128& c, __m128& d) {
-    const __m128 t0 = _mm_unpacklo_ps(a, b), t1 = _mm_unpackhi_ps(a, b);
-    const __m128 t2 = _mm_unpacklo_ps(c, d), t3 = _mm_unpackhi_ps(c, d);
-    a = _mm_movelh_ps(t0, t2);
-    b = _mm_movehl_ps(t2, t0);
-    c = _mm_movelh_ps(t1, t3);
-    d = _mm_movehl_ps(t3, t1);
-}
-
-// Fields 0 to 9 of four f32 entries, straight-line: three loads an entry
-// (fields 0-3, 4-7, 8-9) and two transposes.
-NEPA_INLINE void fetch4(const float* t, int i0, int i1, int i2, int i3, __m128 (&o)[10]) {
-    const float *p0 = t + 10 * i0, *p1 = t + 10 * i1, *p2 = t + 10 * i2, *p3 = t + 10 * i3;
-    __m128 a0 = _mm_loadu_ps(p0), a1 = _mm_loadu_ps(p1), a2 = _mm_loadu_ps(p2), a3 = _mm_loadu_ps(p3);
-    __m128 b0 = _mm_loadu_ps(p0 + 4), b1 = _mm_loadu_ps(p1 + 4), b2 = _mm_loadu_ps(p2 + 4), b3 = _mm_loadu_ps(p3 + 4);
-    const __m128 c0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p0 + 8)));
-    const __m128 c1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p1 + 8)));
-    const __m128 c2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p2 + 8)));
-    const __m128 c3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p3 + 8)));
-    transpose4(a0, a1, a2, a3);
-    transpose4(b0, b1, b2, b3);
-    const __m128 u = _mm_unpacklo_ps(c0, c1), w = _mm_unpacklo_ps(c2, c3);
-    o[0] = a0, o[1] = a1, o[2] = a2, o[3] = a3;
-    o[4] = b0, o[5] = b1, o[6] = b2, o[7] = b3;
-    o[8] = _mm_movelh_ps(u, w);
-    o[9] = _mm_movehl_ps(w, u);
-}
-
-NEPA_INLINE void transpose4d(__m256d& a, __m256d& b, __m256d& c, __m256d& d) {
-    const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
-    const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
-    a = _mm256_permute2f128_pd(t0, t2, 0x20);
-    b = _mm256_permute2f128_pd(t1, t3, 0x20);
-    c = _mm256_permute2f128_pd(t0, t2, 0x31);
-    d = _mm256_permute2f128_pd(t1, t3, 0x31);
-}
-
-} // namespace detail
-
-NEPA_INLINE Fields<v::f32x4, 10> fetch(const float* t, v::i128 idx) {
-    Fields<v::f32x4, 10> r;
-    detail::fetch4(t, _mm_cvtsi128_si32(idx), _mm_extract_epi32(idx, 1), _mm_extract_epi32(idx, 2),
-                   _mm_extract_epi32(idx, 3), r.f);
-    return r;
-}
-// Eight entries: entries k and k+4 share a register (the upper half inserted
-// straight from the table), so one in-lane transpose of four registers gives
-// four fields of all eight lanes; fields 8-9 come from loads of fields 6-9,
-// of which two unpacks keep the upper pair.
-namespace detail {
-
-NEPA_INLINE __m256 row8(const float* t, int lo, int hi, int f) {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(t + 10 * lo + f)), _mm_loadu_ps(t + 10 * hi + f), 1);
-}
-NEPA_INLINE __m256 lo64(__m256 a, __m256 b) { return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(b))); }
-NEPA_INLINE __m256 hi64(__m256 a, __m256 b) { return _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(a), _mm256_castps_pd(b))); }
-
-NEPA_INLINE void fetch8(const float* t, const int (&i)[8], __m256 (&o)[10]) {
-    each<2>([&](auto j) NEPA_LAMBDA {
-        constexpr int f = 4 * decltype(j)::value;
-        const __m256 q0 = row8(t, i[0], i[4], f), q1 = row8(t, i[1], i[5], f);
-        const __m256 q2 = row8(t, i[2], i[6], f), q3 = row8(t, i[3], i[7], f);
-        const __m256 t0 = _mm256_unpacklo_ps(q0, q1), t1 = _mm256_unpackhi_ps(q0, q1);
-        const __m256 t2 = _mm256_unpacklo_ps(q2, q3), t3 = _mm256_unpackhi_ps(q2, q3);
-        o[f] = lo64(t0, t2), o[f + 1] = hi64(t0, t2), o[f + 2] = lo64(t1, t3), o[f + 3] = hi64(t1, t3);
-    });
-    const __m256 t1 = _mm256_unpackhi_ps(row8(t, i[0], i[4], 6), row8(t, i[1], i[5], 6));
-    const __m256 t3 = _mm256_unpackhi_ps(row8(t, i[2], i[6], 6), row8(t, i[3], i[7], 6));
-    o[8] = lo64(t1, t3), o[9] = hi64(t1, t3);
-}
-
-} // namespace detail
-
-NEPA_INLINE Fields<v::f32x8, 10> fetch(const float* t, v::i256 idx) {
-    Fields<v::f32x8, 10> r;
-    const v::i128 a = v::lo(idx), b = v::hi(idx);
-    const int i[8] = {_mm_cvtsi128_si32(a), _mm_extract_epi32(a, 1), _mm_extract_epi32(a, 2), _mm_extract_epi32(a, 3),
-                      _mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1), _mm_extract_epi32(b, 2), _mm_extract_epi32(b, 3)};
-    detail::fetch8(t, i, r.f);
-    return r;
-}
-// f64: indices in the low words of the 64-bit lanes.
-NEPA_INLINE Fields<v::f64x2, 13> fetch(const double* t, v::i128 idx) {
-    Fields<v::f64x2, 13> r;
-    const double* p0 = t + 13 * _mm_cvtsi128_si32(idx);
-    const double* p1 = t + 13 * _mm_extract_epi32(idx, 2);
-    each<6>([&](auto j) NEPA_LAMBDA {
-        constexpr int k = 2 * decltype(j)::value;
-        const __m128d a = _mm_loadu_pd(p0 + k), b = _mm_loadu_pd(p1 + k);
-        r.f[k] = _mm_unpacklo_pd(a, b);
-        r.f[k + 1] = _mm_unpackhi_pd(a, b);
-    });
-    r.f[12] = _mm_loadh_pd(_mm_load_sd(p0 + 12), p1 + 12);
-    return r;
-}
-NEPA_INLINE Fields<v::f64x4, 13> fetch(const double* t, v::i256 idx) {
-    Fields<v::f64x4, 13> r;
-    const v::i128 a = v::lo(idx), b = v::hi(idx);
-    const double* p[4] = {t + 13 * _mm_cvtsi128_si32(a), t + 13 * _mm_extract_epi32(a, 2),
-                          t + 13 * _mm_cvtsi128_si32(b), t + 13 * _mm_extract_epi32(b, 2)};
-    each<3>([&](auto j) NEPA_LAMBDA {
-        constexpr int k = 4 * decltype(j)::value;
-        __m256d q0 = _mm256_loadu_pd(p[0] + k), q1 = _mm256_loadu_pd(p[1] + k);
-        __m256d q2 = _mm256_loadu_pd(p[2] + k), q3 = _mm256_loadu_pd(p[3] + k);
-        detail::transpose4d(q0, q1, q2, q3);
-        r.f[k] = q0, r.f[k + 1] = q1, r.f[k + 2] = q2, r.f[k + 3] = q3;
-    });
-    const __m128d l = _mm_loadh_pd(_mm_load_sd(p[0] + 12), p[1] + 12);
-    const __m128d h = _mm_loadh_pd(_mm_load_sd(p[2] + 12), p[3] + 12);
-    r.f[12] = _mm256_insertf128_pd(_mm256_castpd128_pd256(l), h, 1);
-    return r;
-}
+// Each lane's entry, its index in the low 32 bits of the lane's integer
+// pattern (frame/simd.h regroups the lanes field by field).
+NEPA_INLINE Fields<v::f32x4, 10> fetch(const float* t, v::i128 idx) { return v::fetch<v::f32x4, 10, 40>(t, v::words<4>(idx)); }
+NEPA_INLINE Fields<v::f32x8, 10> fetch(const float* t, v::i256 idx) { return v::fetch<v::f32x8, 10, 40>(t, v::words(idx)); }
+NEPA_INLINE Fields<v::f64x2, 13> fetch(const double* t, v::i128 idx) { return v::fetch<v::f64x2, 13, 104>(t, v::low_words(idx)); }
+NEPA_INLINE Fields<v::f64x4, 13> fetch(const double* t, v::i256 idx) { return v::fetch<v::f64x4, 13, 104>(t, v::low_words(idx)); }
 
 enum Field { D_hi = 0, D_lo = 1, S = 2, Tau_hi = 3, Tau_lo = 4, C1 = 5, A0 = 6, A1 = 7, A2 = 8, A3 = 9, A4 = 10, A5 = 11, A6 = 12 };
 

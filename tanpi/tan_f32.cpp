@@ -1,4 +1,5 @@
 // f32 tan, full precision: the kernels of the fast path in tanpi/tan_paths.h.
+#include "module/kernels.h"
 #include "tanpi/tan_paths.h"
 
 namespace nepa::fam {

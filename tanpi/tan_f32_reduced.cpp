@@ -1,5 +1,6 @@
 // f32 tan, native, half and rm: one kernel per width over three constant
 // blocks of the same content (tanpi/tan_paths.h).
+#include "module/kernels.h"
 #include "tanpi/tan_paths.h"
 
 namespace nepa::fam {

@@ -1,5 +1,6 @@
 // f64 tan, full precision and native: the kernels of the fast path in
 // tanpi/tan_paths.h.
+#include "module/kernels.h"
 #include "tanpi/tan_paths.h"
 
 namespace nepa::fam {

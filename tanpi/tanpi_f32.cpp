@@ -1,5 +1,6 @@
 // f32 tanpi, full precision and native: the kernels of the fast paths in
 // tanpi/tanpi_paths.h.
+#include "module/kernels.h"
 #include "tanpi/tanpi_paths.h"
 
 namespace nepa::fam {

@@ -3,6 +3,7 @@
 // reads one source of the library with the host's flags (no AVX) and without
 // its kernels, and registers the records of every file it defines them in.
 #include "frame/frame.h"
+#include "module/kernels.h"
 #undef NEPA_DEFINE_KERNELS
 #define NEPA_DEFINE_KERNELS(...)
 

@@ -177,6 +177,30 @@ TEST(AccuracyTool, SeesWrongResultsAndWidthsThatDisagree) {
     EXPECT_GT(w.xs[1].width_diff, 100u);
 }
 
+// The relative and absolute bounds: the largest error of that kind over
+// both result slots decides; an export measured as another function fails.
+TEST(AccuracyTool, HoldsRelativeAndAbsoluteBounds) {
+    Options o;
+    o.smoke = true;
+    struct Case { const char* name; const char* as; Bound::Kind kind; bool pass; };
+    for (const Case& k : {Case{"__ocl_nepa_w5_tanpi4_native", "tanpi", Bound::relative, true},
+                          Case{"__ocl_nepa_w5_tanpi4_native", "tan", Bound::relative, false},
+                          Case{"__ocl_nepa_w5_sinf8_rm", "sin", Bound::absolute, true},
+                          Case{"__ocl_nepa_w5_sinf8_native", "cos", Bound::absolute, false},
+                          Case{"__ocl_nepa_w5_sincosreg4_native", "sincosreg", Bound::absolute, true}}) {
+        nepa::abi::Export x = test::find(k.name);
+        x.stem = k.as;
+        const ComboResult r = measure({&x}, o);
+        ASSERT_EQ(r.xs.size(), 1u);
+        const ExportStats& s = r.xs[0];
+        ASSERT_EQ(s.bound.kind, k.kind) << k.name << " as " << k.as;
+        const double lim = k.kind == Bound::relative ? s.bound.rel : s.bound.abs;
+        EXPECT_EQ(s.pass, k.pass) << k.name << " as " << k.as << ": " << s.max_err;
+        if (k.pass) EXPECT_GT(s.max_err, 0.0) << k.name;
+        else EXPECT_GT(s.max_err, 100 * lim) << k.name << " as " << k.as;
+    }
+}
+
 // The MPFR references agree with glibc's f64 functions to within its
 // accuracy (a wrong MPFR function or argument order would not): the libm peer
 // of every line of the registry that has one, and division.

@@ -13,6 +13,7 @@
 #include "module/exports.inc"
 #include "tests/divsqrt_support.h"
 #include "tests/support/tables.h"
+#include "tools/accuracy/bounds.h"
 
 namespace nepa::test {
 namespace {
@@ -30,6 +31,8 @@ constexpr uint64_t kDefaultNan = 0xfff8000000000000ull;
 
 // Relative error of the approximations.
 constexpr double kApprox = 1.5 * 0x1p-12;
+// The full-precision bounds in ulps (tools/accuracy/bounds.h).
+double full_bound(const char* stem, Elem e) { return acc::bound_of(stem, e, Cls::full).ulps; }
 
 bool exhaustive() { return getenv("NEPA_EXHAUSTIVE") && *getenv("NEPA_EXHAUSTIVE"); }
 
@@ -748,7 +751,7 @@ TEST(Rsqrt, FastPathsWithinTheirBounds) {
     for (float s : {0x1p-126f, 0x1.fffffep127f, 1.0f, 4.0f, 0.75f}) xf.push_back(s);
     const auto uf = [](float r, float a, float) { return ds::ulp_error(r, Fn::rsqrt, a); };
     const auto wfull = ds::measure<float>("__ocl_nepa_w5_rsqrtf8", xf, {}, uf);
-    EXPECT_LE(wfull.err, 2.0) << wfull.where();
+    EXPECT_LE(wfull.err, full_bound("rsqrt", Elem::f32)) << wfull.where();
     std::vector<float> nat;
     for (Cls cls : {Cls::native, Cls::half}) {
         const std::string name = export_name("rsqrtf", 16, cls);
@@ -763,7 +766,7 @@ TEST(Rsqrt, FastPathsWithinTheirBounds) {
     for (int i = 0; i < 1 << 19; ++i) xd.push_back(ds::f64_in(g, -970, 1021));
     for (double s : {0x1p-970, 0x1.fffffffffffffp1021, 1.0, 4.0, 0.75, 2 - 0x1p-52}) xd.push_back(s);
     const auto wd = ds::measure<double>("__ocl_nepa_w5_rsqrt16", xd, {}, [](double r, double a, double) { return ds::ulp_error(r, Fn::rsqrt, a); });
-    EXPECT_LE(wd.err, 2.0) << wd.where();
+    EXPECT_LE(wd.err, full_bound("rsqrt", Elem::f64)) << wd.where();
     for (double& s : xd) s = fmax(s, 0x1p-1020);
     const auto wn = ds::measure<double>("__ocl_nepa_w5_rsqrt8_native", xd, {}, [](double r, double a, double) { return ds::rel_error(r, Fn::rsqrt, a); });
     const double e = 3 * kApprox;
@@ -776,7 +779,7 @@ TEST(Rsqrt, LanesAroundTheMaskBounds) {
     for (uint32_t b : {0x00800000u, 0x007fffffu, 0x00000001u, 0x7f7fffffu, 0x00800001u, 0x7f7ffffeu}) xf.push_back(f32(b));
     for (Cls cls : kRsqrtF32) {
         const std::string name = export_name("rsqrtf", 4, cls);
-        const double bound = cls != Cls::full ? 8.0 : 2.0;
+        const double bound = cls != Cls::full ? 8.0 : full_bound("rsqrt", Elem::f32);
         const auto w = ds::measure<float>(name, xf, {}, [](float r, float a, float) { return ds::ulp_error(r, Fn::rsqrt, a); });
         EXPECT_LE(w.err, bound) << name << ": " << w.where();
     }
@@ -791,7 +794,7 @@ TEST(Rsqrt, LanesAroundTheMaskBounds) {
             EXPECT_LE(w.err, 5.0 / 16 * e * e * e + 0x1p-50) << name << ": " << w.where();
         } else {
             const auto w = ds::measure<double>(name, xd, {}, [](double r, double a, double) { return ds::ulp_error(r, Fn::rsqrt, a); });
-            EXPECT_LE(w.err, 2.0) << name << ": " << w.where();
+            EXPECT_LE(w.err, full_bound("rsqrt", Elem::f64)) << name << ": " << w.where();
         }
     }
 }
@@ -1046,7 +1049,7 @@ TEST(Hypot, WithinTheirBounds) {
     }
     const auto uf = [](float r, float a, float b) { return ds::ulp_error(r, Fn::hypot, a, b); };
     const auto w = ds::measure<float>("__ocl_nepa_w5_hypotf16", xf, yf, uf);
-    EXPECT_LE(w.err, 4.0) << w.where();
+    EXPECT_LE(w.err, full_bound("hypot", Elem::f32)) << w.where();
     std::vector<float> nx, ny;
     for (size_t i = 0; i < xf.size(); ++i)
         if (fabsf(xf[i]) < 0x1p60f && fabsf(xf[i]) > 0x1p-60f && fabsf(yf[i]) < 0x1p60f && fabsf(yf[i]) > 0x1p-60f) {
@@ -1064,7 +1067,7 @@ TEST(Hypot, WithinTheirBounds) {
     }
     const auto ud = [](double r, double a, double b) { return ds::ulp_error(r, Fn::hypot, a, b); };
     const auto wd = ds::measure<double>("__ocl_nepa_w5_hypot16", xd, yd, ud);
-    EXPECT_LE(wd.err, 4.0) << wd.where();
+    EXPECT_LE(wd.err, full_bound("hypot", Elem::f64)) << wd.where();
     const double e = 3 * kApprox;
     const auto wdn = ds::measure<double>("__ocl_nepa_w5_hypot8_native", xd, yd,
                                          [](double r, double a, double b) { return ds::rel_error(r, Fn::hypot, a, b); });

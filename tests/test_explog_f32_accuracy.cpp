@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tests/support/accuracy_f32.h"
+#include "tools/accuracy/bounds.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ using namespace nepa;
 using namespace nepa::test::acc32;
 
 const Fn kFns[] = {
-    {"exp", mpfr_exp, ::exp, 3, {0x42aeac4f, 0xc2aeac4f, 0x42b17217, 0xc2cff1b4, 0x00000000, 0x80000000}},
-    {"exp2", mpfr_exp2, ::exp2, 3, {0x42fc0000, 0xc2fc0000, 0x43000000, 0xc3160000, 0x00000000, 0x80000000}},
-    {"exp10", mpfr_exp10, ::exp10, 3, {0x4217b818, 0xc217b818, 0x421a209b, 0xc2349e35, 0x00000000, 0x80000000}},
-    {"expm1", mpfr_expm1, ::expm1, 3, {0x42ad496b, 0xc2ad496b, 0x42b17217, 0x00000000, 0x80000000, 0x33800000, 0xb3800000, 0x3c000000, 0xbc000000}},
-    {"log", mpfr_log, ::log, 3, {0x3f800000, 0x00800000, 0x7f7fffff, 0x3f2aaaab, 0x3faaaaab}},
-    {"log2", mpfr_log2, ::log2, 3, {0x3f800000, 0x00800000, 0x7f7fffff, 0x3f2aaaab, 0x3faaaaab}},
-    {"log10", mpfr_log10, ::log10, 3, {0x3f800000, 0x00800000, 0x7f7fffff, 0x41200000}},
-    {"log1p", mpfr_log1p, ::log1p, 2, {0x00000000, 0x80000000, 0xbf800000, 0x7a800000, 0x7f000000, 0x39800000, 0xb9800000}},
+    {"exp", mpfr_exp, ::exp, {0x42aeac4f, 0xc2aeac4f, 0x42b17217, 0xc2cff1b4, 0x00000000, 0x80000000}},
+    {"exp2", mpfr_exp2, ::exp2, {0x42fc0000, 0xc2fc0000, 0x43000000, 0xc3160000, 0x00000000, 0x80000000}},
+    {"exp10", mpfr_exp10, ::exp10, {0x4217b818, 0xc217b818, 0x421a209b, 0xc2349e35, 0x00000000, 0x80000000}},
+    {"expm1", mpfr_expm1, ::expm1, {0x42ad496b, 0xc2ad496b, 0x42b17217, 0x00000000, 0x80000000, 0x33800000, 0xb3800000, 0x3c000000, 0xbc000000}},
+    {"log", mpfr_log, ::log, {0x3f800000, 0x00800000, 0x7f7fffff, 0x3f2aaaab, 0x3faaaaab}},
+    {"log2", mpfr_log2, ::log2, {0x3f800000, 0x00800000, 0x7f7fffff, 0x3f2aaaab, 0x3faaaaab}},
+    {"log10", mpfr_log10, ::log10, {0x3f800000, 0x00800000, 0x7f7fffff, 0x41200000}},
+    {"log1p", mpfr_log1p, ::log1p, {0x00000000, 0x80000000, 0xbf800000, 0x7a800000, 0x7f000000, 0x39800000, 0xb9800000}},
 };
 const Fn& fn_of(const std::string& stem) {
     for (const auto& f : kFns)
@@ -40,10 +41,11 @@ const Fn& fn_of(const std::string& stem) {
     abort();
 }
 
+// The class's bound in ulps (tools/accuracy/bounds.h); _native and _rm have
+// none: measured only.
 double bound_of(const Fn& fn, Cls c) {
-    if (c == Cls::full) return fn.bound;
-    if (c == Cls::half) return 8192;
-    return INFINITY;  // _native, _rm: measured only
+    const acc::Bound b = acc::bound_of(fn.stem, Elem::f32, c);
+    return b.kind == acc::Bound::within ? b.ulps : INFINITY;
 }
 
 const Param kParams[] = {

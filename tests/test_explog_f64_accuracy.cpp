@@ -48,7 +48,7 @@ std::vector<double> log_specials() {
 }
 
 Fn fn_exp() {
-    return {"exp", mpfr_exp, expl, 3.0,
+    return {"exp", mpfr_exp, expl,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: return r.tiny(-60, 0);
@@ -61,7 +61,7 @@ Fn fn_exp() {
             exp_specials(709.78271289338397, -745.13321910194111, 708.39599609375), true, 4e-9, 0};
 }
 Fn fn_exp2() {
-    return {"exp2", mpfr_exp2, exp2l, 3.0,
+    return {"exp2", mpfr_exp2, exp2l,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: return r.tiny(-60, 0);
@@ -74,7 +74,7 @@ Fn fn_exp2() {
             exp_specials(1024.0, -1075.0, 1022.0), true, 2.2e-9, 0};
 }
 Fn fn_exp10() {
-    return {"exp10", mpfr_exp10, exp10l_, 3.0,
+    return {"exp10", mpfr_exp10, exp10l_,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: return r.tiny(-60, 0);
@@ -87,7 +87,7 @@ Fn fn_exp10() {
             exp_specials(308.25471555991669, -323.60724533877976, 307.652587890625), true, 2.2e-9, 0};
 }
 Fn fn_expm1() {
-    return {"expm1", mpfr_expm1, expm1l, 3.0,
+    return {"expm1", mpfr_expm1, expm1l,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: case 1: case 2: return r.tiny(-80, 0);
@@ -102,7 +102,7 @@ Fn fn_expm1() {
 double near_one(Rng& r) { return 1.0 + r.tiny(-60, -1); }
 double any_positive(Rng& r) { return f64(1 + r.next() % 0x7fefffffffffffffull); }
 Fn fn_log(const char* stem, int (*m)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), long double (*l)(long double), double nabs) {
-    return {stem, m, l, 3.0,
+    return {stem, m, l,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: case 1: case 2: return near_one(r);
@@ -113,7 +113,7 @@ Fn fn_log(const char* stem, int (*m)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), long do
             log_specials(), false, 1e-15, nabs};
 }
 Fn fn_log1p() {
-    return {"log1p", mpfr_log1p, log1pl, 2.0,
+    return {"log1p", mpfr_log1p, log1pl,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: case 1: case 2: return r.tiny(-80, 0);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/accuracy_f32.h"
+#include "tools/accuracy/bounds.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ using namespace nepa::test::acc32;
 using nepa::test::f32;
 
 const Fn kFns[] = {
-    {"sinh", mpfr_sinh, ::sinh, 4, {0x42aeac4e, 0xc2aeac4e, 0x42b2d4fd, 0x39e66666, 0x3eb17218, 0x00000000, 0x80000000}},
-    {"cosh", mpfr_cosh, ::cosh, 4, {0x42aeac4e, 0xc2aeac4e, 0x42b2d4fd, 0x39b4e81b, 0x3eb17218, 0x00000000}},
-    {"tanh", mpfr_tanh, ::tanh, 5, {0x3d800000, 0xbd800000, 0x41100000, 0x3f800000, 0x7f080000, 0x00000000, 0x80000000}},
-    {"asinh", mpfr_asinh, ::asinh, 4, {0x3a000000, 0xba000000, 0x4e800000, 0x38d1b717, 0x3b83126f, 0x00000000, 0x80000000}},
-    {"acosh", mpfr_acosh, ::acosh, 4, {0x3f800000, 0x3f800001, 0x4e800000, 0x40000000, 0x7f7fffff}},
-    {"atanh", mpfr_atanh, ::atanh, 5, {0x3f800000, 0xbf800000, 0x0c000000, 0x38d1b717, 0x3b83126f, 0x00000000, 0x80000000}},
+    {"sinh", mpfr_sinh, ::sinh, {0x42aeac4e, 0xc2aeac4e, 0x42b2d4fd, 0x39e66666, 0x3eb17218, 0x00000000, 0x80000000}},
+    {"cosh", mpfr_cosh, ::cosh, {0x42aeac4e, 0xc2aeac4e, 0x42b2d4fd, 0x39b4e81b, 0x3eb17218, 0x00000000}},
+    {"tanh", mpfr_tanh, ::tanh, {0x3d800000, 0xbd800000, 0x41100000, 0x3f800000, 0x7f080000, 0x00000000, 0x80000000}},
+    {"asinh", mpfr_asinh, ::asinh, {0x3a000000, 0xba000000, 0x4e800000, 0x38d1b717, 0x3b83126f, 0x00000000, 0x80000000}},
+    {"acosh", mpfr_acosh, ::acosh, {0x3f800000, 0x3f800001, 0x4e800000, 0x40000000, 0x7f7fffff}},
+    {"atanh", mpfr_atanh, ::atanh, {0x3f800000, 0xbf800000, 0x0c000000, 0x38d1b717, 0x3b83126f, 0x00000000, 0x80000000}},
 };
 const Fn& fn_of(const std::string& stem) {
     for (const auto& f : kFns)
@@ -42,7 +43,7 @@ const Fn& fn_of(const std::string& stem) {
     abort();
 }
 
-double bound_of(const Fn& fn, Cls) { return fn.bound; }
+double bound_of(const Fn& fn, Cls c) { return acc::bound_of(fn.stem, Elem::f32, c).ulps; }
 
 const Param kParams[] = {
     {"sinh", Cls::full}, {"cosh", Cls::full}, {"tanh", Cls::full},
@@ -77,19 +78,21 @@ TEST(HyperbolicF32Exhaustive, EveryInputWithinBound) {
 }
 
 // The native classes over all 2^32 inputs: relative error against the f64
-// reference wherever the exact result is a normal f32 (sinh 8.1e-5, cosh
-// 3.3e-5, asinh 1.4e-4, acosh 1.6e-4, atanh 1.4e-4; tanh computes as full
-// precision, 1 ulp).  Flagged lanes come from the routines and are skipped.
+// reference wherever the exact result is a normal f32, within the class's
+// bound (sinh 8.1e-5, cosh 3.3e-5; asinh 1.4e-4, acosh 1.6e-4, atanh 1.4e-4,
+// each with 2 %; tanh, which computes as full precision and has no bound of
+// its own, within 1 ulp, 2^-23, with 2 %).  Flagged lanes come from the
+// routines and are skipped.
 TEST(HyperbolicF32Exhaustive, NativeWithinRelativeBound) {
     if (!exhaustive_on()) GTEST_SKIP() << "set NEPA_EXHAUSTIVE=1 to sweep all 2^32 inputs";
     const int threads = sweep_threads();
-    const struct { const char* stem; double bound; } kB[] = {
-        {"sinh", 8.1e-5}, {"cosh", 3.3e-5}, {"tanh", 0x1p-23}, {"asinh", 1.4e-4}, {"acosh", 1.6e-4}, {"atanh", 1.4e-4}};
-    for (const auto& bd : kB) {
-        if (!built(bd.stem)) continue;
-        if (!picked(bd.stem)) continue;
-        const Fn& fn = fn_of(bd.stem);
-        const auto& x16 = export16(bd.stem, Cls::native);
+    for (const char* stem : {"sinh", "cosh", "tanh", "asinh", "acosh", "atanh"}) {
+        if (!built(stem)) continue;
+        if (!picked(stem)) continue;
+        const acc::Bound b = acc::bound_of(stem, Elem::f32, Cls::native);
+        const double bound = b.kind == acc::Bound::relative ? b.rel : 0x1p-23 * 1.02;
+        const Fn& fn = fn_of(stem);
+        const auto& x16 = export16(stem, Cls::native);
         std::vector<double> worst(size_t(threads), 0);
         std::vector<uint32_t> where(size_t(threads), 0);
         std::atomic<uint64_t> next{0};
@@ -116,9 +119,9 @@ TEST(HyperbolicF32Exhaustive, NativeWithinRelativeBound) {
         size_t w = 0;
         for (size_t t = 0; t < worst.size(); ++t)
             if (worst[t] > worst[w]) w = t;
-        printf("%-32s exhaustive: max relative error %.4g at 0x%08x (bound %.3g)\n", x16.name.c_str(), worst[w], where[w], bd.bound);
+        printf("%-32s exhaustive: max relative error %.4g at 0x%08x (bound %.4g)\n", x16.name.c_str(), worst[w], where[w], bound);
         fflush(stdout);
-        EXPECT_LE(worst[w], bd.bound * 1.02) << x16.name;
+        EXPECT_LE(worst[w], bound) << x16.name;
     }
 }
 

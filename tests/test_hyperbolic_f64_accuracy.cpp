@@ -19,6 +19,7 @@
 #include "tests/explog_f64_eval.h"
 #include "tests/support/accuracy_f64.h"
 #include "tests/support/support.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
@@ -48,14 +49,14 @@ double hyp_arg(Rng& r) {
         default: return r.in(-710.5, 710.5);
     }
 }
-Fn fn_sinh() { return {"sinh", mpfr_sinh, sinhl, 4.0, hyp_arg, exp_like_specials(), true, 0, 0}; }
-Fn fn_cosh() { return {"cosh", mpfr_cosh, coshl, 4.0, hyp_arg, exp_like_specials(), true, 0, 0}; }
+Fn fn_sinh() { return {"sinh", mpfr_sinh, sinhl, hyp_arg, exp_like_specials(), true, 0, 0}; }
+Fn fn_cosh() { return {"cosh", mpfr_cosh, coshl, hyp_arg, exp_like_specials(), true, 0, 0}; }
 
 // tanh: near 0, at the piece joins and over [0, 22].
 Fn fn_tanh() {
     std::vector<double> sp = {0.0, -0.0, f64(1), 1e-300, 1.2e-8, 1e-6, 0.25, 0.5, 1, 2, 18, 19, 20, 1e308};
     for (uint64_t j = 1; j <= 59; ++j) around(sp, f64((0x3fbe0000ull + j * 0x20000ull) << 32), 4);
-    return {"tanh", mpfr_tanh, tanhl, 5.0,
+    return {"tanh", mpfr_tanh, tanhl,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: return r.tiny(-60, 0);
@@ -90,9 +91,11 @@ std::vector<double> inv_specials() {
     around(v, 1.0, 32);
     return v;
 }
-Fn fn_asinh() { return {"asinh", mpfr_asinh, asinhl, 4.0, inv_arg, inv_specials(), false, 0x1p-34, 0}; }
+// The native inverse functions are held to their relative bounds.
+double native_rel(const char* stem) { return nepa::acc::bound_of(stem, Elem::f64, Cls::native).rel; }
+Fn fn_asinh() { return {"asinh", mpfr_asinh, asinhl, inv_arg, inv_specials(), false, native_rel("asinh"), 0}; }
 Fn fn_acosh() {
-    return {"acosh", mpfr_acosh, acoshl, 4.0,
+    return {"acosh", mpfr_acosh, acoshl,
             [](Rng& r) {
                 switch (r.next() % 6) {
                     case 0: return 1 + fabs(r.tiny(-52, -1));
@@ -101,10 +104,10 @@ Fn fn_acosh() {
                     default: return 1 + f64(r.next() & 0x7fefffffffffffffull);
                 }
             },
-            inv_specials(), false, 2.4e-9, 0};
+            inv_specials(), false, native_rel("acosh"), 0};
 }
 Fn fn_atanh() {
-    return {"atanh", mpfr_atanh, atanhl, 5.0,
+    return {"atanh", mpfr_atanh, atanhl,
             [](Rng& r) {
                 switch (r.next() % 8) {
                     case 0: return r.tiny(-80, 0);
@@ -114,7 +117,7 @@ Fn fn_atanh() {
                     default: return r.in(-1.0, 1.0);
                 }
             },
-            inv_specials(), false, 1e-9, 0};
+            inv_specials(), false, native_rel("atanh"), 0};
 }
 
 // acosh just above 1, where the result is about sqrt(2 (x - 1)) and passes
@@ -132,6 +135,7 @@ double acosh_above(Rng& r) {
 struct Worst { double ulp = 0, x = 0; long n = 0; };
 void acosh_sweep(double (*gen)(Rng&), long n, uint64_t seed, Worst& w) {
     const Fn f = fn_acosh();
+    const double bound = nepa::acc::bound_of("acosh", Elem::f64, Cls::full).ulps;
     Rng rng{seed};
     std::vector<double> xs;
     for (long done = 0; done < n; done += 1 << 14) {
@@ -141,7 +145,7 @@ void acosh_sweep(double (*gen)(Rng&), long n, uint64_t seed, Worst& w) {
         for (size_t i = 0; i < xs.size(); ++i) {
             const long double ref = acoshl((long double)xs[i]);
             double e = double(fabsl((long double)got[i] - ref) / ulp_near(ref));
-            if (e > w.ulp - 0.05 || e > 3.9) e = exact_error(f, xs[i], got[i]);
+            if (e > w.ulp - 0.05 || e > bound - 0.1) e = exact_error(f, xs[i], got[i]);
             if (e > w.ulp) w.ulp = e, w.x = xs[i];
         }
         w.n += long(xs.size());
@@ -157,7 +161,7 @@ TEST(HyperbolicF64Accuracy, Tanh) { full_precision(fn_tanh(), count(2000000, 100
 TEST(HyperbolicF64Accuracy, Asinh) { full_precision(fn_asinh(), count(2000000, 10000000), 4); }
 TEST(HyperbolicF64Accuracy, Acosh) { full_precision(fn_acosh(), count(2000000, 10000000), 5); }
 TEST(HyperbolicF64Accuracy, Atanh) { full_precision(fn_atanh(), count(2000000, 10000000), 6); }
-// Native: relative errors of their steps, asinh 2^-34, acosh 2.4e-9, atanh 1e-9.
+// Native: the relative errors of their steps.
 TEST(HyperbolicF64Accuracy, NativeInverse) {
     native(fn_asinh(), count(100000, 1000000), 7);
     native(fn_acosh(), count(100000, 1000000), 8);
@@ -176,16 +180,18 @@ TEST(HyperbolicF64Accuracy, NativeEqualsFull) {
 TEST(HyperbolicF64Accuracy, Cosh) { full_precision(fn_cosh(), count(2000000, 10000000), 2); }
 
 // The argument where a four-term square-root correction reaches 4.085 ulp,
-// in every width; then the sweep just above 1 and above 2, within 4 ulp.
+// in every width; then the sweep just above 1 and above 2, within the bound
+// (4 ulp).
 // CI: 200,000 arguments near 1 and 20,000 above; NEPA_LONG=1: 10 million
 // near 1 and 2 million above.
 TEST(HyperbolicF64Accuracy, AcoshJustAboveOne) {
     const Fn f = fn_acosh();
+    const double bound = nepa::acc::bound_of("acosh", Elem::f64, Cls::full).ulps;
     const double x0 = 1.0000075046626569;
     for (int w : {1, 2, 3, 4, 8, 16}) {
         const double g = eval_width("acosh", Cls::full, w, std::vector<double>(size_t(w), x0))[0];
         const double e = exact_error(f, x0, g);
-        EXPECT_LE(e, 4.0) << "acosh" << w << "(" << x0 << ") = " << std::hex << bits_of(g);
+        EXPECT_LE(e, bound) << "acosh" << w << "(" << x0 << ") = " << std::hex << bits_of(g);
         if (w == 16) printf("acosh(%.17g) = 0x%016llx, %.3f ulp\n", x0, (unsigned long long)bits_of(g), e);
     }
     Worst near, above;
@@ -195,6 +201,6 @@ TEST(HyperbolicF64Accuracy, AcoshJustAboveOne) {
            (unsigned long long)bits_of(near.x));
     printf("acosh above 2: %ld arguments, max %.3f ulp at %.17g (0x%016llx)\n", above.n, above.ulp, above.x,
            (unsigned long long)bits_of(above.x));
-    EXPECT_LE(near.ulp, 4.0) << "at " << near.x;
-    EXPECT_LE(above.ulp, 4.0) << "at " << above.x;
+    EXPECT_LE(near.ulp, bound) << "at " << near.x;
+    EXPECT_LE(above.ulp, bound) << "at " << above.x;
 }

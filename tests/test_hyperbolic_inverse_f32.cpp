@@ -17,6 +17,7 @@
 #include "tests/hyperbolic_support.h"
 #include "tests/support/lanes.h"
 #include "tests/support/support.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The special-case routines, linked from the library's own objects.
@@ -193,9 +194,10 @@ double rel(const std::string& fn, uint32_t x, uint32_t got) {
 // error, about 1.4e-4 (asinh, atanh) and 1.6e-4 (acosh; 2% allowed over
 // these round figures).  The worst cases are printed for the record.
 TEST(InverseF32, WithinBoundsForAnyApproximation) {
-    const double full_bound[] = {4, 4, 5}, native_bound[] = {1.4e-4 * 1.02, 1.6e-4 * 1.02, 1.4e-4 * 1.02};
     for (int i = 0; i < 3; ++i) {
         const std::string fn = kFns[i];
+        const double full_bound = acc::bound_of(fn, Elem::f32, Cls::full).ulps;
+        const double native_bound = acc::bound_of(fn, Elem::f32, Cls::native).rel;
         auto xs = sample(fn);
         for (uint32_t x = 0x3f800001u; x < 0x3f900000u; x += 97) xs.push_back(x);  // acosh near 1
         for (uint32_t x = 0x38000000u; x < 0x3c000000u; x += 4099) xs.push_back(x);  // 3e-5 .. 8e-3
@@ -211,8 +213,8 @@ TEST(InverseF32, WithinBoundsForAnyApproximation) {
             }
             printf("%s, approximation %+d: full %.3f ulp at 0x%08x, native %.3g relative at 0x%08x\n", fn.c_str(),
                    ap->s, wf, xf, wn, xn);
-            EXPECT_LE(wf, full_bound[i]) << fn << " " << ap->s;
-            EXPECT_LE(wn, native_bound[i]) << fn << " " << ap->s;
+            EXPECT_LE(wf, full_bound) << fn << " " << ap->s;
+            EXPECT_LE(wn, native_bound) << fn << " " << ap->s;
         }
     }
 }

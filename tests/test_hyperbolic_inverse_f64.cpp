@@ -19,6 +19,7 @@
 #include "tests/hyperbolic_support.h"
 #include "tests/support/lanes.h"
 #include "tests/support/support.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The special-case routines, linked from the library's own objects.
@@ -193,13 +194,13 @@ double err_rel(const std::string& fn, double x, double got) {
 // square root's five-term correction leaves out 231/1024 e^6, below 2^-56
 // relative, for any seed within the bound.
 TEST(InverseF64, WithinBoundsForAnyApproximation) {
-    const double fb[] = {4, 4, 5}, nb[] = {0x1p-34, 2.4e-9, 1e-9};
-    const double fb_edge[] = {7, 5, 7}, nb_edge[] = {1.2e-9, 2.4e-9, 1.2e-9};
+    const double fb_edge[] = {7, 5, 7}, nb_edge[] = {1.2e-9, 0, 1.2e-9};  // acosh native: within its bound
     auto xs = sample();
     std::mt19937_64 g(3);
     for (int i = 0; i < 20000; ++i) xs.push_back(b((1e-4 + 4e-3 * double(g() >> 11) * 0x1p-53) * (g() & 1 ? 1 : -1)));
     for (int i = 0; i < 3; ++i) {
         const std::string fn = kFns[i];
+        const double fb = acc::bound_of(fn, Elem::f64, Cls::full).ulps, nb = acc::bound_of(fn, Elem::f64, Cls::native).rel;
         for (const Approx* ap : {&kMachine, &kLow, &kHigh}) {
             double wf = 0, wn = 0, xf = 0, xn = 0;
             for (uint64_t x : xs) {
@@ -211,8 +212,8 @@ TEST(InverseF64, WithinBoundsForAnyApproximation) {
             }
             printf("%s, approximation %+d: full %.3f ulp at %.17g, native %.3g relative at %.17g\n", fn.c_str(), ap->s, wf,
                    xf, wn, xn);
-            EXPECT_LE(wf, ap->s ? fb_edge[i] : fb[i]) << fn << " " << ap->s;
-            EXPECT_LE(wn, ap->s ? nb_edge[i] : nb[i]) << fn << " " << ap->s;
+            EXPECT_LE(wf, ap->s ? fb_edge[i] : fb) << fn << " " << ap->s;
+            EXPECT_LE(wn, ap->s && nb_edge[i] ? nb_edge[i] : nb) << fn << " " << ap->s;
         }
     }
 }
@@ -277,7 +278,8 @@ TEST(InverseF64, ValuesOnThisMachine) {
     // acosh 1.25 (u = 1) and 2^30 less one unit: about ln 2 and 31 ln 2.
     EXPECT_LT(err_ulp("acosh", 1.25, f64(model("acosh", true, kMachine, b(1.25)))), 1.0);
     EXPECT_LT(err_ulp("acosh", f64(b(0x1p30) - 1), f64(model("acosh", true, kMachine, b(0x1p30) - 1))), 1.0);
-    EXPECT_LT(err_ulp("acosh", 1 + 0x1p-52, f64(model("acosh", true, kMachine, b(1 + 0x1p-52)))), 4.0);
+    EXPECT_LT(err_ulp("acosh", 1 + 0x1p-52, f64(model("acosh", true, kMachine, b(1 + 0x1p-52)))),
+              acc::bound_of("acosh", Elem::f64, Cls::full).ulps);
 }
 
 TEST(InverseF64, Routines) {

@@ -15,6 +15,7 @@
 #include "tests/hyperbolic_support.h"
 #include "tests/support/lanes.h"
 #include "tests/support/support.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The special-case routines, linked from the library's own objects, to read
@@ -196,8 +197,8 @@ TEST(SinhCoshF32, Symmetry) {
     }
 }
 
-// Relative error of the native classes wherever the result is normal:
-// sinh 8.1e-5, cosh 3.3e-5.
+// Relative error of the native classes wherever the result is normal, within
+// their bounds (sinh 8.1e-5, cosh 3.3e-5).
 TEST(SinhCoshF32, NativeWithinItsBound) {
     std::vector<uint64_t> x;
     for (uint32_t v : samplef())
@@ -216,7 +217,7 @@ TEST(SinhCoshF32, NativeWithinItsBound) {
             worst = std::max(worst, fabs((double(f32(uint32_t(got.r[i]))) - ref) / ref));
         }
         printf("%s native: max relative error %.3g\n", odd ? "sinhf" : "coshf", worst);
-        EXPECT_LT(worst, odd ? 8.1e-5 : 3.3e-5);
+        EXPECT_LT(worst, nepa::acc::bound_of(odd ? "sinh" : "cosh", Elem::f32, N).rel);
     }
     mpfr_clears(a, y, (mpfr_ptr)0);
 }

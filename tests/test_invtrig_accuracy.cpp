@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/invtrig_support.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/abi/batch.h"
 
 using namespace nepa;
@@ -32,17 +33,14 @@ using namespace nepa::test::invtrig;
 
 namespace {
 
+// The functions, each held to its classes' bounds (tools/accuracy/bounds.h):
+// full precision in ulps, native relative on normal results.
 struct Fn {
     const char* stem;
-    double full;
-    double rel32, rel64;  // native, normal results
+    double full() const { return acc::bound_of(stem, Elem::f32, Cls::full).ulps; }
+    double native(Elem e) const { return acc::bound_of(stem, e, Cls::native).rel; }
 };
-const Fn kFns[] = {
-    {"asin", 4, 6.1e-5, 1.3e-9},   {"acos", 4, 3.2e-5, 6.5e-10},   {"atan", 5, 2.3e-4, 2.4e-9},
-    {"atan2", 6, 2.3e-4, 2.4e-9},  {"asinpi", 5, 6.1e-5, 1.3e-9}, {"acospi", 5, 3.2e-5, 1.3e-9},
-    {"atanpi", 5, 2.3e-4, 2.4e-9}, {"atan2pi", 6, 2.3e-4, 2.4e-9},
-};
-constexpr double kMargin = 1.05;
+const Fn kFns[] = {{"asin"}, {"acos"}, {"atan"}, {"atan2"}, {"asinpi"}, {"acospi"}, {"atanpi"}, {"atan2pi"}};
 
 struct Rng2 {
     uint64_t s;
@@ -164,7 +162,7 @@ struct Result {
 Result measure(const Fn& f, Elem e, Cls cls, size_t n, uint64_t seed, int threads) {
     const auto a = inputs(f.stem, e, n, seed);
     const auto got = run8(f.stem, e, cls, a);
-    const double lim = cls == Cls::full ? f.full : (e == Elem::f32 ? f.rel32 : f.rel64) * kMargin;
+    const double lim = cls == Cls::full ? acc::bound_of(f.stem, e, Cls::full).ulps : f.native(e);
     const double tiny = e == Elem::f32 ? 0x1p-126 : 0x1p-1022;
     Result res;
     std::mutex mu;
@@ -307,8 +305,8 @@ TEST(InvtrigAccuracy, ExhaustiveF32) {
         printf("%sf exhaustive: max %.4f ulp (MPFR) at %s; beyond 1/2/4 ulp: %llu/%llu/%llu\n", f.stem, exact_err,
                show(Elem::f32, wx).c_str(), (unsigned long long)over[0], (unsigned long long)over[1], (unsigned long long)over[2]);
         fflush(stdout);
-        EXPECT_LE(exact_err, f.full) << f.stem;
-        EXPECT_LE(worst, f.full + 1e-6) << f.stem;
+        EXPECT_LE(exact_err, f.full()) << f.stem;
+        EXPECT_LE(worst, f.full() + 1e-6) << f.stem;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/invtrig_support.h"
+#include "tools/accuracy/bounds.h"
 
 using namespace nepa;
 using namespace nepa::test;
@@ -335,14 +336,11 @@ std::vector<std::vector<Bits>> args(const Model& m, int n) {
     return a;
 }
 
+// The class's bound (tools/accuracy/bounds.h): ulps at full precision,
+// relative on normal results in native.
 double bound_of(const Model& m) {
-    struct B { const char* s; double full, r32, r64; };
-    static const B bs[] = {{"asin", 4, 6.1e-5, 1.3e-9},   {"acos", 4, 3.2e-5, 6.5e-10},  {"atan", 5, 2.3e-4, 2.4e-9},
-                           {"atan2", 6, 2.3e-4, 2.4e-9},  {"asinpi", 5, 6.1e-5, 1.3e-9}, {"acospi", 5, 3.2e-5, 1.3e-9},
-                           {"atanpi", 5, 2.3e-4, 2.4e-9}, {"atan2pi", 6, 2.3e-4, 2.4e-9}};
-    for (const B& b : bs)
-        if (m.stem == std::string(b.s)) return m.cls == Cls::full ? b.full : (m.e == Elem::f32 ? b.r32 : b.r64) * 1.05;
-    abort();
+    const acc::Bound b = acc::bound_of(m.stem, m.e, m.cls);
+    return m.cls == Cls::full ? b.ulps : b.rel;
 }
 
 TEST(InvtrigModels, MachineApproximationGivesTheKernelsBits) {

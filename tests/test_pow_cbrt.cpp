@@ -18,6 +18,7 @@
 #include "cbrt_tables.h"
 #include "pow/pow.h"
 #include "tests/pow_eval.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
@@ -211,7 +212,8 @@ TEST(Cbrt, LaneMaskEdgesAndOddSymmetry) {
                 mpfr_set_flt(t, f32(uint32_t(x32[i])), MPFR_RNDN);
                 mpfr_cbrt(t, t, MPFR_RNDN);
                 if (stem[0] == 'r') mpfr_ui_div(t, 1, t, MPFR_RNDN);
-                EXPECT_LE(acc::ulp_error(f32(uint32_t(a[i])), t), c == F ? 0.52 : 890) << stem << " " << std::hex << x32[i];
+                EXPECT_LE(acc::ulp_error(f32(uint32_t(a[i])), t), c == F ? 0.52 : acc::bound_of(stem, Elem::f32, c).ulps)
+                    << stem << " " << std::hex << x32[i];
             }
             std::vector<uint64_t> x64 = {0x000fffffffffffffull, 0x0010000000000000ull, 0x7fefffffffffffffull, 0x00000000ffffffffull};
             for (int i = 0; i < 200; ++i) x64.push_back(0x0010000000000000ull + (uint64_t(rng()) << 32 | rng()) % 0x7fe0000000000000ull);
@@ -224,7 +226,7 @@ TEST(Cbrt, LaneMaskEdgesAndOddSymmetry) {
                 mpfr_cbrt(t, t, MPFR_RNDN);
                 if (stem[0] == 'r') mpfr_ui_div(t, 1, t, MPFR_RNDN);
                 const double rel = fabs(f64(a6[i]) / mpfr_get_d(t, MPFR_RNDN) - 1);
-                EXPECT_LE(rel, c == F ? 2e-16 : stem[0] == 'r' ? 1.1e-10 : 2.4e-9) << stem << " " << std::hex << x64[i];
+                EXPECT_LE(rel, c == F ? 2e-16 : acc::bound_of(stem, Elem::f64, c).rel) << stem << " " << std::hex << x64[i];
             }
         }
     mpfr_clear(t);
@@ -280,7 +282,8 @@ TEST(CbrtRoutines, StatusesAndNormalArguments) {
 }
 
 // Every one of the 2^32 f32 inputs of cbrtf16 and rcbrtf16, full precision
-// (0.52 ulp) and native (354.84 and 889.67 ulp): a double reference screens
+// (0.52 ulp: rcbrt's bound, cbrt's measured maximum) and native (their
+// bounds, 354.84 and 889.67 ulp): a double reference screens
 // each result (glibc's cbrt, within about 2^-29 f32 ulp), MPFR decides the
 // ones near the bound.  NEPA_EXHAUSTIVE=1 (NEPA_THREADS=n,
 // NEPA_EXHAUSTIVE_ONLY=cbrtf16_native,... to pick exports).
@@ -306,8 +309,9 @@ TEST(CbrtF32, Exhaustive) {
         bool recip;
         double bound;
     };
-    for (const E e : {E{"cbrtf16", false, 0.52}, E{"rcbrtf16", true, 0.52}, E{"cbrtf16_native", false, 354.84},
-                      E{"rcbrtf16_native", true, 889.67}}) {
+    const auto bound = [](const char* stem, Cls c) { return acc::bound_of(stem, Elem::f32, c).ulps; };
+    for (const E e : {E{"cbrtf16", false, 0.52}, E{"rcbrtf16", true, bound("rcbrt", F)}, E{"cbrtf16_native", false, bound("cbrt", N)},
+                      E{"rcbrtf16_native", true, bound("rcbrt", N)}}) {
         if (only && ("," + std::string(only) + ",").find("," + std::string(e.name) + ",") == std::string::npos) continue;
         const nepa::abi::Export& x = find(export_name(e.name));
         std::atomic<uint64_t> next{0};

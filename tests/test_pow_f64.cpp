@@ -14,6 +14,7 @@
 #include "pow_tables.h"
 #include "tests/pow_eval.h"
 #include "tools/abi/batch.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
@@ -284,7 +285,7 @@ TEST(PowF64, SampleAgainstMpfr) {
             worst[s] = std::max(worst[s], acc::ulp_error(f64(got[i]), t));
         }
         printf("%s: %zu lanes, max %.3f ulp\n", stems[s], xs.size(), worst[s]);
-        EXPECT_LE(worst[s], s == 4 ? 2 : s == 5 ? 0.56 : 16) << stems[s];
+        EXPECT_LE(worst[s], acc::bound_of(stems[s], Elem::f64, F).ulps) << stems[s];
     }
     mpfr_clears(t, a, e, (mpfr_ptr)0);
 }

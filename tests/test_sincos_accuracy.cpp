@@ -2,10 +2,11 @@
 //
 // In CI: samples through the width-16 exports (random patterns over every
 // binade and both signs, runs near multiples of pi/2, around the fast-path
-// bounds).  Full precision within 4 ulp (f32 and f64), _half within 8192 ulp;
-// the reduced f32 classes (_native, _half, _rm) within 1.6e-4 absolute up to
-// 10000 and bit-equal to full precision beyond; f64 _native within 7e-9
-// absolute on its fast path and 1 ulp in its routine lanes.
+// bounds), held to the classes' bounds (tools/accuracy/bounds.h): full
+// precision within 4 ulp (f32 and f64), _half within 8192 ulp; the reduced
+// f32 classes (_native, _half, _rm) within 1.6e-4 absolute up to 10000 and
+// bit-equal to full precision beyond; f64 _native within 7e-9 absolute on
+// its fast path and 1 ulp in its routine lanes.
 //
 // NEPA_EXHAUSTIVE=1: all 2^32 inputs of the f32 exports (NEPA_THREADS=n,
 // NEPA_EXHAUSTIVE_ONLY=sinf,cosf_native,...).  NEPA_LONG=1: 10 million f64
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/support.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 namespace {
@@ -111,10 +113,19 @@ struct F32Stats {
     uint64_t over = 0, n = 0;  // inputs beyond the class's bound
 };
 
-// One block of inputs through one export: full precision (bound 4 ulp),
-// _half (8192 ulp; and as the reduced class), or the reduced class
-// (absolute bound up to 10000, full-precision bits beyond).
+// The stem whose bounds a run is held to: the paired functions' (sincosreg's
+// sines or cosines) or the sine's or the cosine's.
+const char* stem_of(bool cosine, int half) { return half ? "sincosreg" : cosine ? "cos" : "sin"; }
+
+// One block of inputs through one export: full precision (its bound in
+// ulps), _half (8192 ulp; and as the reduced class), or the reduced class
+// (the _native class's absolute bound up to 10000, full-precision bits
+// beyond).
 void f32_block(const char* fn, bool cosine, Cls cls, const uint32_t* xs, size_t n, F32Stats& s, void* e, void* full, int half = 0) {
+    const char* stem = stem_of(cosine, half);
+    const double full_bound = acc::bound_of(stem, Elem::f32, Cls::full).ulps;
+    const double half_bound = acc::bound_of(stem, Elem::f32, Cls::half).ulps;
+    const double abs_bound = acc::bound_of(stem, Elem::f32, Cls::native).abs;
     alignas(32) float in[16], out[16], ref[16];
     for (size_t i = 0; i < n; i += 16) {
         for (int k = 0; k < 16; ++k) in[k] = f32(xs[i + size_t(k)]);
@@ -141,15 +152,15 @@ void f32_block(const char* fn, bool cosine, Cls cls, const uint32_t* xs, size_t 
             double u = screen(out[k], exact);
             if (fabs(xd) > 10000.0) u += 0.6;
             // MPFR decides near the bounds.
-            if ((cls == Cls::full && u > 3.4) || (cls == Cls::half && u > 8000)) u = mp_err32(cosine, x, out[k]);
+            if ((cls == Cls::full && u > full_bound - 0.6) || (cls == Cls::half && u > half_bound - 192)) u = mp_err32(cosine, x, out[k]);
             if (u > s.ulp) s.ulp = u, s.ulp_x = x;
             bool bad;
             if (cls == Cls::full) {
-                bad = u > 4;
+                bad = u > full_bound;
             } else {
                 const double a = fabs(double(out[k]) - exact);
                 if (a > s.abs) s.abs = a, s.abs_x = x;
-                bad = a >= 1.6e-4 || (cls == Cls::half && u > 8192);
+                bad = a >= abs_bound || (cls == Cls::half && u > half_bound);
             }
             if (bad) ++s.over;
         }
@@ -307,6 +318,9 @@ void call8d2(void* fn, const double* in, double* out) {
 void f64_run(const char* name, bool cosine, bool native, const std::vector<double>& xs, F64Stats& out, int half = 0) {
     void* e = half ? entry(std::string("sincosreg8") + (native ? "_native" : ""))
                    : entry(std::string(cosine ? "cos16" : "sin16") + (native ? "_native" : ""));
+    const char* stem = stem_of(cosine, half);
+    const double full_bound = acc::bound_of(stem, Elem::f64, Cls::full).ulps;
+    const double abs_bound = acc::bound_of(stem, Elem::f64, Cls::native).abs;
     const int nt = threads();
     std::vector<F64Stats> part(static_cast<size_t>(nt));
     std::atomic<size_t> next{0};
@@ -337,11 +351,11 @@ void f64_run(const char* name, bool cosine, bool native, const std::vector<doubl
                     const bool fast = cosine ? y <= 0x1p23 : fabs(x) <= 0x1p24;
                     bool bad;
                     if (!native) {
-                        bad = u > 4;
+                        bad = u > full_bound;
                     } else if (fast) {
                         const double a = fabs(got - ref);
                         if (a > s.abs) s.abs = a, s.abs_x = x;
-                        bad = a >= 7e-9;
+                        bad = a >= abs_bound;
                     } else {
                         bad = u > 1;
                     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/tables.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The special-case routines, linked from the library's own objects, to read
@@ -268,15 +269,18 @@ template <class T> void accuracy(const char* stem, bool is_erfc, Cls c, double l
     EXPECT_LE(worst_r, max_rel) << name;
 }
 
+// Full precision within the stated maxima (below the 16-ulp bound); native
+// within the class's bound: erf relative, erfc f32 in ulps, f64 relative.
 TEST(ErfAccuracy, RandomArguments) {
+    const auto nb = [](const char* stem, Elem e) { return acc::bound_of(stem, e, N); };
     accuracy<float>("erf", false, F, -4.5, 4.5, 1.9, 1);
-    accuracy<float>("erf", false, N, -4.5, 4.5, 1e9, 0x1p-15);
+    accuracy<float>("erf", false, N, -4.5, 4.5, 1e9, nb("erf", Elem::f32).rel);
     accuracy<double>("erf", false, F, -6.5, 6.5, 2.5, 1);
-    accuracy<double>("erf", false, N, -6.5, 6.5, 1e9, 0x1p-33);
+    accuracy<double>("erf", false, N, -6.5, 6.5, 1e9, nb("erf", Elem::f64).rel);
     accuracy<float>("erfc", true, F, -4, 10.05, 1.8, 1);
-    accuracy<float>("erfc", true, N, -4, 10.04, 410, 1);
+    accuracy<float>("erfc", true, N, -4, 10.04, nb("erfc", Elem::f32).ulps, 1);
     accuracy<double>("erfc", true, F, -6, 27.2, 2.5, 1);
-    accuracy<double>("erfc", true, N, -6, 26.5, 1e12, 1e-9);
+    accuracy<double>("erfc", true, N, -6, 26.5, 1e12, nb("erfc", Elem::f64).rel);
 }
 
 } // namespace

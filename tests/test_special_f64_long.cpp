@@ -20,6 +20,7 @@
 
 #include "tests/support/support.h"
 #include "tools/abi/batch.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The sample reads the lgamma routine's root windows from its constant block,
@@ -161,10 +162,11 @@ TEST(SpecialF64Long, RandomArgumentsAgainstMpfr) {
     const char* cnt = getenv("NEPA_LONG_N");
     const uint64_t n = cnt ? strtoull(cnt, nullptr, 10) : full ? 10000000 : 20480;
     struct Job { int f; Cls cls; const char* label; double bound; bool rel; };
-    // full precision: erf and erfc as stated (2.5 ulp), tgamma and lgamma about half an ulp (held to 1);
-    // native: erf to 2^-33 and erfc to 1e-9 relative (in ulps of results near 1 and below, checked loosely here)
+    // full precision: erf and erfc as stated (2.5 ulp), tgamma about half an ulp (held to 1), lgamma and
+    // lgammar within their bound (1 ulp)
+    const double lgamma_bound = nepa::acc::bound_of("lgamma", Elem::f64, Cls::full).ulps;
     for (const Job& j : {Job{0, Cls::full, "erf", 2.5, false}, Job{1, Cls::full, "erfc", 2.5, false},
-                         Job{2, Cls::full, "tgamma", 1.0, false}, Job{3, Cls::full, "lgamma/lgammar", 1.0, false}}) {
+                         Job{2, Cls::full, "tgamma", 1.0, false}, Job{3, Cls::full, "lgamma/lgammar", lgamma_bound, false}}) {
         const Result r = run(j.f, j.cls, n, threads);
         printf("%-15s %llu arguments: max %.3f ulp at %.17g, signs or lgamma/lgammar bits off: %llu (MPFR calls %llu)\n",
                j.label, (unsigned long long)r.n, r.worst, r.at, (unsigned long long)r.sign_bad, (unsigned long long)r.mpfr);

@@ -12,6 +12,7 @@
 
 #include "tests/support/tables.h"
 #include "tools/abi/batch.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The routines are internal to the library; the test compiles its own copy
@@ -176,7 +177,7 @@ TEST(LgammaF32, PathBoundariesAgainstMpfr) {
         if (-2.7476876467274125 < xd && xd < -2.7476776467274129) ++in_window;
         int sign = 0;
         const float g = call1("__ocl_nepa_w5_lgammaf1", x);
-        EXPECT_LE(ref.lgamma_ulp(g, x, &sign), 1.0) << "lgamma(" << x << " = 0x" << std::hex << s(x) << ") = " << g;
+        EXPECT_LE(ref.lgamma_ulp(g, x, &sign), acc::bound_of("lgamma", Elem::f32, Cls::full).ulps) << "lgamma(" << x << " = 0x" << std::hex << s(x) << ") = " << g;
         const auto r = callr(x);
         EXPECT_EQ(s(r.first), s(g));
         EXPECT_EQ(r.second, sign < 0 ? -1 : 1) << x;
@@ -247,7 +248,7 @@ TEST(LgammaF32, PrecisionControl) {
     for (uint16_t cw : {uint16_t(0x037f), uint16_t(0x027f), uint16_t(0x007f)}) {
         nepa::abi::CallOptions o;
         o.fcw = cw;
-        const double bound = 1.0;
+        const double bound = acc::bound_of("lgammar", Elem::f32, Cls::full).ulps;
         int bad = 0;
         for (float x : xs) {
             const auto r = callr(x, o);
@@ -359,7 +360,8 @@ TEST(GammaF32, PatternSampleAgainstMpfr) {
                 ASSERT_EQ(sg, sign < 0 ? -1 : 1) << a;
             }
         }
-        EXPECT_LE(worst, name[14] == 't' ? 16.0 : 1.0) << name;
+        EXPECT_LE(worst, acc::bound_of(name[14] == 't' ? "tgamma" : name[20] == 'r' ? "lgammar" : "lgamma", Elem::f32, Cls::full).ulps)
+            << name;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/tables.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The routine is internal to the library; the test compiles its own copy to
@@ -282,7 +283,7 @@ TEST(LgammaF64, AccuracyAndSignAgainstMpfr) {
     }
     mpfr_clears(x, y, (mpfr_ptr)0);
     printf("lgamma f64: max %.3f ulp at %.17g\n", worst, worst_at);
-    EXPECT_LE(worst, 1.0) << "at " << worst_at;
+    EXPECT_LE(worst, acc::bound_of("lgamma", Elem::f64, Cls::full).ulps) << "at " << worst_at;
 }
 
 TEST(LgammaF64, PrecisionControlDoesNotMatter) {

@@ -18,6 +18,7 @@
 
 #include "tests/support/support.h"
 #include "tools/abi/batch.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 // The special-case routines, linked from the library's own objects.
@@ -133,7 +134,7 @@ TEST(SpecialSweep, F32ErrorAndGammaFunctions) {
     const char* only = getenv("NEPA_EXHAUSTIVE_ONLY");
     const char* th = getenv("NEPA_THREADS");
     const int threads = th ? atoi(th) : (full ? 6 : 2);
-    const double bound[5] = {16, 16, 16, 1, 1};
+    const char* const stems[5] = {"erf", "erfc", "tgamma", "lgamma", "lgammar"};
     for (int f = 0; f < 5; ++f) {
         if (only && !strstr(only, kNames[f])) continue;
         const char* st = getenv("NEPA_SWEEP_STRIDE");
@@ -142,7 +143,7 @@ TEST(SpecialSweep, F32ErrorAndGammaFunctions) {
                kNames[f], (unsigned long long)s.n, s.max_ulp, s.worst, double(test::f32(s.worst)),
                (unsigned long long)s.over05, (unsigned long long)s.over1, (unsigned long long)s.mpfr_calls,
                (unsigned long long)s.sign_bad);
-        EXPECT_LE(s.max_ulp, bound[f]) << kNames[f];
+        EXPECT_LE(s.max_ulp, nepa::acc::bound_of(stems[f], Elem::f32, Cls::full).ulps) << kNames[f];
         EXPECT_EQ(s.sign_bad, 0u) << kNames[f];
     }
 }

@@ -20,6 +20,7 @@
 
 #include "tests/support/support.h"
 #include "tools/abi/batch.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
@@ -79,6 +80,16 @@ template <class T> T argument(Fn f, std::mt19937_64& g) {
 struct Bound {
     double ulps = 0, rel = 0, abs = 0;
 };
+// The bound of a class (the registry's, tools/accuracy/bounds.h).
+Bound bound(const char* stem, Elem T, Cls c) {
+    const acc::Bound b = acc::bound_of(stem, T, c);
+    switch (b.kind) {
+    case acc::Bound::within: return {b.ulps, 0, 0};
+    case acc::Bound::relative: return {0, b.rel, 0};
+    case acc::Bound::absolute: return {0, 0, b.abs};
+    default: ADD_FAILURE() << stem << class_suffix(c) << " has no bound"; return {};
+    }
+}
 
 // Max error of the width-16 export over n arguments, failing on the bound;
 // chunks of arguments spread over NEPA_THREADS threads (default 1).
@@ -148,13 +159,15 @@ struct Family {
     Bound b;
 };
 
+constexpr Elem D = Elem::f64, S = Elem::f32;
+
 TEST(TanpiAccuracy, F64Families) {
     const long n = long_run() ? 10000000 : 40000;
     const Family fs[] = {
-        {"tan", Fn::tan, F, {5, 0, 0}},          {"tan", Fn::tan, N, {0, 1e-10, 0}},
-        {"tanpi", Fn::tanpi, F, {6, 0, 0}},      {"tanpi", Fn::tanpi, N, {0, 5e-9, 0}},
-        {"sinpi", Fn::sinpi, F, {4, 0, 0}},      {"sinpi", Fn::sinpi, N, {0, 0, 6.1e-9}},
-        {"cospi", Fn::cospi, F, {4, 0, 0}},      {"cospi", Fn::cospi, N, {0, 0, 6.1e-9}},
+        {"tan", Fn::tan, F, bound("tan", D, F)},       {"tan", Fn::tan, N, bound("tan", D, N)},
+        {"tanpi", Fn::tanpi, F, bound("tanpi", D, F)}, {"tanpi", Fn::tanpi, N, bound("tanpi", D, N)},
+        {"sinpi", Fn::sinpi, F, bound("sinpi", D, F)}, {"sinpi", Fn::sinpi, N, bound("sinpi", D, N)},
+        {"cospi", Fn::cospi, F, bound("cospi", D, F)}, {"cospi", Fn::cospi, N, bound("cospi", D, N)},
     };
     std::string rec;
     uint64_t seed = 1;
@@ -170,10 +183,13 @@ TEST(TanpiAccuracy, F64Families) {
 
 TEST(TanpiAccuracy, F32Exports) {
     const long n = long_run() ? 2000000 : 40000;
+    // tan _native is the _half kernel and held to its bound; tanpi _native,
+    // without a bound of its own, to 8 ulp.
     const Family fs[] = {
-        {"tan", Fn::tan, F, {5, 0, 0}},     {"tan", Fn::tan, H, {8192, 0, 0}}, {"tan", Fn::tan, N, {8192, 0, 0}},
-        {"tanpi", Fn::tanpi, F, {6, 0, 0}}, {"tanpi", Fn::tanpi, N, {8, 0, 0}},
-        {"sinpi", Fn::sinpi, F, {4, 0, 0}}, {"cospi", Fn::cospi, F, {4, 0, 0}},
+        {"tan", Fn::tan, F, bound("tan", S, F)},       {"tan", Fn::tan, H, bound("tan", S, H)},
+        {"tan", Fn::tan, N, bound("tan", S, H)},       {"tanpi", Fn::tanpi, F, bound("tanpi", S, F)},
+        {"tanpi", Fn::tanpi, N, {8, 0, 0}},            {"sinpi", Fn::sinpi, F, bound("sinpi", S, F)},
+        {"cospi", Fn::cospi, F, bound("cospi", S, F)},
     };
     std::string rec;
     uint64_t seed = 11;
@@ -241,10 +257,10 @@ TEST(TanpiAccuracy, F32Exhaustive) {
     const char* th = getenv("NEPA_THREADS");
     const int nt = th && *th ? atoi(th) : int(std::thread::hardware_concurrency());
     const Exhaustive es[] = {
-        {"tanpif", Fn::tanpi, {{"__ocl_nepa_w5_tanpif16", 6}}},
-        {"sinpif", Fn::sinpi, {{"__ocl_nepa_w5_sinpif16", 4}}},
-        {"cospif", Fn::cospi, {{"__ocl_nepa_w5_cospif16", 4}}},
-        {"tanf", Fn::tan, {{"__ocl_nepa_w5_tanf16", 5}, {"__ocl_nepa_w5_tanf16_half", 8192}}},
+        {"tanpif", Fn::tanpi, {{"__ocl_nepa_w5_tanpif16", bound("tanpi", S, F).ulps}}},
+        {"sinpif", Fn::sinpi, {{"__ocl_nepa_w5_sinpif16", bound("sinpi", S, F).ulps}}},
+        {"cospif", Fn::cospi, {{"__ocl_nepa_w5_cospif16", bound("cospi", S, F).ulps}}},
+        {"tanf", Fn::tan, {{"__ocl_nepa_w5_tanf16", bound("tan", S, F).ulps}, {"__ocl_nepa_w5_tanf16_half", bound("tan", S, H).ulps}}},
     };
     for (const Exhaustive& ex : es) {
         if (only && *only) {

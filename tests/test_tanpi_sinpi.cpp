@@ -9,6 +9,7 @@
 
 #include "tests/support/support.h"
 #include "tests/support/tables.h"
+#include "tools/accuracy/bounds.h"
 #include "tanpi/tanpi.h"
 
 using namespace nepa;
@@ -230,9 +231,10 @@ TEST(SinpiCospiF64, NanKeepsItsPayload) {
 }
 
 // ---------------------------------------------------------------------------
-// The _native classes against MPFR: f32 2.2e-4 relative for normal results
-// and 1.6e-4 absolute (the degree-5 polynomial's own maximum lies a hair
-// above, 1.601e-4 near |f| = 0.43: held to 1.61e-4), f64 6.1e-9 absolute.
+// The _native classes against MPFR: f32, which has no bound of its own, 2.2e-4
+// relative for normal results and 1.6e-4 absolute (the degree-5 polynomial's
+// own maximum lies a hair above, 1.601e-4 near |f| = 0.43: held to 1.61e-4);
+// f64 within its bound (6.1e-9 absolute).
 template <class T>
 void native_bounds(const char* stem, int (*ref)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double abs_bound, double rel_bound) {
     const bool f32v = sizeof(T) == 4;
@@ -271,8 +273,8 @@ void native_bounds(const char* stem, int (*ref)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_
 TEST(SinpiCospiNative, WithinTheirBounds) {
     native_bounds<float>("sinpi", mpfr_sinpi, 1.61e-4, 2.2e-4);
     native_bounds<float>("cospi", mpfr_cospi, 1.61e-4, 2.2e-4);
-    native_bounds<double>("sinpi", mpfr_sinpi, 6.1e-9, 0);
-    native_bounds<double>("cospi", mpfr_cospi, 6.1e-9, 0);
+    native_bounds<double>("sinpi", mpfr_sinpi, acc::bound_of("sinpi", Elem::f64, Cls::native).abs, 0);
+    native_bounds<double>("cospi", mpfr_cospi, acc::bound_of("cospi", Elem::f64, Cls::native).abs, 0);
 }
 
 } // namespace

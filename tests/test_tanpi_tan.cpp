@@ -13,10 +13,18 @@
 #include "tanpi/tan_paths.h"
 #include "tests/support/support.h"
 #include "tests/support/tables.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
 using namespace nepa::test;
+
+namespace {
+// The classes' bounds: full precision and the f32 reduced classes (the
+// _half bound: one kernel) in ulps, f64 _native relative.
+const double kFull32 = acc::bound_of("tan", Elem::f32, Cls::full).ulps, kFull64 = acc::bound_of("tan", Elem::f64, Cls::full).ulps;
+const double kReduced32 = acc::bound_of("tan", Elem::f32, Cls::half).ulps, kNative64 = acc::bound_of("tan", Elem::f64, Cls::native).rel;
+} // namespace
 
 namespace {
 
@@ -242,7 +250,7 @@ TEST(Tan, ReducedClassesWithinTheirBounds) {
             mpfr_tan(r, a, MPFR_RNDN);
             const double e = acc::ulp_error(rs[size_t(k)], r);
             w32 = std::max(w32, e);
-            ASSERT_LE(e, 8192.0) << xs[size_t(k)];
+            ASSERT_LE(e, kReduced32) << xs[size_t(k)];
         }
         for (int k = 0; k < 4; ++k) {
             mpfr_set_d(a, xd[size_t(k)], MPFR_RNDN);
@@ -250,7 +258,7 @@ TEST(Tan, ReducedClassesWithinTheirBounds) {
             const double want = mpfr_get_d(r, MPFR_RNDN);
             const double e = std::fabs((rd[size_t(k)] - want) / want);
             w64 = std::max(w64, e);
-            ASSERT_LE(e, 1e-10) << xd[size_t(k)];
+            ASSERT_LE(e, kNative64) << xd[size_t(k)];
         }
     }
     // Known worst spots of the short paths.
@@ -260,7 +268,7 @@ TEST(Tan, ReducedClassesWithinTheirBounds) {
         mpfr_tan(r, a, MPFR_RNDN);
         const double want = mpfr_get_d(r, MPFR_RNDN);
         w64 = std::max(w64, std::fabs((got - want) / want));
-        EXPECT_LE(std::fabs((got - want) / want), 1e-10);
+        EXPECT_LE(std::fabs((got - want) / want), kNative64);
     }
     mpfr_clears(a, r, (mpfr_ptr)0);
     char b[96];
@@ -300,22 +308,22 @@ TEST(Tan, LargePathsWithTheReciprocalAtEitherEnd) {
     double w;
     w = large_with_model<float, Cls::full, 1>(20000, 1);
     note("f32_full_hi", w);
-    EXPECT_LE(w, 5.0);
+    EXPECT_LE(w, kFull32);
     w = large_with_model<float, Cls::full, -1>(20000, 2);
     note("f32_full_lo", w);
-    EXPECT_LE(w, 5.0);
+    EXPECT_LE(w, kFull32);
     w = large_with_model<float, Cls::native, 1>(20000, 3);
     note("f32_reduced_hi", w);
-    EXPECT_LE(w, 8192.0);
+    EXPECT_LE(w, kReduced32);
     w = large_with_model<float, Cls::native, -1>(20000, 4);
     note("f32_reduced_lo", w);
-    EXPECT_LE(w, 8192.0);
+    EXPECT_LE(w, kReduced32);
     w = large_with_model<double, Cls::full, 1>(20000, 5);
     note("f64_hi", w);
-    EXPECT_LE(w, 5.0);
+    EXPECT_LE(w, kFull64);
     w = large_with_model<double, Cls::full, -1>(20000, 6);
     note("f64_lo", w);
-    EXPECT_LE(w, 5.0);
+    EXPECT_LE(w, kFull64);
     testing::Test::RecordProperty("worst", rec);
 }
 

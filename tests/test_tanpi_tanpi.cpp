@@ -11,10 +11,19 @@
 #include "tanpi/tanpi_paths.h"
 #include "tests/support/support.h"
 #include "tests/support/tables.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
 using namespace nepa::test;
+
+namespace {
+// The classes' bounds (full precision in ulps, f64 _native relative); f32
+// _native, without a bound of its own, is held to 8 ulp.
+const double kFull32 = acc::bound_of("tanpi", Elem::f32, Cls::full).ulps, kFull64 = acc::bound_of("tanpi", Elem::f64, Cls::full).ulps;
+const double kNative64 = acc::bound_of("tanpi", Elem::f64, Cls::native).rel;
+constexpr double kNative32 = 8;
+} // namespace
 
 namespace {
 
@@ -173,28 +182,28 @@ TEST(Tanpi, BoundsWithTheReciprocalAtEitherEnd) {
     };
     w = worst_with_model<float, Cls::full, 1>(15000, rel, 1);
     note("f32_full_hi", w);
-    EXPECT_LE(w, 6.0);
+    EXPECT_LE(w, kFull32);
     w = worst_with_model<float, Cls::full, -1>(15000, rel, 2);
     note("f32_full_lo", w);
-    EXPECT_LE(w, 6.0);
+    EXPECT_LE(w, kFull32);
     w = worst_with_model<float, Cls::native, 1>(15000, rel, 3);
     note("f32_native_hi", w);
-    EXPECT_LE(w, 8.0);
+    EXPECT_LE(w, kNative32);
     w = worst_with_model<float, Cls::native, -1>(15000, rel, 4);
     note("f32_native_lo", w);
-    EXPECT_LE(w, 8.0);
+    EXPECT_LE(w, kNative32);
     w = worst_with_model<double, Cls::full, 1>(15000, rel, 5);
     note("f64_full_hi", w);
-    EXPECT_LE(w, 6.0);
+    EXPECT_LE(w, kFull64);
     w = worst_with_model<double, Cls::full, -1>(15000, rel, 6);
     note("f64_full_lo", w);
-    EXPECT_LE(w, 6.0);
+    EXPECT_LE(w, kFull64);
     worst_with_model<double, Cls::native, 1>(15000, rel, 7);
     note("f64_native_hi_rel", rel);
-    EXPECT_LE(rel, 5e-9);
+    EXPECT_LE(rel, kNative64);
     worst_with_model<double, Cls::native, -1>(15000, rel, 8);
     note("f64_native_lo_rel", rel);
-    EXPECT_LE(rel, 5e-9);
+    EXPECT_LE(rel, kNative64);
     testing::Test::RecordProperty("worst", rec);
 }
 
@@ -225,8 +234,8 @@ TEST(Tanpi, NativeBoundsThroughTheExports) {
         }
     }
     mpfr_clears(a, r, (mpfr_ptr)0);
-    EXPECT_LE(w32, 8.0);
-    EXPECT_LE(w64, 5e-9);
+    EXPECT_LE(w32, kNative32);
+    EXPECT_LE(w64, kNative64);
     char b[96];
     snprintf(b, sizeof b, "f32 native %.3g ulp, f64 native %.3g relative", w32, w64);
     testing::Test::RecordProperty("worst", b);

@@ -21,7 +21,6 @@ struct Fn {
     const char* stem;
     MpfrFn mp;
     RefFn ref;
-    double bound;                     // full precision
     std::vector<uint32_t> edges;      // dense runs on both sides of each
 };
 

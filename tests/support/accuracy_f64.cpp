@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "tests/explog_f64_eval.h"
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 namespace nepa::test::acc64 {
@@ -48,6 +49,7 @@ double exact_error(const Fn& f, double x, double got) {
 }
 
 void full_precision(const Fn& f, long n, uint64_t seed) {
+    const double bound = acc::bound_of(f.stem, Elem::f64, Cls::full).ulps;
     Rng rng{seed};
     Stats st;
     std::vector<double> xs = f.special;
@@ -60,7 +62,7 @@ void full_precision(const Fn& f, long n, uint64_t seed) {
             const long double ref = f.ld_fn((long double)x);
             const bool screen = isfinite(g) && isfinite(ref) && fabsl(ref) <= 0x1.fffffffffffffp1023L;
             if (screen) err = double(fabsl((long double)g - ref) / ulp_near(ref));
-            if (!screen || err > f.bound - 0.05) {
+            if (!screen || err > bound - 0.05) {
                 err = exact_error(f, x, g);
                 ++st.mpfr_calls;
             }
@@ -79,7 +81,7 @@ void full_precision(const Fn& f, long n, uint64_t seed) {
     }
     printf("%-6s full: %ld arguments, max %.3f ulp at %.17g (0x%016llx), %ld MPFR checks\n", f.stem, st.n, st.max_ulp,
            st.worst_x, (unsigned long long)bits_of(st.worst_x), st.mpfr_calls);
-    EXPECT_LE(st.max_ulp, f.bound) << f.stem << " at " << st.worst_x;
+    EXPECT_LE(st.max_ulp, bound) << f.stem << " at " << st.worst_x;
 }
 
 // Native classes: |got - exact| <= rel |exact| + abs.

@@ -45,7 +45,6 @@ struct Fn {
     const char* stem;
     int (*mpfr_fn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
     long double (*ld_fn)(long double);
-    double bound;                             // full precision, ulps
     std::function<double(Rng&)> gen;          // random arguments
     std::vector<double> special;
     bool expo;                                // exponential (relative) or logarithm (absolute) for native
@@ -60,7 +59,7 @@ long double ulp_near(long double v);
 double exact_error(const Fn& f, double x, double got);
 
 // Full precision: the specials and n random arguments (from seed) within
-// f.bound.
+// the class's bound (tools/accuracy/bounds.h).
 void full_precision(const Fn& f, long n, uint64_t seed);
 
 // Native classes: |got - exact| <= rel |exact| + abs over n random arguments.

@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
                        (unsigned long long)s.n, (unsigned long long)s.over[0], (unsigned long long)s.over[1],
                        (unsigned long long)s.over[2], (unsigned long long)s.over[3], (unsigned long long)s.bits_bad,
                        s.bound.text().c_str(), verdict, show_input(sig, s.worst).c_str());
-                if (s.bound.kind == Bound::relative)
-                    printf("%-34s   max relative error %.3g at %s\n", "", s.max_rel, show_input(sig, s.worst_rel).c_str());
+                if (s.bound.kind == Bound::relative || s.bound.kind == Bound::absolute)
+                    printf("%-34s   max %s error %.3g at %s\n", "", s.bound.kind == Bound::relative ? "relative" : "absolute",
+                           s.max_err, show_input(sig, s.worst_err).c_str());
                 if (s.bits_bad) printf("%-34s   first result off its exact bits at %s\n", "", show_input(sig, s.first_bad).c_str());
                 if (s.width_diff)
                     printf("%-34s   %llu lanes differ from %s, first at %s\n", "", (unsigned long long)s.width_diff,

@@ -282,18 +282,21 @@ void compare(const Want& w, Slot s, uint64_t got, bool cr_bound, double& err, bo
 }
 
 // Relative error of a floating-point result whose exact value is a finite
-// normal number of its format (0 elsewhere; infinity for a non-finite result).
-double rel_error(const Want& w, Elem e, uint64_t got) {
-    if (w.kind == Want::none || !is_fp(e) || !mpfr_number_p(w.v) || mpfr_zero_p(w.v)) return 0;
+// normal number of its format (0 elsewhere), or absolute error of one whose
+// exact value is finite (0 elsewhere); infinity for a non-finite result.
+double rel_or_abs_error(const Want& w, Elem e, uint64_t got, bool relative) {
+    if (w.kind == Want::none || !is_fp(e) || !mpfr_number_p(w.v)) return 0;
     const double v = mpfr_get_d(w.v, MPFR_RNDN);
-    if (fabs(v) < (e == Elem::f32 ? 0x1p-126 : 0x1p-1022) || fabs(v) > (e == Elem::f32 ? 0x1.fffffep127 : 0x1.fffffffffffffp1023)) return 0;
+    if (relative && (mpfr_zero_p(w.v) || fabs(v) < (e == Elem::f32 ? 0x1p-126 : 0x1p-1022) ||
+                     fabs(v) > (e == Elem::f32 ? 0x1.fffffep127 : 0x1.fffffffffffffp1023)))
+        return 0;
     const double g = e == Elem::f32 ? double(__builtin_bit_cast(float, uint32_t(got))) : __builtin_bit_cast(double, got);
     if (!isfinite(g)) return INFINITY;
     mpfr_t d;
     mpfr_init2(d, 64);
     mpfr_set_d(d, g, MPFR_RNDN);
     mpfr_sub(d, d, w.v, MPFR_RNDN);
-    const double q = fabs(mpfr_get_d(d, MPFR_RNDN) / v);
+    const double q = fabs(mpfr_get_d(d, MPFR_RNDN)) / (relative ? fabs(v) : 1.0);
     mpfr_clear(d);
     return q;
 }
@@ -313,7 +316,7 @@ void merge(Acc& into, const Acc& a) {
         d.worst = s.worst;
         d.worst_at = s.worst_at;
     }
-    if (s.max_rel > d.max_rel) d.max_rel = s.max_rel, d.worst_rel = s.worst_rel;
+    if (s.max_err > d.max_err) d.max_err = s.max_err, d.worst_err = s.worst_err;
     d.bits_bad += s.bits_bad;
     if (a.first_bad_at >= 0 && (into.first_bad_at < 0 || a.first_bad_at < into.first_bad_at)) into.first_bad_at = a.first_bad_at, d.first_bad = s.first_bad;
     d.width_diff += s.width_diff;
@@ -373,10 +376,11 @@ void run_chunk(const std::vector<const abi::Export*>& xs, const Ref& ref, const 
                 bad |= bk;
             }
             const int64_t at = base + int64_t(l);
-            if (s.bound.kind == Bound::relative) {
-                const double q = rel_error(ctx.w[0], slot[0].e, got[0]);
-                if (q > s.max_rel) s.max_rel = q, s.worst_rel = in[l];
-            }
+            if (s.bound.kind == Bound::relative || s.bound.kind == Bound::absolute)
+                for (int k = 0; k < 2; ++k) {
+                    const double q = rel_or_abs_error(ctx.w[k], slot[k].e, got[k], s.bound.kind == Bound::relative);
+                    if (q > s.max_err) s.max_err = q, s.worst_err = in[l];
+                }
             ++s.n;
             if (err > 0.5) ++s.over[0];
             if (err > 1) ++s.over[1];
@@ -480,7 +484,8 @@ ComboResult measure(const std::vector<const abi::Export*>& xs, const Options& o)
         case Bound::none: s.pass = true; break;
         case Bound::cr: s.pass = s.bits_bad == 0 && !(s.max_ulp > 0.5); break;
         case Bound::within: s.pass = s.bits_bad == 0 && !(s.max_ulp > bound.ulps); break;
-        case Bound::relative: s.pass = s.bits_bad == 0 && !(s.max_rel > bound.rel); break;
+        case Bound::relative: s.pass = s.bits_bad == 0 && !(s.max_err > bound.rel); break;
+        case Bound::absolute: s.pass = s.bits_bad == 0 && !(s.max_err > bound.abs); break;
         }
         r.xs.push_back(s);
     }

@@ -41,8 +41,8 @@ struct ExportStats {
     Input first_bad{};
     uint64_t width_diff = 0;  // lanes whose bits differ from the combination's first width
     Input first_diff{};
-    double max_rel = 0;       // relative bounds: the largest relative error of a normal result
-    Input worst_rel{};
+    double max_err = 0;       // relative and absolute bounds: the largest error of that kind
+    Input worst_err{};        // (relative: of a normal result; absolute: of a finite one)
     bool pass = true;         // within the bound (always true without a bound)
 };
 

@@ -437,26 +437,17 @@ template <int Mode> void cvt_narrow(Ctx& c) {
 
 using namespace edges;
 
-// The words of the registry's bound, domain and range columns.
-const Bound cr{Bound::cr, 0.5};
-const Bound unbounded{};
-Bound ulps(double n) { return {Bound::within, n}; }
-Bound rel(double r) { return {Bound::relative, 0, r}; }
-constexpr double everywhere = 0;
-constexpr double within(double a) { return a; }
+// The words of the registry's range column.
 struct Range { double lo = -100, hi = 100, ilo = -20, ihi = 20; };
 const Range any_range{};
 Range fp_range(double lo, double hi) { return {lo, hi}; }
 Range int_range(double lo, double hi) { return {-100, 100, lo, hi}; }
 
-Ref make_ref(const char* stem, void (*eval)(Ctx&), Bound f32, Bound f64, Bound n32, Bound n64, double half_lim,
-             std::vector<double> edges, Range range) {
+Ref make_ref(const char* stem, void (*eval)(Ctx&), std::vector<double> edges, Range range) {
     Ref r;
     r.stem = stem;
     r.eval = eval;
-    r.full32 = f32, r.full64 = f64;
-    r.native32 = n32, r.native64 = n64;
-    r.half_lim = half_lim;
+    r.half_lim = half_limit(stem);
     r.edges = std::move(edges);
     r.lo = range.lo, r.hi = range.hi, r.ilo = range.ilo, r.ihi = range.ihi;
     return r;
@@ -465,23 +456,13 @@ Ref make_ref(const char* stem, void (*eval)(Ctx&), Bound f32, Bound f64, Bound n
 std::vector<Ref> make_table() {
     return {
 #define NEPA_REF(stem, reference, full32, full64, native32, native64, half, edges, bench, pad, sleef, libm) \
-    make_ref(#stem, reference, full32, full64, native32, native64, half, edges, bench),
+    make_ref(#stem, reference, edges, bench),
         NEPA_REGISTRY(NEPA_REF)
 #undef NEPA_REF
     };
 }
 
 } // namespace
-
-std::string Bound::text() const {
-    char b[32];
-    switch (kind) {
-    case none: return "-";
-    case cr: return "cr";
-    case relative: snprintf(b, sizeof b, "r%.2g", rel); return b;
-    default: snprintf(b, sizeof b, "%g", ulps); return b;
-    }
-}
 
 const std::vector<Ref>& refs() {
     static const std::vector<Ref> t = make_table();
@@ -496,20 +477,6 @@ const Ref* find_ref(const std::string& stem) {
     }();
     auto it = m.find(stem);
     return it == m.end() ? nullptr : it->second;
-}
-
-Bound bound_of(const Ref& r, Elem T, Cls c) {
-    const bool d = T == Elem::f64;
-    switch (c) {
-    case Cls::full: return d ? r.full64 : r.full32;
-    case Cls::native: return d ? r.native64 : r.native32;
-    case Cls::rm: {  // the native bound where it is one in ulps
-        const Bound& b = d ? r.native64 : r.native32;
-        return b.kind == Bound::within ? b : Bound{};
-    }
-    case Cls::half: return {Bound::within, 8192};
-    }
-    return {};
 }
 
 const char* cls_suffix(Cls c) { return abi::class_suffix(c); }

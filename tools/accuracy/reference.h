@@ -1,8 +1,9 @@
 // The reference of every function stem of the library: how to compute the
 // exact result of one lane (MPFR, or exact integer and bit arithmetic where
-// MPFR has no function), the accuracy bound of each class, the hard points of
-// its domain and a fast-path range for the benchmarks, each stem from its line
-// of the registry (tools/accuracy/registry.h).
+// MPFR has no function), the hard points of its domain and a fast-path range
+// for the benchmarks, each stem from its line of the registry
+// (tools/accuracy/registry.h); the bound of each class comes from the same
+// line (tools/accuracy/bounds.h).
 #pragma once
 
 #include <inttypes.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "frame/signature.h"
+#include "tools/accuracy/bounds.h"
 
 namespace nepa::acc {
 
@@ -50,22 +52,11 @@ struct Ctx {
     void reset();
 };
 
-// The accuracy bound of one class of one stem and element type.
-struct Bound {
-    enum Kind : uint8_t { none, within, cr, relative };
-    Kind kind = none;
-    double ulps = 0;  // for cr: 0.5
-    double rel = 0;   // for rel: the largest relative error of a normal result
-    std::string text() const;
-};
-
 // The reference of one stem, from its line of the registry
 // (tools/accuracy/registry.h).
 struct Ref {
     std::string stem;
     void (*eval)(Ctx&);         // fills c.w[0] and c.w[1] from c.a
-    Bound full32, full64;       // the full-precision class
-    Bound native32, native64;   // _native, and _rm where the bound is in ulps
     double half_lim = 0;        // _half: bound applies for |x| <= half_lim (0: everywhere)
     std::vector<double> edges;  // hard points of the domain (neighbours are added)
     double lo = -100, hi = 100; // benchmark range of the floating-point arguments on the fast path
@@ -74,7 +65,8 @@ struct Ref {
 
 const std::vector<Ref>& refs();
 const Ref* find_ref(const std::string& stem);
-Bound bound_of(const Ref& r, Elem T, Cls c);
+// The bound of class c of the stem for element type T (tools/accuracy/bounds.h).
+inline Bound bound_of(const Ref& r, Elem T, Cls c) { return bound_of(r.stem, T, c); }
 
 // Every (stem, element type, class) combination of the export list
 // (module/exports.inc), in its order.

@@ -11,9 +11,10 @@
 //               own evaluations (exact integer and bit arithmetic)
 //   full_f32,   the bound of the full-precision class: `cr` (correctly
 //   full_f64    rounded or exact results) or `ulps(n)`
-//   native_f32, the bound of `_native` (and of `_rm`, when in ulps):
-//   native_f64  `ulps(n)`, `rel(r)` (relative error of normal results) or
-//               `unbounded`
+//   native_f32, the bound of `_native` (and of `_rm`, which runs the path of
+//   native_f64  `_native` or one at least as accurate): `ulps(n)`, `rel(r)`
+//               (relative error of normal results), `absolute(a)` (absolute
+//               error of finite results) or `unbounded`
 //   half        where the `_half` bound (8192 ulps) applies: `everywhere`
 //               or `within(a)` (|x| <= a)
 //   edges       the hard points of the domain (the accuracy tool adds their
@@ -32,11 +33,12 @@
 //               `NO_LIBM`
 //
 // Each consumer defines what it uses of these words and expands the list:
-// the accuracy tool's reference table (tools/accuracy/reference.cpp), the
-// benchmarks' peers (bench/bench.cpp), the width-3 pads of the width test
-// (tests/support/inputs.cpp) and the digest's hard points
-// (tests/support/bounds.cpp).  tests/test_accuracy_tool.cpp checks that the
-// stems here and those of the export list are the same.
+// the bounds of every class (tools/accuracy/bounds.cpp, which the accuracy
+// tool and the family tests read), the accuracy tool's reference table
+// (tools/accuracy/reference.cpp), the benchmarks' peers (bench/bench.cpp), the
+// width-3 pads of the width test (tests/support/inputs.cpp) and the digest's
+// hard points (tests/support/bounds.cpp).  tests/test_accuracy_tool.cpp
+// checks that the stems here and those of the export list are the same.
 #pragma once
 
 // basic/sign_round.cpp, basic/minmax.cpp, basic/fma.cpp
@@ -95,29 +97,31 @@
     X(log10, un<mpfr_log10>, ulps(3), ulps(3), unbounded, unbounded, everywhere, log_edges(),       fp_range(1e-3, 1e6), pad_default, SLEEF1(log10, u10),      LIBM1(log10)) \
     X(log1p, un<mpfr_log1p>, ulps(2), ulps(2), unbounded, unbounded, everywhere, log_edges(),       fp_range(-0.5, 1e6), pad_default, SLEEF1(log1p, u10),      LIBM1(log1p))
 
-// sincos/, sincospair/, tanpi/
+// sincos/, sincospair/, tanpi/.  native: sin, cos, sincos and sincosreg f32
+// (and _rm) 1.6e-4 absolute, f64 7e-9 absolute (1 ulp in the routines'
+// lanes); tan f64 1e-10 and tanpi f64 5e-9 relative; sinpi and cospi f64
+// 6.1e-9 absolute.
 #define NEPA_REGISTRY_TRIG(X)                                                                                                                \
-    X(sin,       un<mpfr_sin>,   ulps(4), ulps(4), unbounded, unbounded, within(65536), trig_edges(), fp_range(-10, 10), pad_default, SLEEF2(sin, u10, u35), LIBM1(sin)) \
-    X(cos,       un<mpfr_cos>,   ulps(4), ulps(4), unbounded, unbounded, within(65536), trig_edges(), fp_range(-10, 10), pad_default, SLEEF2(cos, u10, u35), LIBM1(cos)) \
-    X(tan,       un<mpfr_tan>,   ulps(5), ulps(5), unbounded, unbounded, within(65536), trig_edges(), fp_range(-10, 10), pad_default, SLEEF2(tan, u10, u35), LIBM1(tan)) \
-    X(sincos,    sincos,         ulps(4), ulps(4), unbounded, unbounded, everywhere,    trig_edges(), fp_range(-10, 10), pad_default, NO_SLEEF,              NO_LIBM)    \
-    X(sincosreg, sincos,         ulps(4), ulps(4), unbounded, unbounded, everywhere,    trig_edges(), fp_range(-10, 10), pad_default, NO_SLEEF,              NO_LIBM)    \
-    X(sinpi,     un<mpfr_sinpi>, ulps(4), ulps(4), unbounded, unbounded, everywhere,    int_edges(),  fp_range(-10, 10), pad_default, SLEEF1(sinpi, u05),    NO_LIBM)    \
-    X(cospi,     un<mpfr_cospi>, ulps(4), ulps(4), unbounded, unbounded, everywhere,    int_edges(),  fp_range(-10, 10), pad_default, SLEEF1(cospi, u05),    NO_LIBM)    \
-    X(tanpi,     un<mpfr_tanpi>, ulps(6), ulps(6), unbounded, unbounded, everywhere,    int_edges(),  fp_range(-10, 10), pad_default, NO_SLEEF,              NO_LIBM)
+    X(sin,       un<mpfr_sin>,   ulps(4), ulps(4), absolute(1.6e-4), absolute(7e-9),   within(65536), trig_edges(), fp_range(-10, 10), pad_default, SLEEF2(sin, u10, u35), LIBM1(sin)) \
+    X(cos,       un<mpfr_cos>,   ulps(4), ulps(4), absolute(1.6e-4), absolute(7e-9),   within(65536), trig_edges(), fp_range(-10, 10), pad_default, SLEEF2(cos, u10, u35), LIBM1(cos)) \
+    X(tan,       un<mpfr_tan>,   ulps(5), ulps(5), unbounded,        rel(1e-10),       within(65536), trig_edges(), fp_range(-10, 10), pad_default, SLEEF2(tan, u10, u35), LIBM1(tan)) \
+    X(sincos,    sincos,         ulps(4), ulps(4), absolute(1.6e-4), absolute(7e-9),   everywhere,    trig_edges(), fp_range(-10, 10), pad_default, NO_SLEEF,              NO_LIBM)    \
+    X(sincosreg, sincos,         ulps(4), ulps(4), absolute(1.6e-4), absolute(7e-9),   everywhere,    trig_edges(), fp_range(-10, 10), pad_default, NO_SLEEF,              NO_LIBM)    \
+    X(sinpi,     un<mpfr_sinpi>, ulps(4), ulps(4), unbounded,        absolute(6.1e-9), everywhere,    int_edges(),  fp_range(-10, 10), pad_default, SLEEF1(sinpi, u05),    NO_LIBM)    \
+    X(cospi,     un<mpfr_cospi>, ulps(4), ulps(4), unbounded,        absolute(6.1e-9), everywhere,    int_edges(),  fp_range(-10, 10), pad_default, SLEEF1(cospi, u05),    NO_LIBM)    \
+    X(tanpi,     un<mpfr_tanpi>, ulps(6), ulps(6), unbounded,        rel(5e-9),        everywhere,    int_edges(),  fp_range(-10, 10), pad_default, NO_SLEEF,              NO_LIBM)
 
 // pow/.  rcbrt has no OpenCL C bound: the library's own, from its steps
 // (f32: 0.52 ulp; f64: the final rounding, the series remainder and the
 // rounding of u and of the correction term, below 0.56 ulp).  The native
-// cube roots: their stated maxima (f64: relative 2.4e-9 and 1.1e-10, as ulps
-// at the bottom of a binade, times 2^53).
+// cube roots: their stated maxima (f32 over all inputs; f64 relative).
 #define NEPA_REGISTRY_POW(X)                                                                                                                 \
     X(pow,   bin<mpfr_pow>,  ulps(16),   ulps(16),   unbounded,     unbounded,              everywhere, no_edges(),   fp_range(0.5, 8),       pad_default, SLEEF1(pow, u10),       LIBM2(pow))  \
     X(powr,  powr,           ulps(16),   ulps(16),   unbounded,     unbounded,              everywhere, no_edges(),   fp_range(0.5, 8),       pad_default, NO_SLEEF,               LIBM2(pow))  \
     X(pown,  pown,           ulps(16),   ulps(16),   unbounded,     unbounded,              everywhere, no_edges(),   fp_range(0.5, 8),       pad(1),      NO_SLEEF,               NO_LIBM)     \
     X(rootn, rootn,          ulps(16),   ulps(16),   unbounded,     unbounded,              everywhere, no_edges(),   fp_range(0.5, 1000),    pad(1),      NO_SLEEF,               NO_LIBM)     \
-    X(cbrt,  un<mpfr_cbrt>,  ulps(2),    ulps(2),    ulps(354.85),  ulps(2.4e-9 * 0x1p53),  everywhere, cbrt_edges(), fp_range(-1000, 1000),  pad_default, SLEEF2(cbrt, u10, u35), LIBM1(cbrt)) \
-    X(rcbrt, rcbrt,          ulps(0.52), ulps(0.56), ulps(889.68),  ulps(1.1e-10 * 0x1p53), everywhere, cbrt_edges(), fp_range(-1000, 1000),  pad_default, NO_SLEEF,               NO_LIBM)
+    X(cbrt,  un<mpfr_cbrt>,  ulps(2),    ulps(2),    ulps(354.84),  rel(2.4e-9),            everywhere, cbrt_edges(), fp_range(-1000, 1000),  pad_default, SLEEF2(cbrt, u10, u35), LIBM1(cbrt)) \
+    X(rcbrt, rcbrt,          ulps(0.52), ulps(0.56), ulps(889.67),  rel(1.1e-10),           everywhere, cbrt_edges(), fp_range(-1000, 1000),  pad_default, NO_SLEEF,               NO_LIBM)
 
 // invtrig/.  native: the relative errors of their steps on normal results,
 // with a margin of 5 % (f64 asinpi and acospi reach 1.01e-9 near |x| = 0.5 on
@@ -133,14 +137,17 @@
     X(atanpi,  un<mpfr_atanpi>,  ulps(5), ulps(5), rel(2.3e-4 * 1.05), rel(2.4e-9 * 1.05),  everywhere, unit_edges(), fp_range(-100, 100), pad_default, NO_SLEEF,                NO_LIBM)      \
     X(atan2pi, bin<mpfr_atan2pi>, ulps(6), ulps(6), rel(2.3e-4 * 1.05), rel(2.4e-9 * 1.05), everywhere, unit_edges(), fp_range(-100, 100), pad_default, NO_SLEEF,                NO_LIBM)
 
-// hyperbolic/
+// hyperbolic/.  native: the relative errors the sources state, f32 asinh,
+// acosh and atanh with 2 % over their round figures (asinh and atanh reach
+// 1.412e-4 over all inputs); f64 sinh, cosh and tanh run the full-precision
+// steps.
 #define NEPA_REGISTRY_HYPERBOLIC(X)                                                                                                          \
-    X(sinh,  un<mpfr_sinh>,  ulps(4), ulps(4), unbounded, unbounded, everywhere, exp_edges(1), fp_range(-80, 80),     pad_default, SLEEF2(sinh, u10, u35), LIBM1(sinh))  \
-    X(cosh,  un<mpfr_cosh>,  ulps(4), ulps(4), unbounded, unbounded, everywhere, exp_edges(1), fp_range(-80, 80),     pad_default, SLEEF2(cosh, u10, u35), LIBM1(cosh))  \
-    X(tanh,  un<mpfr_tanh>,  ulps(5), ulps(5), unbounded, unbounded, everywhere, exp_edges(1), fp_range(-20, 20),     pad_default, SLEEF2(tanh, u10, u35), LIBM1(tanh))  \
-    X(asinh, un<mpfr_asinh>, ulps(4), ulps(4), unbounded, unbounded, everywhere, log_edges(),  fp_range(-1000, 1000), pad_default, SLEEF1(asinh, u10),     LIBM1(asinh)) \
-    X(acosh, un<mpfr_acosh>, ulps(4), ulps(4), unbounded, unbounded, everywhere, log_edges(),  fp_range(1, 1000),     pad(2),      SLEEF1(acosh, u10),     LIBM1(acosh)) \
-    X(atanh, un<mpfr_atanh>, ulps(5), ulps(5), unbounded, unbounded, everywhere, unit_edges(), fp_range(-0.99, 0.99), pad_default, SLEEF1(atanh, u10),     LIBM1(atanh))
+    X(sinh,  un<mpfr_sinh>,  ulps(4), ulps(4), rel(8.1e-5),        unbounded,    everywhere, exp_edges(1), fp_range(-80, 80),     pad_default, SLEEF2(sinh, u10, u35), LIBM1(sinh))  \
+    X(cosh,  un<mpfr_cosh>,  ulps(4), ulps(4), rel(3.3e-5),        unbounded,    everywhere, exp_edges(1), fp_range(-80, 80),     pad_default, SLEEF2(cosh, u10, u35), LIBM1(cosh))  \
+    X(tanh,  un<mpfr_tanh>,  ulps(5), ulps(5), unbounded,          unbounded,    everywhere, exp_edges(1), fp_range(-20, 20),     pad_default, SLEEF2(tanh, u10, u35), LIBM1(tanh))  \
+    X(asinh, un<mpfr_asinh>, ulps(4), ulps(4), rel(1.4e-4 * 1.02), rel(0x1p-34), everywhere, log_edges(),  fp_range(-1000, 1000), pad_default, SLEEF1(asinh, u10),     LIBM1(asinh)) \
+    X(acosh, un<mpfr_acosh>, ulps(4), ulps(4), rel(1.6e-4 * 1.02), rel(2.4e-9),  everywhere, log_edges(),  fp_range(1, 1000),     pad(2),      SLEEF1(acosh, u10),     LIBM1(acosh)) \
+    X(atanh, un<mpfr_atanh>, ulps(5), ulps(5), rel(1.4e-4 * 1.02), rel(1e-9),    everywhere, unit_edges(), fp_range(-0.99, 0.99), pad_default, SLEEF1(atanh, u10),     LIBM1(atanh))
 
 // special/.  native: erf to its dropped terms (relative), erfc f32 410 ulp
 // and f64 1e-9 relative.  lgamma and lgammar have no OpenCL bound: held to
