@@ -113,17 +113,13 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
 }
 
 // For exp2 and exp10: 2^(j/64) (1 + r P(r)) 2^m for N = 64 m + j, P of
-// degree 4 with the coefficients c1 .. c5 of the routine, the table's low
-// part relative to its high part; rounded to f32 once.
-template <class K> NEPA_INLINE float table_pow2(const K& c, const uint64_t* T, int32_t N, double rr) {
+// degree 4 with the coefficients of the routine's core (frame/exp_core.h),
+// the table's low part relative to its high part; rounded to f32 once.
+template <class Core> NEPA_INLINE float table_pow2(const Core& c, const uint64_t* T, int32_t N, double rr) {
     const int j = N & 63;
     const int32_t m = N >> 6;
     const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
-    double p = c.c5 * rr + c.c4;
-    p = p * rr + c.c3;
-    p = p * rr + c.c2;
-    p = p * rr + c.c1;
-    p = p * rr;
+    double p = expb_m1(c, rr);
     p = p + lo;
     double v = p * hi;
     v = v + hi;
@@ -152,13 +148,7 @@ int expm1f_special(const float* x, float* r) {
 int exp2f_special(const float* x, float* r) {
     static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
     static constexpr struct {
-        double S46 = 0x1.8p+46;
-        // 2^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= 1/128, relative error 2^-50.4 (of 2^r: 2^-59.3)
-        double c1 = 0x1.62e42fefa39efp-1;
-        double c2 = 0x1.ebfbdff82a23ap-3;
-        double c3 = 0x1.c6b08d7076268p-5;
-        double c4 = 0x1.3b2ad33f8b48bp-7;
-        double c5 = 0x1.5d870c4d8440ap-10;
+        Exp2Core e;  // the reduction and 2^r - 1 (frame/exp_core.h)
         double over = 128.0, sub = -126.0, zero = -150.0;
     } c{};
     const uint32_t xb = get_bits(x);
@@ -176,26 +166,15 @@ int exp2f_special(const float* x, float* r) {
         put(r, underflowed());
         return underflow;
     }
-    const double s = X + c.S46;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double rr = X - (s - c.S46);
-    put(r, table_pow2(c, T, N, rr));
+    const ExpReduced e = exp_reduce(c.e, X);
+    put(r, table_pow2(c.e, T, e.N, e.r));
     return X < c.sub ? underflow : ok;
 }
 
 int exp10f_special(const float* x, float* r) {
     static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
     static constexpr struct {
-        double S52 = 0x1.8p+52;
-        double C10 = 0x1.a934f0979a371p+7;
-        double L10_hi = 0x1.34413509fp-8;
-        double L10_lo = 0x1.e7fbcc47c4acdp-46;
-        // 10^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
-        double c1 = 0x1.26bb1bbb55515p+1;
-        double c2 = 0x1.53524c73cd20ap+1;
-        double c3 = 0x1.0470591e2bc1p+1;
-        double c4 = 0x1.2bd77b840f0bfp+0;
-        double c5 = 0x1.1427c87c70a85p-1;
+        Exp10Core e;  // the reduction and 10^r - 1 (frame/exp_core.h)
         double over = 0x1.344136p+5;   // 38.5318413
         double sub = -0x1.2f7032p+5;   // -37.9297829
         double zero = -0x1.693c6ap+5;  // -45.1544991
@@ -215,13 +194,8 @@ int exp10f_special(const float* x, float* r) {
         put_bits(r, 0);
         return underflow;
     }
-    const double t = X * c.C10;
-    const double s = t + c.S52;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double Nd = s - c.S52;
-    double rr = X - Nd * c.L10_hi;
-    rr = rr - Nd * c.L10_lo;
-    put(r, table_pow2(c, T, N, rr));
+    const ExpReduced e = exp_reduce(c.e, X);
+    put(r, table_pow2(c.e, T, e.N, e.r));
     return X <= c.sub ? underflow : ok;
 }
 

@@ -9,6 +9,7 @@
 #include "explog/explog_f64.h"
 
 #include "explog_f64_tables.h"  // generators/explog_f64_tables.cpp
+#include "frame/exp_core.h"
 #include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -32,63 +33,31 @@ struct pow2_rel {
     NEPA_INLINE double lo(int j) const { return from_bits<double>(t[2 * j + 1]); }
 };
 
-// The bounds and reduction constants that set exp and exp10 apart.
-struct exp_kind {
-    double over, normal, zero;  // finite up to, normal from, non-zero from
-    double C, Lhi, Llo;
-    double p[5];                // polynomial, leading coefficient first
-    bool base_e;
+// The bounds that set exp and exp10 apart, and each one's reduction and
+// polynomial (frame/exp_core.h).
+struct exp_e {
+    double over = 709.78271289338397, normal = -708.39641853226408, zero = -745.13321910194111;
+    ExpCore k;
 };
+struct exp_10 {
+    double over = 308.25471555991669, normal = -307.65265556858873, zero = -323.60724533877976;
+    Exp10Core k;
+};
+constexpr exp_e kind_e{};
+constexpr exp_10 kind_10{};
 
-constexpr exp_kind kind_e = {
-    709.78271289338397, -708.39641853226408, -745.13321910194111,
-    92.332482616893657, 0.010830424696223417, 2.5728046223276691e-14,
-    // e^r - 1 ~ r + r^2 (p4 + p3 r + ... + p0 r^4) on |r| <= ln 2/128, relative error 2^-61.7
-    {0.0013888870459233254, 0.0083333419951404971, 0.041666666666770519, 0.16666666666657881, 0.5},
-    true};
-constexpr exp_kind kind_10 = {
-    308.25471555991669, -307.65265556858873, -323.60724533877976,
-    212.60339807279118, 0.0047035936822226176, 2.7088530630863833e-14,
-    // 10^r - 1 ~ r (p4 + p3 r + ... + p0 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
-    {0.53936602133792688, 1.1712567517670747, 2.0346785924261965, 2.6509490552364285, 2.3025850929940455},
-    false};
-// Their records (frame/poly.h), the base-10 one as 1 + r P(r) against 10^r.
-constexpr auto exp_poly = approx::f64("exp f64 routine", approx::Fn::expm1, approx::ln2 / 128)
-    .relative("2.6145612379985e-19")
-    .x(1).vs(6, -1, kind_e.p[0], kind_e.p[1], kind_e.p[2], kind_e.p[3], kind_e.p[4]);
-constexpr auto exp10_poly = approx::f64("exp10 f64 routine", approx::Fn::exp10, approx::log10_2 / 128)
-    .relative("1.4873570272156e-18")
-    .x(0).vs(5, -1, kind_10.p[0], kind_10.p[1], kind_10.p[2], kind_10.p[3], kind_10.p[4]);
+// b^r - 1: exp's linear term is r itself, exp10's a stored coefficient (ln 10).
+NEPA_INLINE double minus_one(const ExpCore& k, double r) { return expm1_tail(k, r) + r; }
+NEPA_INLINE double minus_one(const Exp10Core& k, double r) { return expb_m1(k, r); }
 
 // exp and exp10 of a finite argument, |x| >= 2^-52: the overflow and underflow
 // bounds, the reduction, the table and the polynomial, the scaling.
-NEPA_INLINE int exp_finite(const exp_kind& K, const pow2_rel& T, double x, double* out) {
+template <class Kind> NEPA_INLINE int exp_finite(const Kind& K, const pow2_rel& T, double x, double* out) {
     if (x > K.over) { put(out, huge_squared()); return overflow; }
     if (x < K.zero) { put(out, tiny_squared()); return underflow; }
-    const double S52 = 6755399441055744.0;
-    const double t = x * K.C;
-    const double s = t + S52;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double Nd = s - S52;
-    double r = x - Nd * K.Lhi;
-    r = r - Nd * K.Llo;
-    const int j = N & 63, m = N >> 6;
-    double p;
-    if (K.base_e) {
-        p = K.p[0] * r + K.p[1];
-        p = p * r + K.p[2];
-        p = p * r + K.p[3];
-        p = p * r + K.p[4];
-        p = p * r;
-        p = p * r;
-        p = p + r;
-    } else {
-        p = K.p[0] * r + K.p[1];
-        p = p * r + K.p[2];
-        p = p * r + K.p[3];
-        p = p * r + K.p[4];
-        p = p * r;
-    }
+    const ExpReduced e = exp_reduce(K.k, x);
+    const int j = e.N & 63, m = e.N >> 6;
+    double p = minus_one(K.k, e.r);
     p = p + T.lo(j);
     const double q = p * T.hi(j);
     if (x >= K.normal) {
@@ -130,8 +99,14 @@ NEPA_INLINE void exp_nonfinite(const double* px, double* out) {
     }
 }
 
-NEPA_INLINE int exp_common(const exp_kind& K, const double* px, double* out) {
+// The table that exp, expm1 and exp10 share.
+NEPA_INLINE const pow2_rel& exp_table() {
     static constexpr pow2_rel T{};
+    return T;
+}
+
+template <class Kind> NEPA_INLINE int exp_common(const Kind& K, const double* px, double* out) {
+    const pow2_rel& T = exp_table();
     const uint64_t b = bits(*px);
     const int E = int(b >> 52) & 0x7ff;
     if (E == 2047) { exp_nonfinite(px, out); return ok; }
@@ -158,22 +133,15 @@ int expm1_special(const double* x, double* r) {
 
 int exp2_special(const double* px, double* r) {
     static constexpr pow2_rel T{};
+    static constexpr Exp2Core K2{};  // frame/exp_core.h
     const uint64_t b = bits(*px);
     if ((int(b >> 52) & 0x7ff) == 2047) { exp_nonfinite(px, r); return ok; }
     const double x = *px;
     if (x >= 1024.0) { put(r, huge_squared()); return overflow; }
     if (x <= -1075.0) { put(r, tiny_squared()); return underflow; }
-    const double S46 = 105553116266496.0;
-    const double s = x + S46;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double rr = x - (s - S46);
-    const int j = N & 63, m = N >> 6;
-    // 2^r - 1 ~ r P(r), P of degree 4, on |r| <= 1/128: relative error 2^-50.4 (of 2^r: 2^-59.3)
-    double p = 0.0013333417185814622 * rr + 0.0096181422696537591;
-    p = p * rr + 0.05550410866607508;
-    p = p * rr + 0.24022650695884967;
-    p = p * rr + 0.69314718055994529;
-    p = p * rr;
+    const ExpReduced e = exp_reduce(K2, x);
+    const int j = e.N & 63, m = e.N >> 6;
+    double p = expb_m1(K2, e.r);
     p = p + T.lo(j);
     double v = p * T.hi(j);
     v = v + T.hi(j);

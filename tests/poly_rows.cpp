@@ -147,7 +147,7 @@ NEPA_POLY_FILE("pow/cbrt_routines.cpp", &nepa::powroot::cbrtf_poly, &nepa::powro
                &nepa::powroot::cbrt_poly)
 #elif NEPA_POLY_PART == 33
 #include "explog/explog_f64_routines.cpp"
-NEPA_POLY_FILE("explog/explog_f64_routines.cpp", &nepa::explog::exp_poly, &nepa::explog::exp10_poly)
+NEPA_POLY_FILE("frame/exp_core.h", &nepa::exp_core_poly, &nepa::exp10_core_poly, &nepa::exp2_core_poly)
 #elif NEPA_POLY_PART == 34
 #include "basic/divsqrt_routines.cpp"
 NEPA_POLY_FILE("basic/divsqrt_routines.cpp", &nepa::basic::rsqrt_series_poly)

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/exp_core.h"
 #include "tests/poly_errors.h"
 
 namespace nepa::test::polys {
@@ -564,7 +565,7 @@ TEST(PolyRecords, EveryRecordOfTheTreeIsRegistered) {
     std::map<std::string, size_t> defined;
     // A record is a constant named *_poly: `auto name_poly =` or `approx::Poly name_poly =`.
     const std::regex def("(auto|approx::Poly) \\w+_poly =");
-    for (const char* dir : {"basic", "explog", "sincos", "pow", "convert", "sincospair", "tanpi", "invtrig",
+    for (const char* dir : {"frame", "basic", "explog", "sincos", "pow", "convert", "sincospair", "tanpi", "invtrig",
                             "hyperbolic", "special"}) {
         for (const auto& ent : std::filesystem::directory_iterator(std::filesystem::path(NEPA_SOURCE_DIR) / dir)) {
             std::ifstream in(ent.path());
@@ -580,6 +581,49 @@ TEST(PolyRecords, EveryRecordOfTheTreeIsRegistered) {
     for (const Poly* p : all_records()) names.push_back(name_of(*p));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two records named alike";
+}
+
+// The exponential cores' reduction constants (frame/exp_core.h), copied as
+// given, against the rules they follow: for the unit u = log_b(2)/64 of the
+// reduction (b = e, 10), C is u^-1 rounded to f64, L1 is u rounded to 37
+// significant bits (its low 16 bits zero, so that n L1 is exact for |n| <=
+// 2^16) and L2 is u - L1 rounded to f64; the shifters are 1.5 * 2^52 and (for
+// exp2) 1.5 * 2^46.
+TEST(ExpCores, ReductionConstantsFollowTheirRules) {
+    auto rounded = [](mpfr_srcptr v, mpfr_prec_t p) {
+        mpfr_t t;
+        mpfr_init2(t, p);
+        mpfr_set(t, v, MPFR_RNDN);
+        const double d = mpfr_get_d(t, MPFR_RNDN);
+        mpfr_clear(t);
+        return d;
+    };
+    struct Case {
+        const char* name;
+        unsigned base;  // 0 for e
+        double C, S, L1, L2;
+    };
+    const ExpCore e{};
+    const Exp10Core t{};
+    for (const Case& c : {Case{"exp", 0, e.C, e.S, e.L1, e.L2}, Case{"exp10", 10, t.C, t.S, t.L1, t.L2}}) {
+        Mp u, lnb, rest;
+        mpfr_const_log2(u, MPFR_RNDN);
+        if (c.base) {
+            mpfr_set_ui(lnb, c.base, MPFR_RNDN);
+            mpfr_log(lnb, lnb, MPFR_RNDN);
+            mpfr_div(u, u, lnb, MPFR_RNDN);
+        }
+        mpfr_div_ui(u, u, 64, MPFR_RNDN);
+        Mp inv;
+        mpfr_ui_div(inv, 1, u, MPFR_RNDN);
+        EXPECT_EQ(bits(c.C), bits(rounded(inv, 53))) << c.name << ": C is not 1/u rounded";
+        EXPECT_EQ(bits(c.L1), bits(rounded(u, 37))) << c.name << ": L1 is not u to 37 bits";
+        EXPECT_EQ(bits(c.L1) & 0xffff, 0u) << c.name;
+        mpfr_sub_d(rest, u, c.L1, MPFR_RNDN);
+        EXPECT_EQ(bits(c.L2), bits(rounded(rest, 53))) << c.name << ": L2 is not u - L1 rounded";
+        EXPECT_EQ(c.S, 0x1.8p+52) << c.name;
+    }
+    EXPECT_EQ(Exp2Core{}.S, 0x1.8p+46);
 }
 
 } // namespace
