@@ -16,6 +16,7 @@
 
 #include "explog_f32_tables.h"  // generators/explog_f32_tables.cpp
 #include "frame/exp_core.h"
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 
@@ -217,6 +218,11 @@ struct LogConsts {
     float a8 = -0x1.000b4p-3f, a7 = 0x1.249c02p-3f, a6 = -0x1.555556p-3f, a5 = 0x1.99999ap-3f;
     float a4 = -0x1p-2f, a3 = 0x1.555556p-2f, a2 = -0.5f;
 };
+// Its polynomial's record (frame/poly.h).
+constexpr auto log_poly = approx::f32("log and log1p f32 routines", approx::Fn::ln1p, -0.0113, 0.0117)
+    .relative("1.3678832844e-12")
+    .x(1).vs(2, 1, LogConsts{}.a2, LogConsts{}.a3, LogConsts{}.a4, LogConsts{}.a5, LogConsts{}.a6, LogConsts{}.a7,
+             LogConsts{}.a8);
 
 // Steps shared by every routine before its own evaluation: infinities and
 // NaN, zeros and negative values. Returns true when the slot is written.
@@ -383,16 +389,40 @@ NEPA_INLINE int scaled_log(uint32_t xb, float xs, int bias, float* r, const K& c
 
 } // namespace
 
+namespace {
+
+struct Log10Consts {
+    float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
+    float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;
+    float C = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
+    // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
+    float k1 = -0x1.56bb5cp-59f, k2 = 0x1.54b7fap-52f, k3 = -0x1.593316p-45f, k4 = 0x1.67ce02p-38f;
+    float k5 = -0x1.86a772p-31f, k6 = 0x1.c46cccp-24f, k7 = -0x1.26bab4p-16f, k8 = -0x1.fep-1f;
+};
+// Its series' record.
+constexpr auto log10_poly = approx::f32("log10 f32 routine", approx::Fn::log10_1p, -1.249, 1.297)
+    .arg(0, Log10Consts{}.C).relative("2.7150849508661742e-06")
+    .x(1).vs(1, 1, Log10Consts{}.k8, Log10Consts{}.k7, Log10Consts{}.k6, Log10Consts{}.k5, Log10Consts{}.k4,
+             Log10Consts{}.k3, Log10Consts{}.k2, Log10Consts{}.k1);
+
+struct Log2Consts {
+    float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
+    float SUB27 = 0x1p+27f, C = 0x1.71548p+8f;  // C = 369.330078125, 256/ln 2 rounded
+    // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
+    float k1 = -0x1.3b0cbcp-71f, k2 = 0x1.039b3ap-62f, k3 = -0x1.b4e9b8p-54f, k4 = 0x1.7a331p-45f;
+    float k5 = -0x1.550446p-36f, k6 = 0x1.47fd26p-27f, k7 = -0x1.62e41ep-18f, k8 = -0x1.fep-1f;
+};
+// Its series' record.
+constexpr auto log2_poly = approx::f32("log2 f32 routine", approx::Fn::log2_1p, -2.931, 2.886)
+    .arg(0, Log2Consts{}.C).relative("4.0124650503272244e-07")
+    .x(1).vs(1, 1, Log2Consts{}.k8, Log2Consts{}.k7, Log2Consts{}.k6, Log2Consts{}.k5, Log2Consts{}.k4,
+             Log2Consts{}.k3, Log2Consts{}.k2, Log2Consts{}.k1);
+
+} // namespace
+
 int log10f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG10F_ROUTINE_T65};
-    static constexpr struct {
-        float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
-        float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;
-        float C = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
-        // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
-        float k1 = -0x1.56bb5cp-59f, k2 = 0x1.54b7fap-52f, k3 = -0x1.593316p-45f, k4 = 0x1.67ce02p-38f;
-        float k5 = -0x1.86a772p-31f, k6 = 0x1.c46cccp-24f, k7 = -0x1.26bab4p-16f, k8 = -0x1.fep-1f;
-    } c{};
+    static constexpr Log10Consts c{};
     const uint32_t xb = get_bits(x);
     int st;
     if ((xb >> 23 & 0xff) == 255) {
@@ -421,13 +451,7 @@ int log10f_special(const float* x, float* r) {
 
 int log2f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG2F_ROUTINE_T65};
-    static constexpr struct {
-        float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
-        float SUB27 = 0x1p+27f, C = 0x1.71548p+8f;  // C = 369.330078125, 256/ln 2 rounded
-        // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
-        float k1 = -0x1.3b0cbcp-71f, k2 = 0x1.039b3ap-62f, k3 = -0x1.b4e9b8p-54f, k4 = 0x1.7a331p-45f;
-        float k5 = -0x1.550446p-36f, k6 = 0x1.47fd26p-27f, k7 = -0x1.62e41ep-18f, k8 = -0x1.fep-1f;
-    } c{};
+    static constexpr Log2Consts c{};
     const uint32_t xb = get_bits(x);
     int st;
     if ((xb >> 23 & 0xff) == 255) {

@@ -200,19 +200,28 @@ NEPA_INLINE void log_split(double xs, int bias, double& e, double& m, int& i) {
     i = int(uint32_t(bits(m + 70368744177665.0)) & 0x7f);  // 2^46 + 1
 }
 
+// ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 5/512, relative error 2^-62.6
+struct log_series {
+    double c8 = -0.1250214602960357, c7 = 0.14287568838521461, c6 = -0.16666666518849779,
+           c5 = 0.19999999911565072, c4 = -0.25000000000003386, c3 = 0.33333333333334386, c2 = -0.5;
+};
+constexpr log_series kLn{};
+// Its record (frame/poly.h).
+constexpr auto log_poly = approx::f64("log and log1p f64 routines", approx::Fn::ln1p, 5.0 / 512)
+    .relative("1.469054549501e-19")
+    .x(1).vs(2, 1, kLn.c2, kLn.c3, kLn.c4, kLn.c5, kLn.c6, kLn.c7, kLn.c8);
+
 NEPA_INLINE int log_body(double xs, int bias, double* out) {
     static constexpr triples T{{NEPA_LOG_TRIPLES_65}};
-    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 5/512, relative error 2^-62.3
-    const double c8 = -0.1250214602960357, c7 = 0.14287568838521461, c6 = -0.16666666518849779,
-                 c5 = 0.19999999911565072, c4 = -0.25000000000003386, c3 = 0.33333333333334386, c2 = -0.5;
+    const log_series& k = kLn;
     const double fm = xs - 1.0;
     if ((fm < 0 ? -fm : fm) <= 0.009765625) {
-        double p = c8 * fm + c7;
-        p = p * fm + c6;
-        p = p * fm + c5;
-        p = p * fm + c4;
-        p = p * fm + c3;
-        p = p * fm + c2;
+        double p = k.c8 * fm + k.c7;
+        p = p * fm + k.c6;
+        p = p * fm + k.c5;
+        p = p * fm + k.c4;
+        p = p * fm + k.c3;
+        p = p * fm + k.c2;
         p = p * fm;
         p = p * fm;
         put(out, fm + p);
@@ -234,12 +243,12 @@ NEPA_INLINE int log_body(double xs, int bias, double* out) {
     const double A = rh + EH;
     const double r = rh + rl;
     const double Bv = rl + EL;
-    double P = c8 * r + c7;
-    P = P * r + c6;
-    P = P * r + c5;
-    P = P * r + c4;
-    P = P * r + c3;
-    P = P * r + c2;
+    double P = k.c8 * r + k.c7;
+    P = P * r + k.c6;
+    P = P * r + k.c5;
+    P = P * r + k.c4;
+    P = P * r + k.c3;
+    P = P * r + k.c2;
     P = P * r;
     P = P * r;
     put(out, A + (Bv + P));
@@ -265,27 +274,40 @@ int log1p_special(const double* x, double* r) {
     return log_body(xs, bias, r);
 }
 
+namespace {
+
+// log10(1 + s/C) ~ s (1 + q1 + q2 s + ... + q8 s^7) on -0.00487 <= s <= 0.00506, relative error 2^-60.4
+struct log10_series {
+    double q8 = -43.399453933319151, q7 = 21.537397485614264, q6 = -10.89268808217976,
+           q5 = 5.6676005590121257, q4 = -3.0717952611199135, q3 = 1.7758816353485936,
+           q2 = -1.1550167667401798, q1 = 0.0016161024074997103;
+    double C = 0.43359375;
+};
+constexpr log10_series kLg{};
+// Its record.
+constexpr auto log10_poly = approx::f64("log10 f64 routine", approx::Fn::log10_1p, -0.00487, 0.00506)
+    .arg(0, kLg.C).relative("6.435537111383e-19")
+    .x(1).vs(1, 1, kLg.q1, kLg.q2, kLg.q3, kLg.q4, kLg.q5, kLg.q6, kLg.q7, kLg.q8);
+
+} // namespace
+
 int log10_special(const double* x, double* r) {
     static constexpr triples T{{NEPA_LOG10_TRIPLES_65}};
     double xs;
     int bias;
     const int st = log_front(x, r, xs, bias);
     if (st >= 0) return st;
-    // log10(1 + s/C) ~ s (1 + q1 + q2 s + ... + q8 s^7) on -0.00487 <= s <= 0.00506, relative error 2^-60.4
-    const double q8 = -43.399453933319151, q7 = 21.537397485614264, q6 = -10.89268808217976,
-                 q5 = 5.6676005590121257, q4 = -3.0717952611199135, q3 = 1.7758816353485936,
-                 q2 = -1.1550167667401798, q1 = 0.0016161024074997103;
-    const double C = 0.43359375;
+    const log10_series& k = kLg;
     const double fm = xs - 1.0;
     if ((fm < 0 ? -fm : fm) <= 0.005859375) {
-        const double t = fm * C;
-        double Q = q8 * t + q7;
-        Q = Q * t + q6;
-        Q = Q * t + q5;
-        Q = Q * t + q4;
-        Q = Q * t + q3;
-        Q = Q * t + q2;
-        Q = Q * t + q1;
+        const double t = fm * k.C;
+        double Q = k.q8 * t + k.q7;
+        Q = Q * t + k.q6;
+        Q = Q * t + k.q5;
+        Q = Q * t + k.q4;
+        Q = Q * t + k.q3;
+        Q = Q * t + k.q2;
+        Q = Q * t + k.q1;
         Q = Q * t;
         put(r, t + Q);
         return ok;
@@ -301,16 +323,16 @@ int log10_special(const double* x, double* r) {
     EH = EH + T.H(i);
     EL = EL + T.L(i);
     double rh = mh * T.R(i);
-    rh = rh - C;
+    rh = rh - k.C;
     const double rl = T.R(i) * ml;
     const double s = rh + rl;
-    double Q = q8 * s + q7;
-    Q = Q * s + q6;
-    Q = Q * s + q5;
-    Q = Q * s + q4;
-    Q = Q * s + q3;
-    Q = Q * s + q2;
-    Q = Q * s + q1;
+    double Q = k.q8 * s + k.q7;
+    Q = Q * s + k.q6;
+    Q = Q * s + k.q5;
+    Q = Q * s + k.q4;
+    Q = Q * s + k.q3;
+    Q = Q * s + k.q2;
+    Q = Q * s + k.q1;
     const double A = EH + rh;
     double Bv = rl * Q;
     Bv = EL + Bv;
@@ -333,6 +355,38 @@ struct log2_tables {
     NEPA_INLINE double hi(int j) const { return from_bits<double>(t[2 * j + 1]); }
 };
 
+// The series, 1/ln 2 = L + Lr in two parts, the high one of 17 bits.
+struct log2_series {
+    double L = 0x1.71547p+0;
+    // log2(1 + f) on |f| < 2^-31: L f plus a cubic whose linear term is the rest of 1/ln 2, relative error 2^-76.5
+    double t1 = 0x1.94ae0bf85ddf4p-22, t2 = -0x1.71547652b82fep-1, t3 = 0x1.ec709dc3a03fdp-2;
+    // log2(1 + f) on |f| <= 2^-17: L f plus a quartic whose linear term is the rest of 1/ln 2, relative error 2^-71.9
+    double n1 = 0x1.94ae0bf85ddeep-22, n2 = -0x1.71547652b82fep-1, n3 = 0x1.ec709dc3fc94fp-2, n4 = -0x1.7154765323ffep-2;
+    // log2(1 + f) on -1/64 <= f < 5/256: f (1/ln 2 + f (-1/(2 ln 2) + P(f))), P of degree 8 from its even
+    // and odd parts e and o, 1/ln 2 = L + Lr and -1/(2 ln 2) = h1 + h2 in two parts; relative error 2^-66.8
+    double Lr = 0x1.94ae0bf85ddfap-22, h1 = -0x1.71547p-1, h2 = -0x1.94ae0bf85a8b6p-23;
+    double o1 = 0x1.ec709dc3a03fcp-2, e2 = -0x1.71547652b8457p-2, o3 = 0x1.2776c50f00abap-2, e4 = -0x1.ec709dba4bedbp-3;
+    double o5 = 0x1.a617605c58a46p-3, e6 = -0x1.7155343f9ebf8p-3, o7 = 0x1.487489b5898b9p-3, e8 = -0x1.227e173413b57p-3;
+    // log2(1 + u) on |u| <= 0.00212: L u plus Q(u) of degree 6 (even and odd parts), relative error 2^-60.7
+    double q1 = 0x1.94ae0bf8613d6p-22, q2 = -0x1.71547652b82fep-1, q3 = 0x1.ec709dc3944e3p-2;
+    double q4 = -0x1.71547652a21f9p-2, q5 = 0x1.27772978ff6bcp-2, q6 = -0x1.ec718810d0357p-3;
+};
+constexpr log2_series kL2{};
+// Their records (frame/poly.h).
+constexpr auto log2_tiny_poly = approx::f64("log2 f64 routine, |f| < 2^-31", approx::Fn::log2_1p, 0x1p-31)
+    .relative("9.17172479225e-24")
+    .v(kL2.L, 1).vs(1, 1, kL2.t1, kL2.t2, kL2.t3);
+constexpr auto log2_near_poly = approx::f64("log2 f64 routine, |f| <= 2^-17", approx::Fn::log2_1p, 0x1p-17)
+    .relative("2.301935140526079e-22")
+    .v(kL2.L, 1).vs(1, 1, kL2.n1, kL2.n2, kL2.n3, kL2.n4);
+constexpr auto log2_close_poly = approx::f64("log2 f64 routine, -1/64 <= f < 5/256", approx::Fn::log2_1p, -1.0 / 64, 5.0 / 256)
+    .relative("7.559037073315e-21")
+    .v(kL2.L, 1).v(kL2.Lr, 1).v(kL2.h1, 2).v(kL2.h2, 2)
+    .vs(3, 1, kL2.o1, kL2.e2, kL2.o3, kL2.e4, kL2.o5, kL2.e6, kL2.o7, kL2.e8);
+constexpr auto log2_table_poly = approx::f64("log2 f64 routine, table path", approx::Fn::log2_1p, 0.00212)
+    .relative("5.252264681736e-19")
+    .v(kL2.L, 1).vs(1, 1, kL2.q1, kL2.q2, kL2.q3, kL2.q4, kL2.q5, kL2.q6);
+
 NEPA_INLINE double hi32(double v) { return from_bits<double>(bits(v) & 0xffffffff00000000ull); }
 // v split into a high part of about 21 bits and the rest: (2^32 + 1) v - 2^32 v.
 NEPA_INLINE double split32(double v) {
@@ -344,7 +398,8 @@ NEPA_INLINE double split32(double v) {
 
 int log2_special(const double* px, double* out) {
     static constexpr log2_tables T{};
-    const double L = 0x1.71547p+0;
+    const log2_series& k = kL2;
+    const double L = k.L;
     double x5 = *px - opaque(0.0);
     uint32_t h = uint32_t(bits(x5) >> 32), w = uint32_t(bits(x5));
 
@@ -363,22 +418,20 @@ int log2_special(const double* px, double* out) {
         const uint32_t mid = (h << 11) | (w >> 21);
         if (close17 && (mid == 0x7ffffffeu || mid == 0x7fffffffu || mid == 0x80000000u)) {
             if (h == 0x3ff00000u && w == 0) { put(out, 0.0); return ok; }
-            // log2(1 + f) on |f| < 2^-31: L f plus a cubic whose linear term is the rest of 1/ln 2, relative error 2^-76.5
-            double a = 0x1.ec709dc3a03fdp-2 * fm;
+            double a = k.t3 * fm;
             const double b = L * fm;
-            a = a + (-0x1.71547652b82fep-1);
+            a = a + k.t2;
             a = a * fm;
-            a = a + 0x1.94ae0bf85ddf4p-22;
+            a = a + k.t1;
             a = a * fm;
             put(out, a + b);
             return ok;
         }
         if (close17) {
-            // log2(1 + f) on |f| <= 2^-17: L f plus a quartic whose linear term is the rest of 1/ln 2, relative error 2^-71.9
             const double f2 = fm * fm;
-            double p = -0x1.7154765323ffep-2 * f2 + (-0x1.71547652b82fep-1);
+            double p = k.n4 * f2 + k.n2;
             p = p * f2;
-            double q = 0x1.ec709dc3fc94fp-2 * f2 + 0x1.94ae0bf85ddeep-22;
+            double q = k.n3 * f2 + k.n1;
             q = q * fm;
             p = p + q;
             const double fh = hi32(fm);
@@ -386,31 +439,29 @@ int log2_special(const double* px, double* out) {
             put(out, fh * L + (p + fl * L));
             return ok;
         }
-        // log2(1 + f) on -1/64 <= f < 5/256: f (1/ln 2 + f (-1/(2 ln 2) + P(f))), P of degree 8 from its even
-        // and odd parts, 1/ln 2 and 1/(2 ln 2) in two parts; relative error 2^-56.0
         const double f2 = fm * fm;
-        double Ev = -0x1.227e173413b57p-3 * f2 + (-0x1.7155343f9ebf8p-3);
-        Ev = Ev * f2 + (-0x1.ec709dba4bedbp-3);
-        Ev = Ev * f2 + (-0x1.71547652b8457p-2);
+        double Ev = k.e8 * f2 + k.e6;
+        Ev = Ev * f2 + k.e4;
+        Ev = Ev * f2 + k.e2;
         Ev = Ev * f2;
-        double Od = 0x1.487489b5898b9p-3 * f2 + 0x1.a617605c58a46p-3;
-        Od = Od * f2 + 0x1.2776c50f00abap-2;
-        Od = Od * f2 + 0x1.ec709dc3a03fcp-2;
+        double Od = k.o7 * f2 + k.o5;
+        Od = Od * f2 + k.o3;
+        Od = Od * f2 + k.o1;
         Od = Od * fm;
         const double Pd = Ev + Od;
         const double fh = split32(fm);
         const double fl = fm - fh;
         const double Ph = split32(Pd);
         const double Pl = Pd - Ph;
-        const double Ah = Ph + (-0x1.71547p-1);
-        const double Al = Pl + (-0x1.94ae0bf85a8b6p-23);
+        const double Ah = Ph + k.h1;
+        const double Al = Pl + k.h2;
         const double X = fl * Ah + Al * fm;
         const double AF = Ah * fh;
         const double Bv = X + AF;
         const double Bh = split32(Bv);
         const double Bl = X + (AF - Bh);
         const double Ch = Bh + L;
-        const double Cl = Bl + 0x1.94ae0bf85ddfap-22;
+        const double Cl = Bl + k.Lr;
         const double D = Cl + Ch;
         const double Dh = split32(D);
         const double Dl = Cl + (Ch - Dh);
@@ -435,13 +486,12 @@ int log2_special(const double* px, double* out) {
     const double g = ml * Rj;
     uh = uh + (-1.0);
     const double u = uh + g;
-    // log2(1 + u) on |u| <= 0.00212: L u plus Q(u) of degree 6 (even and odd parts), relative error 2^-60.7
     const double u2 = u * u;
-    double Qe = -0x1.ec718810d0357p-3 * u2 + (-0x1.71547652a21f9p-2);
-    Qe = Qe * u2 + (-0x1.71547652b82fep-1);
+    double Qe = k.q6 * u2 + k.q4;
+    Qe = Qe * u2 + k.q2;
     Qe = Qe * u2;
-    double Qo = 0x1.27772978ff6bcp-2 * u2 + 0x1.ec709dc3944e3p-2;
-    Qo = Qo * u2 + 0x1.94ae0bf8613d6p-22;
+    double Qo = k.q5 * u2 + k.q3;
+    Qo = Qo * u2 + k.q1;
     Qo = Qo * u;
     const double Q = Qe + Qo;
     const double a = uh * L;

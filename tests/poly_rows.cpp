@@ -148,7 +148,14 @@ NEPA_POLY_FILE("pow/cbrt_routines.cpp", &nepa::powroot::cbrtf_poly, &nepa::powro
 #elif NEPA_POLY_PART == 33
 #include "explog/explog_f64_routines.cpp"
 NEPA_POLY_FILE("frame/exp_core.h", &nepa::exp_core_poly, &nepa::exp10_core_poly, &nepa::exp2_core_poly)
+NEPA_POLY_FILE("explog/explog_f64_routines.cpp", &nepa::explog::log_poly, &nepa::explog::log10_poly,
+               &nepa::explog::log2_tiny_poly, &nepa::explog::log2_near_poly, &nepa::explog::log2_close_poly,
+               &nepa::explog::log2_table_poly)
 #elif NEPA_POLY_PART == 34
 #include "basic/divsqrt_routines.cpp"
 NEPA_POLY_FILE("basic/divsqrt_routines.cpp", &nepa::basic::rsqrt_series_poly)
+#elif NEPA_POLY_PART == 35
+#include "explog/explog_f32_routines.cpp"
+NEPA_POLY_FILE("explog/explog_f32_routines.cpp", &nepa::explog::log_poly, &nepa::explog::log10_poly,
+               &nepa::explog::log2_poly)
 #endif
