@@ -10,6 +10,7 @@
 
 namespace nepa::fam {}
 using namespace nepa::fam;
+using nepa::test::polys::every;
 
 #if NEPA_POLY_PART == 1
 #include "explog/explog_f64.cpp"
@@ -164,4 +165,22 @@ NEPA_POLY_FILE("invtrig/atan2_entry.h", &nepa::invtrig::atan2_poly)
 #elif NEPA_POLY_PART == 37
 #include "sincos/sincos_routines.cpp"
 NEPA_POLY_FILE("sincos/trig_routine.h", &nepa::trig_routine::sin_taylor_poly, &nepa::trig_routine::cos_taylor_poly)
+#elif NEPA_POLY_PART == 38
+#include "special/gamma_f32_routines.cpp"
+NEPA_POLY_FILE("special/gamma_f32_routines.cpp", &nepa::special::tgamma_sine_poly, every(nepa::special::tgamma_piece_poly),
+               every(nepa::special::tgamma_row_poly), &nepa::special::lgamma_i0_poly,
+               &nepa::special::lgamma_i1_poly, &nepa::special::lgamma_i2_poly, &nepa::special::lgamma_i3_poly,
+               &nepa::special::lgamma_i4_poly, every(nepa::special::lgamma_binade_poly),
+               &nepa::special::lgamma_log_tiny_poly, &nepa::special::lgamma_log_near_poly,
+               &nepa::special::lgamma_log_table_poly, &nepa::special::lgamma_sine_poly,
+               every(nepa::special::lgamma_window_poly))
+#elif NEPA_POLY_PART == 39
+#include "special/gamma_f64_routines.cpp"
+NEPA_POLY_FILE("special/gamma_f64_routines.cpp", &nepa::special::tgamma_sine_poly, &nepa::special::tgamma_u_poly,
+               &nepa::special::tgamma_v_poly, &nepa::special::tgamma_w_poly, &nepa::special::tgamma_row0_poly,
+               &nepa::special::lgamma_p1_poly, &nepa::special::lgamma_pm_poly, &nepa::special::lgamma_p2_poly,
+               &nepa::special::lgamma_f_poly, &nepa::special::lgamma_b0_poly, &nepa::special::lgamma_log_narrow_poly,
+               &nepa::special::lgamma_log_near_poly, &nepa::special::lgamma_log_table_poly,
+               &nepa::special::lgamma_stirling_poly, &nepa::special::lgamma_sine_poly,
+               &nepa::special::lgamma_window_a0_poly, &nepa::special::lgamma_window_b0_poly)
 #endif
