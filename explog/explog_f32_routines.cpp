@@ -250,6 +250,18 @@ NEPA_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
     return false;
 }
 
+// f^2 P(f): ln(1 + f) less its linear term.
+NEPA_INLINE float ln_tail(const LogConsts& c, float f) {
+    float p = c.a8 * f + c.a7;
+    p = p * f + c.a6;
+    p = p * f + c.a5;
+    p = p * f + c.a4;
+    p = p * f + c.a3;
+    p = p * f + c.a2;
+    p = p * f;
+    return p * f;
+}
+
 // m = set127(x'), the table index and the split of m.
 struct Reduced {
     float m, mh, ml;
@@ -281,15 +293,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
     const float f = xs - c.ONE;
     const float af = from_bits<float>(bits(f) & 0x7fffffffu);
     if (af <= c.NEAR) {
-        float p = c.a8 * f + c.a7;
-        p = p * f + c.a6;
-        p = p * f + c.a5;
-        p = p * f + c.a4;
-        p = p * f + c.a3;
-        p = p * f + c.a2;
-        p = p * f;
-        p = p * f;
-        put(r, f + p);
+        put(r, f + ln_tail(c, f));
         return ok;
     }
     const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
@@ -311,14 +315,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
     const float A = rh + EH;
     const float rr = rh + rl;
     const float B = rl + EL;
-    float P = c.a8 * rr + c.a7;
-    P = P * rr + c.a6;
-    P = P * rr + c.a5;
-    P = P * rr + c.a4;
-    P = P * rr + c.a3;
-    P = P * rr + c.a2;
-    P = P * rr;
-    P = P * rr;
+    const float P = ln_tail(c, rr);
     put(r, A + (B + P));
     return ok;
 }

@@ -211,20 +211,23 @@ constexpr auto log_poly = approx::f64("log and log1p f64 routines", approx::Fn::
     .relative("1.469054549501e-19")
     .x(1).vs(2, 1, kLn.c2, kLn.c3, kLn.c4, kLn.c5, kLn.c6, kLn.c7, kLn.c8);
 
+// f^2 P(f): ln(1 + f) less its linear term.
+NEPA_INLINE double ln_tail(const log_series& k, double f) {
+    double p = k.c8 * f + k.c7;
+    p = p * f + k.c6;
+    p = p * f + k.c5;
+    p = p * f + k.c4;
+    p = p * f + k.c3;
+    p = p * f + k.c2;
+    p = p * f;
+    return p * f;
+}
+
 NEPA_INLINE int log_body(double xs, int bias, double* out) {
     static constexpr triples T{{NEPA_LOG_TRIPLES_65}};
-    const log_series& k = kLn;
     const double fm = xs - 1.0;
     if ((fm < 0 ? -fm : fm) <= 0.009765625) {
-        double p = k.c8 * fm + k.c7;
-        p = p * fm + k.c6;
-        p = p * fm + k.c5;
-        p = p * fm + k.c4;
-        p = p * fm + k.c3;
-        p = p * fm + k.c2;
-        p = p * fm;
-        p = p * fm;
-        put(out, fm + p);
+        put(out, fm + ln_tail(kLn, fm));
         return ok;
     }
     double e, m;
@@ -243,14 +246,7 @@ NEPA_INLINE int log_body(double xs, int bias, double* out) {
     const double A = rh + EH;
     const double r = rh + rl;
     const double Bv = rl + EL;
-    double P = k.c8 * r + k.c7;
-    P = P * r + k.c6;
-    P = P * r + k.c5;
-    P = P * r + k.c4;
-    P = P * r + k.c3;
-    P = P * r + k.c2;
-    P = P * r;
-    P = P * r;
+    const double P = ln_tail(kLn, r);
     put(out, A + (Bv + P));
     return ok;
 }
@@ -284,6 +280,16 @@ struct log10_series {
     double C = 0.43359375;
 };
 constexpr log10_series kLg{};
+// Q(s) = q1 + q2 s + ... + q8 s^7.
+NEPA_INLINE double log10_q(const log10_series& k, double s) {
+    double Q = k.q8 * s + k.q7;
+    Q = Q * s + k.q6;
+    Q = Q * s + k.q5;
+    Q = Q * s + k.q4;
+    Q = Q * s + k.q3;
+    Q = Q * s + k.q2;
+    return Q * s + k.q1;
+}
 // Its record.
 constexpr auto log10_poly = approx::f64("log10 f64 routine", approx::Fn::log10_1p, -0.00487, 0.00506)
     .arg(0, kLg.C).relative("6.435537111383e-19")
@@ -301,15 +307,7 @@ int log10_special(const double* x, double* r) {
     const double fm = xs - 1.0;
     if ((fm < 0 ? -fm : fm) <= 0.005859375) {
         const double t = fm * k.C;
-        double Q = k.q8 * t + k.q7;
-        Q = Q * t + k.q6;
-        Q = Q * t + k.q5;
-        Q = Q * t + k.q4;
-        Q = Q * t + k.q3;
-        Q = Q * t + k.q2;
-        Q = Q * t + k.q1;
-        Q = Q * t;
-        put(r, t + Q);
+        put(r, t + log10_q(k, t) * t);
         return ok;
     }
     double e, m;
@@ -326,13 +324,7 @@ int log10_special(const double* x, double* r) {
     rh = rh - k.C;
     const double rl = T.R(i) * ml;
     const double s = rh + rl;
-    double Q = k.q8 * s + k.q7;
-    Q = Q * s + k.q6;
-    Q = Q * s + k.q5;
-    Q = Q * s + k.q4;
-    Q = Q * s + k.q3;
-    Q = Q * s + k.q2;
-    Q = Q * s + k.q1;
+    const double Q = log10_q(k, s);
     const double A = EH + rh;
     double Bv = rl * Q;
     Bv = EL + Bv;
