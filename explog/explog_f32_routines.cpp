@@ -16,6 +16,7 @@
 
 #include "explog_f32_tables.h"  // generators/explog_f32_tables.cpp
 #include "frame/exp_core.h"
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 
@@ -113,17 +114,13 @@ NEPA_INLINE int exp_core(const float* xp, float* r, const ExpConsts& c, const ui
 }
 
 // For exp2 and exp10: 2^(j/64) (1 + r P(r)) 2^m for N = 64 m + j, P of
-// degree 4 with the coefficients c1 .. c5 of the routine, the table's low
-// part relative to its high part; rounded to f32 once.
-template <class K> NEPA_INLINE float table_pow2(const K& c, const uint64_t* T, int32_t N, double rr) {
+// degree 4 with the coefficients of the routine's core (frame/exp_core.h),
+// the table's low part relative to its high part; rounded to f32 once.
+template <class Core> NEPA_INLINE float table_pow2(const Core& c, const uint64_t* T, int32_t N, double rr) {
     const int j = N & 63;
     const int32_t m = N >> 6;
     const double hi = from_bits<double>(T[2 * j]), lo = from_bits<double>(T[2 * j + 1]);
-    double p = c.c5 * rr + c.c4;
-    p = p * rr + c.c3;
-    p = p * rr + c.c2;
-    p = p * rr + c.c1;
-    p = p * rr;
+    double p = expb_m1(c, rr);
     p = p + lo;
     double v = p * hi;
     v = v + hi;
@@ -152,13 +149,7 @@ int expm1f_special(const float* x, float* r) {
 int exp2f_special(const float* x, float* r) {
     static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
     static constexpr struct {
-        double S46 = 0x1.8p+46;
-        // 2^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= 1/128, relative error 2^-50.4 (of 2^r: 2^-59.3)
-        double c1 = 0x1.62e42fefa39efp-1;
-        double c2 = 0x1.ebfbdff82a23ap-3;
-        double c3 = 0x1.c6b08d7076268p-5;
-        double c4 = 0x1.3b2ad33f8b48bp-7;
-        double c5 = 0x1.5d870c4d8440ap-10;
+        Exp2Core e;  // the reduction and 2^r - 1 (frame/exp_core.h)
         double over = 128.0, sub = -126.0, zero = -150.0;
     } c{};
     const uint32_t xb = get_bits(x);
@@ -176,26 +167,15 @@ int exp2f_special(const float* x, float* r) {
         put(r, underflowed());
         return underflow;
     }
-    const double s = X + c.S46;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double rr = X - (s - c.S46);
-    put(r, table_pow2(c, T, N, rr));
+    const ExpReduced e = exp_reduce(c.e, X);
+    put(r, table_pow2(c.e, T, e.N, e.r));
     return X < c.sub ? underflow : ok;
 }
 
 int exp10f_special(const float* x, float* r) {
     static constexpr uint64_t T[] = {NEPA_EXPF_ROUTINE_T64};
     static constexpr struct {
-        double S52 = 0x1.8p+52;
-        double C10 = 0x1.a934f0979a371p+7;
-        double L10_hi = 0x1.34413509fp-8;
-        double L10_lo = 0x1.e7fbcc47c4acdp-46;
-        // 10^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
-        double c1 = 0x1.26bb1bbb55515p+1;
-        double c2 = 0x1.53524c73cd20ap+1;
-        double c3 = 0x1.0470591e2bc1p+1;
-        double c4 = 0x1.2bd77b840f0bfp+0;
-        double c5 = 0x1.1427c87c70a85p-1;
+        Exp10Core e;  // the reduction and 10^r - 1 (frame/exp_core.h)
         double over = 0x1.344136p+5;   // 38.5318413
         double sub = -0x1.2f7032p+5;   // -37.9297829
         double zero = -0x1.693c6ap+5;  // -45.1544991
@@ -215,13 +195,8 @@ int exp10f_special(const float* x, float* r) {
         put_bits(r, 0);
         return underflow;
     }
-    const double t = X * c.C10;
-    const double s = t + c.S52;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double Nd = s - c.S52;
-    double rr = X - Nd * c.L10_hi;
-    rr = rr - Nd * c.L10_lo;
-    put(r, table_pow2(c, T, N, rr));
+    const ExpReduced e = exp_reduce(c.e, X);
+    put(r, table_pow2(c.e, T, e.N, e.r));
     return X <= c.sub ? underflow : ok;
 }
 
@@ -243,6 +218,11 @@ struct LogConsts {
     float a8 = -0x1.000b4p-3f, a7 = 0x1.249c02p-3f, a6 = -0x1.555556p-3f, a5 = 0x1.99999ap-3f;
     float a4 = -0x1p-2f, a3 = 0x1.555556p-2f, a2 = -0.5f;
 };
+// Its polynomial's record (frame/poly.h).
+constexpr auto log_poly = approx::f32("log and log1p f32 routines", approx::Fn::ln1p, -0.0113, 0.0117)
+    .relative("1.3678832844e-12")
+    .x(1).vs(2, 1, LogConsts{}.a2, LogConsts{}.a3, LogConsts{}.a4, LogConsts{}.a5, LogConsts{}.a6, LogConsts{}.a7,
+             LogConsts{}.a8);
 
 // Steps shared by every routine before its own evaluation: infinities and
 // NaN, zeros and negative values. Returns true when the slot is written.
@@ -268,6 +248,18 @@ NEPA_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
         return true;
     }
     return false;
+}
+
+// f^2 P(f): ln(1 + f) less its linear term.
+NEPA_INLINE float ln_tail(const LogConsts& c, float f) {
+    float p = c.a8 * f + c.a7;
+    p = p * f + c.a6;
+    p = p * f + c.a5;
+    p = p * f + c.a4;
+    p = p * f + c.a3;
+    p = p * f + c.a2;
+    p = p * f;
+    return p * f;
 }
 
 // m = set127(x'), the table index and the split of m.
@@ -301,15 +293,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
     const float f = xs - c.ONE;
     const float af = from_bits<float>(bits(f) & 0x7fffffffu);
     if (af <= c.NEAR) {
-        float p = c.a8 * f + c.a7;
-        p = p * f + c.a6;
-        p = p * f + c.a5;
-        p = p * f + c.a4;
-        p = p * f + c.a3;
-        p = p * f + c.a2;
-        p = p * f;
-        p = p * f;
-        put(r, f + p);
+        put(r, f + ln_tail(c, f));
         return ok;
     }
     const float e = float(int32_t(bits(xs) >> 23 & 0xff) - 127 + bias);
@@ -331,14 +315,7 @@ NEPA_INLINE int log_core(float y, float* r, const LogConsts& c, const uint32_t* 
     const float A = rh + EH;
     const float rr = rh + rl;
     const float B = rl + EL;
-    float P = c.a8 * rr + c.a7;
-    P = P * rr + c.a6;
-    P = P * rr + c.a5;
-    P = P * rr + c.a4;
-    P = P * rr + c.a3;
-    P = P * rr + c.a2;
-    P = P * rr;
-    P = P * rr;
+    const float P = ln_tail(c, rr);
     put(r, A + (B + P));
     return ok;
 }
@@ -409,16 +386,40 @@ NEPA_INLINE int scaled_log(uint32_t xb, float xs, int bias, float* r, const K& c
 
 } // namespace
 
+namespace {
+
+struct Log10Consts {
+    float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
+    float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;
+    float C = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
+    // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
+    float k1 = -0x1.56bb5cp-59f, k2 = 0x1.54b7fap-52f, k3 = -0x1.593316p-45f, k4 = 0x1.67ce02p-38f;
+    float k5 = -0x1.86a772p-31f, k6 = 0x1.c46cccp-24f, k7 = -0x1.26bab4p-16f, k8 = -0x1.fep-1f;
+};
+// Its series' record.
+constexpr auto log10_poly = approx::f32("log10 f32 routine", approx::Fn::log10_1p, -1.249, 1.297)
+    .arg(0, Log10Consts{}.C).relative("2.7150849508661742e-06")
+    .x(1).vs(1, 1, Log10Consts{}.k8, Log10Consts{}.k7, Log10Consts{}.k6, Log10Consts{}.k5, Log10Consts{}.k4,
+             Log10Consts{}.k3, Log10Consts{}.k2, Log10Consts{}.k1);
+
+struct Log2Consts {
+    float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
+    float SUB27 = 0x1p+27f, C = 0x1.71548p+8f;  // C = 369.330078125, 256/ln 2 rounded
+    // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
+    float k1 = -0x1.3b0cbcp-71f, k2 = 0x1.039b3ap-62f, k3 = -0x1.b4e9b8p-54f, k4 = 0x1.7a331p-45f;
+    float k5 = -0x1.550446p-36f, k6 = 0x1.47fd26p-27f, k7 = -0x1.62e41ep-18f, k8 = -0x1.fep-1f;
+};
+// Its series' record.
+constexpr auto log2_poly = approx::f32("log2 f32 routine", approx::Fn::log2_1p, -2.931, 2.886)
+    .arg(0, Log2Consts{}.C).relative("4.0124650503272244e-07")
+    .x(1).vs(1, 1, Log2Consts{}.k8, Log2Consts{}.k7, Log2Consts{}.k6, Log2Consts{}.k5, Log2Consts{}.k4,
+             Log2Consts{}.k3, Log2Consts{}.k2, Log2Consts{}.k1);
+
+} // namespace
+
 int log10f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG10F_ROUTINE_T65};
-    static constexpr struct {
-        float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
-        float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;
-        float C = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
-        // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
-        float k1 = -0x1.56bb5cp-59f, k2 = 0x1.54b7fap-52f, k3 = -0x1.593316p-45f, k4 = 0x1.67ce02p-38f;
-        float k5 = -0x1.86a772p-31f, k6 = 0x1.c46cccp-24f, k7 = -0x1.26bab4p-16f, k8 = -0x1.fep-1f;
-    } c{};
+    static constexpr Log10Consts c{};
     const uint32_t xb = get_bits(x);
     int st;
     if ((xb >> 23 & 0xff) == 255) {
@@ -447,13 +448,7 @@ int log10f_special(const float* x, float* r) {
 
 int log2f_special(const float* x, float* r) {
     static constexpr uint32_t T[] = {NEPA_LOG2F_ROUTINE_T65};
-    static constexpr struct {
-        float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
-        float SUB27 = 0x1p+27f, C = 0x1.71548p+8f;  // C = 369.330078125, 256/ln 2 rounded
-        // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
-        float k1 = -0x1.3b0cbcp-71f, k2 = 0x1.039b3ap-62f, k3 = -0x1.b4e9b8p-54f, k4 = 0x1.7a331p-45f;
-        float k5 = -0x1.550446p-36f, k6 = 0x1.47fd26p-27f, k7 = -0x1.62e41ep-18f, k8 = -0x1.fep-1f;
-    } c{};
+    static constexpr Log2Consts c{};
     const uint32_t xb = get_bits(x);
     int st;
     if ((xb >> 23 & 0xff) == 255) {

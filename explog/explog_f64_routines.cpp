@@ -9,6 +9,7 @@
 #include "explog/explog_f64.h"
 
 #include "explog_f64_tables.h"  // generators/explog_f64_tables.cpp
+#include "frame/exp_core.h"
 #include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
@@ -32,63 +33,31 @@ struct pow2_rel {
     NEPA_INLINE double lo(int j) const { return from_bits<double>(t[2 * j + 1]); }
 };
 
-// The bounds and reduction constants that set exp and exp10 apart.
-struct exp_kind {
-    double over, normal, zero;  // finite up to, normal from, non-zero from
-    double C, Lhi, Llo;
-    double p[5];                // polynomial, leading coefficient first
-    bool base_e;
+// The bounds that set exp and exp10 apart, and each one's reduction and
+// polynomial (frame/exp_core.h).
+struct exp_e {
+    double over = 709.78271289338397, normal = -708.39641853226408, zero = -745.13321910194111;
+    ExpCore k;
 };
+struct exp_10 {
+    double over = 308.25471555991669, normal = -307.65265556858873, zero = -323.60724533877976;
+    Exp10Core k;
+};
+constexpr exp_e kind_e{};
+constexpr exp_10 kind_10{};
 
-constexpr exp_kind kind_e = {
-    709.78271289338397, -708.39641853226408, -745.13321910194111,
-    92.332482616893657, 0.010830424696223417, 2.5728046223276691e-14,
-    // e^r - 1 ~ r + r^2 (p4 + p3 r + ... + p0 r^4) on |r| <= ln 2/128, relative error 2^-61.7
-    {0.0013888870459233254, 0.0083333419951404971, 0.041666666666770519, 0.16666666666657881, 0.5},
-    true};
-constexpr exp_kind kind_10 = {
-    308.25471555991669, -307.65265556858873, -323.60724533877976,
-    212.60339807279118, 0.0047035936822226176, 2.7088530630863833e-14,
-    // 10^r - 1 ~ r (p4 + p3 r + ... + p0 r^4) on |r| <= log10(2)/128, relative error 2^-50.3 (of 10^r: 2^-59.2)
-    {0.53936602133792688, 1.1712567517670747, 2.0346785924261965, 2.6509490552364285, 2.3025850929940455},
-    false};
-// Their records (frame/poly.h), the base-10 one as 1 + r P(r) against 10^r.
-constexpr auto exp_poly = approx::f64("exp f64 routine", approx::Fn::expm1, approx::ln2 / 128)
-    .relative("2.6145612379985e-19")
-    .x(1).vs(6, -1, kind_e.p[0], kind_e.p[1], kind_e.p[2], kind_e.p[3], kind_e.p[4]);
-constexpr auto exp10_poly = approx::f64("exp10 f64 routine", approx::Fn::exp10, approx::log10_2 / 128)
-    .relative("1.4873570272156e-18")
-    .x(0).vs(5, -1, kind_10.p[0], kind_10.p[1], kind_10.p[2], kind_10.p[3], kind_10.p[4]);
+// b^r - 1: exp's linear term is r itself, exp10's a stored coefficient (ln 10).
+NEPA_INLINE double minus_one(const ExpCore& k, double r) { return expm1_tail(k, r) + r; }
+NEPA_INLINE double minus_one(const Exp10Core& k, double r) { return expb_m1(k, r); }
 
 // exp and exp10 of a finite argument, |x| >= 2^-52: the overflow and underflow
 // bounds, the reduction, the table and the polynomial, the scaling.
-NEPA_INLINE int exp_finite(const exp_kind& K, const pow2_rel& T, double x, double* out) {
+template <class Kind> NEPA_INLINE int exp_finite(const Kind& K, const pow2_rel& T, double x, double* out) {
     if (x > K.over) { put(out, huge_squared()); return overflow; }
     if (x < K.zero) { put(out, tiny_squared()); return underflow; }
-    const double S52 = 6755399441055744.0;
-    const double t = x * K.C;
-    const double s = t + S52;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double Nd = s - S52;
-    double r = x - Nd * K.Lhi;
-    r = r - Nd * K.Llo;
-    const int j = N & 63, m = N >> 6;
-    double p;
-    if (K.base_e) {
-        p = K.p[0] * r + K.p[1];
-        p = p * r + K.p[2];
-        p = p * r + K.p[3];
-        p = p * r + K.p[4];
-        p = p * r;
-        p = p * r;
-        p = p + r;
-    } else {
-        p = K.p[0] * r + K.p[1];
-        p = p * r + K.p[2];
-        p = p * r + K.p[3];
-        p = p * r + K.p[4];
-        p = p * r;
-    }
+    const ExpReduced e = exp_reduce(K.k, x);
+    const int j = e.N & 63, m = e.N >> 6;
+    double p = minus_one(K.k, e.r);
     p = p + T.lo(j);
     const double q = p * T.hi(j);
     if (x >= K.normal) {
@@ -130,8 +99,14 @@ NEPA_INLINE void exp_nonfinite(const double* px, double* out) {
     }
 }
 
-NEPA_INLINE int exp_common(const exp_kind& K, const double* px, double* out) {
+// The table that exp, expm1 and exp10 share.
+NEPA_INLINE const pow2_rel& exp_table() {
     static constexpr pow2_rel T{};
+    return T;
+}
+
+template <class Kind> NEPA_INLINE int exp_common(const Kind& K, const double* px, double* out) {
+    const pow2_rel& T = exp_table();
     const uint64_t b = bits(*px);
     const int E = int(b >> 52) & 0x7ff;
     if (E == 2047) { exp_nonfinite(px, out); return ok; }
@@ -158,22 +133,15 @@ int expm1_special(const double* x, double* r) {
 
 int exp2_special(const double* px, double* r) {
     static constexpr pow2_rel T{};
+    static constexpr Exp2Core K2{};  // frame/exp_core.h
     const uint64_t b = bits(*px);
     if ((int(b >> 52) & 0x7ff) == 2047) { exp_nonfinite(px, r); return ok; }
     const double x = *px;
     if (x >= 1024.0) { put(r, huge_squared()); return overflow; }
     if (x <= -1075.0) { put(r, tiny_squared()); return underflow; }
-    const double S46 = 105553116266496.0;
-    const double s = x + S46;
-    const int32_t N = int32_t(uint32_t(bits(s)));
-    const double rr = x - (s - S46);
-    const int j = N & 63, m = N >> 6;
-    // 2^r - 1 ~ r P(r), P of degree 4, on |r| <= 1/128: relative error 2^-50.4 (of 2^r: 2^-59.3)
-    double p = 0.0013333417185814622 * rr + 0.0096181422696537591;
-    p = p * rr + 0.05550410866607508;
-    p = p * rr + 0.24022650695884967;
-    p = p * rr + 0.69314718055994529;
-    p = p * rr;
+    const ExpReduced e = exp_reduce(K2, x);
+    const int j = e.N & 63, m = e.N >> 6;
+    double p = expb_m1(K2, e.r);
     p = p + T.lo(j);
     double v = p * T.hi(j);
     v = v + T.hi(j);
@@ -232,22 +200,34 @@ NEPA_INLINE void log_split(double xs, int bias, double& e, double& m, int& i) {
     i = int(uint32_t(bits(m + 70368744177665.0)) & 0x7f);  // 2^46 + 1
 }
 
+// ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 5/512, relative error 2^-62.6
+struct log_series {
+    double c8 = -0.1250214602960357, c7 = 0.14287568838521461, c6 = -0.16666666518849779,
+           c5 = 0.19999999911565072, c4 = -0.25000000000003386, c3 = 0.33333333333334386, c2 = -0.5;
+};
+constexpr log_series kLn{};
+// Its record (frame/poly.h).
+constexpr auto log_poly = approx::f64("log and log1p f64 routines", approx::Fn::ln1p, 5.0 / 512)
+    .relative("1.469054549501e-19")
+    .x(1).vs(2, 1, kLn.c2, kLn.c3, kLn.c4, kLn.c5, kLn.c6, kLn.c7, kLn.c8);
+
+// f^2 P(f): ln(1 + f) less its linear term.
+NEPA_INLINE double ln_tail(const log_series& k, double f) {
+    double p = k.c8 * f + k.c7;
+    p = p * f + k.c6;
+    p = p * f + k.c5;
+    p = p * f + k.c4;
+    p = p * f + k.c3;
+    p = p * f + k.c2;
+    p = p * f;
+    return p * f;
+}
+
 NEPA_INLINE int log_body(double xs, int bias, double* out) {
     static constexpr triples T{{NEPA_LOG_TRIPLES_65}};
-    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 5/512, relative error 2^-62.3
-    const double c8 = -0.1250214602960357, c7 = 0.14287568838521461, c6 = -0.16666666518849779,
-                 c5 = 0.19999999911565072, c4 = -0.25000000000003386, c3 = 0.33333333333334386, c2 = -0.5;
     const double fm = xs - 1.0;
     if ((fm < 0 ? -fm : fm) <= 0.009765625) {
-        double p = c8 * fm + c7;
-        p = p * fm + c6;
-        p = p * fm + c5;
-        p = p * fm + c4;
-        p = p * fm + c3;
-        p = p * fm + c2;
-        p = p * fm;
-        p = p * fm;
-        put(out, fm + p);
+        put(out, fm + ln_tail(kLn, fm));
         return ok;
     }
     double e, m;
@@ -266,14 +246,7 @@ NEPA_INLINE int log_body(double xs, int bias, double* out) {
     const double A = rh + EH;
     const double r = rh + rl;
     const double Bv = rl + EL;
-    double P = c8 * r + c7;
-    P = P * r + c6;
-    P = P * r + c5;
-    P = P * r + c4;
-    P = P * r + c3;
-    P = P * r + c2;
-    P = P * r;
-    P = P * r;
+    const double P = ln_tail(kLn, r);
     put(out, A + (Bv + P));
     return ok;
 }
@@ -297,29 +270,44 @@ int log1p_special(const double* x, double* r) {
     return log_body(xs, bias, r);
 }
 
+namespace {
+
+// log10(1 + s/C) ~ s (1 + q1 + q2 s + ... + q8 s^7) on -0.00487 <= s <= 0.00506, relative error 2^-60.4
+struct log10_series {
+    double q8 = -43.399453933319151, q7 = 21.537397485614264, q6 = -10.89268808217976,
+           q5 = 5.6676005590121257, q4 = -3.0717952611199135, q3 = 1.7758816353485936,
+           q2 = -1.1550167667401798, q1 = 0.0016161024074997103;
+    double C = 0.43359375;
+};
+constexpr log10_series kLg{};
+// Q(s) = q1 + q2 s + ... + q8 s^7.
+NEPA_INLINE double log10_q(const log10_series& k, double s) {
+    double Q = k.q8 * s + k.q7;
+    Q = Q * s + k.q6;
+    Q = Q * s + k.q5;
+    Q = Q * s + k.q4;
+    Q = Q * s + k.q3;
+    Q = Q * s + k.q2;
+    return Q * s + k.q1;
+}
+// Its record.
+constexpr auto log10_poly = approx::f64("log10 f64 routine", approx::Fn::log10_1p, -0.00487, 0.00506)
+    .arg(0, kLg.C).relative("6.435537111383e-19")
+    .x(1).vs(1, 1, kLg.q1, kLg.q2, kLg.q3, kLg.q4, kLg.q5, kLg.q6, kLg.q7, kLg.q8);
+
+} // namespace
+
 int log10_special(const double* x, double* r) {
     static constexpr triples T{{NEPA_LOG10_TRIPLES_65}};
     double xs;
     int bias;
     const int st = log_front(x, r, xs, bias);
     if (st >= 0) return st;
-    // log10(1 + s/C) ~ s (1 + q1 + q2 s + ... + q8 s^7) on -0.00487 <= s <= 0.00506, relative error 2^-60.4
-    const double q8 = -43.399453933319151, q7 = 21.537397485614264, q6 = -10.89268808217976,
-                 q5 = 5.6676005590121257, q4 = -3.0717952611199135, q3 = 1.7758816353485936,
-                 q2 = -1.1550167667401798, q1 = 0.0016161024074997103;
-    const double C = 0.43359375;
+    const log10_series& k = kLg;
     const double fm = xs - 1.0;
     if ((fm < 0 ? -fm : fm) <= 0.005859375) {
-        const double t = fm * C;
-        double Q = q8 * t + q7;
-        Q = Q * t + q6;
-        Q = Q * t + q5;
-        Q = Q * t + q4;
-        Q = Q * t + q3;
-        Q = Q * t + q2;
-        Q = Q * t + q1;
-        Q = Q * t;
-        put(r, t + Q);
+        const double t = fm * k.C;
+        put(r, t + log10_q(k, t) * t);
         return ok;
     }
     double e, m;
@@ -333,16 +321,10 @@ int log10_special(const double* x, double* r) {
     EH = EH + T.H(i);
     EL = EL + T.L(i);
     double rh = mh * T.R(i);
-    rh = rh - C;
+    rh = rh - k.C;
     const double rl = T.R(i) * ml;
     const double s = rh + rl;
-    double Q = q8 * s + q7;
-    Q = Q * s + q6;
-    Q = Q * s + q5;
-    Q = Q * s + q4;
-    Q = Q * s + q3;
-    Q = Q * s + q2;
-    Q = Q * s + q1;
+    const double Q = log10_q(k, s);
     const double A = EH + rh;
     double Bv = rl * Q;
     Bv = EL + Bv;
@@ -365,6 +347,38 @@ struct log2_tables {
     NEPA_INLINE double hi(int j) const { return from_bits<double>(t[2 * j + 1]); }
 };
 
+// The series, 1/ln 2 = L + Lr in two parts, the high one of 17 bits.
+struct log2_series {
+    double L = 0x1.71547p+0;
+    // log2(1 + f) on |f| < 2^-31: L f plus a cubic whose linear term is the rest of 1/ln 2, relative error 2^-76.5
+    double t1 = 0x1.94ae0bf85ddf4p-22, t2 = -0x1.71547652b82fep-1, t3 = 0x1.ec709dc3a03fdp-2;
+    // log2(1 + f) on |f| <= 2^-17: L f plus a quartic whose linear term is the rest of 1/ln 2, relative error 2^-71.9
+    double n1 = 0x1.94ae0bf85ddeep-22, n2 = -0x1.71547652b82fep-1, n3 = 0x1.ec709dc3fc94fp-2, n4 = -0x1.7154765323ffep-2;
+    // log2(1 + f) on -1/64 <= f < 5/256: f (1/ln 2 + f (-1/(2 ln 2) + P(f))), P of degree 8 from its even
+    // and odd parts e and o, 1/ln 2 = L + Lr and -1/(2 ln 2) = h1 + h2 in two parts; relative error 2^-66.8
+    double Lr = 0x1.94ae0bf85ddfap-22, h1 = -0x1.71547p-1, h2 = -0x1.94ae0bf85a8b6p-23;
+    double o1 = 0x1.ec709dc3a03fcp-2, e2 = -0x1.71547652b8457p-2, o3 = 0x1.2776c50f00abap-2, e4 = -0x1.ec709dba4bedbp-3;
+    double o5 = 0x1.a617605c58a46p-3, e6 = -0x1.7155343f9ebf8p-3, o7 = 0x1.487489b5898b9p-3, e8 = -0x1.227e173413b57p-3;
+    // log2(1 + u) on |u| <= 0.00212: L u plus Q(u) of degree 6 (even and odd parts), relative error 2^-60.7
+    double q1 = 0x1.94ae0bf8613d6p-22, q2 = -0x1.71547652b82fep-1, q3 = 0x1.ec709dc3944e3p-2;
+    double q4 = -0x1.71547652a21f9p-2, q5 = 0x1.27772978ff6bcp-2, q6 = -0x1.ec718810d0357p-3;
+};
+constexpr log2_series kL2{};
+// Their records (frame/poly.h).
+constexpr auto log2_tiny_poly = approx::f64("log2 f64 routine, |f| < 2^-31", approx::Fn::log2_1p, 0x1p-31)
+    .relative("9.17172479225e-24")
+    .v(kL2.L, 1).vs(1, 1, kL2.t1, kL2.t2, kL2.t3);
+constexpr auto log2_near_poly = approx::f64("log2 f64 routine, |f| <= 2^-17", approx::Fn::log2_1p, 0x1p-17)
+    .relative("2.301935140526079e-22")
+    .v(kL2.L, 1).vs(1, 1, kL2.n1, kL2.n2, kL2.n3, kL2.n4);
+constexpr auto log2_close_poly = approx::f64("log2 f64 routine, -1/64 <= f < 5/256", approx::Fn::log2_1p, -1.0 / 64, 5.0 / 256)
+    .relative("7.559037073315e-21")
+    .v(kL2.L, 1).v(kL2.Lr, 1).v(kL2.h1, 2).v(kL2.h2, 2)
+    .vs(3, 1, kL2.o1, kL2.e2, kL2.o3, kL2.e4, kL2.o5, kL2.e6, kL2.o7, kL2.e8);
+constexpr auto log2_table_poly = approx::f64("log2 f64 routine, table path", approx::Fn::log2_1p, 0.00212)
+    .relative("5.252264681736e-19")
+    .v(kL2.L, 1).vs(1, 1, kL2.q1, kL2.q2, kL2.q3, kL2.q4, kL2.q5, kL2.q6);
+
 NEPA_INLINE double hi32(double v) { return from_bits<double>(bits(v) & 0xffffffff00000000ull); }
 // v split into a high part of about 21 bits and the rest: (2^32 + 1) v - 2^32 v.
 NEPA_INLINE double split32(double v) {
@@ -376,7 +390,8 @@ NEPA_INLINE double split32(double v) {
 
 int log2_special(const double* px, double* out) {
     static constexpr log2_tables T{};
-    const double L = 0x1.71547p+0;
+    const log2_series& k = kL2;
+    const double L = k.L;
     double x5 = *px - opaque(0.0);
     uint32_t h = uint32_t(bits(x5) >> 32), w = uint32_t(bits(x5));
 
@@ -395,22 +410,20 @@ int log2_special(const double* px, double* out) {
         const uint32_t mid = (h << 11) | (w >> 21);
         if (close17 && (mid == 0x7ffffffeu || mid == 0x7fffffffu || mid == 0x80000000u)) {
             if (h == 0x3ff00000u && w == 0) { put(out, 0.0); return ok; }
-            // log2(1 + f) on |f| < 2^-31: L f plus a cubic whose linear term is the rest of 1/ln 2, relative error 2^-76.5
-            double a = 0x1.ec709dc3a03fdp-2 * fm;
+            double a = k.t3 * fm;
             const double b = L * fm;
-            a = a + (-0x1.71547652b82fep-1);
+            a = a + k.t2;
             a = a * fm;
-            a = a + 0x1.94ae0bf85ddf4p-22;
+            a = a + k.t1;
             a = a * fm;
             put(out, a + b);
             return ok;
         }
         if (close17) {
-            // log2(1 + f) on |f| <= 2^-17: L f plus a quartic whose linear term is the rest of 1/ln 2, relative error 2^-71.9
             const double f2 = fm * fm;
-            double p = -0x1.7154765323ffep-2 * f2 + (-0x1.71547652b82fep-1);
+            double p = k.n4 * f2 + k.n2;
             p = p * f2;
-            double q = 0x1.ec709dc3fc94fp-2 * f2 + 0x1.94ae0bf85ddeep-22;
+            double q = k.n3 * f2 + k.n1;
             q = q * fm;
             p = p + q;
             const double fh = hi32(fm);
@@ -418,31 +431,29 @@ int log2_special(const double* px, double* out) {
             put(out, fh * L + (p + fl * L));
             return ok;
         }
-        // log2(1 + f) on -1/64 <= f < 5/256: f (1/ln 2 + f (-1/(2 ln 2) + P(f))), P of degree 8 from its even
-        // and odd parts, 1/ln 2 and 1/(2 ln 2) in two parts; relative error 2^-56.0
         const double f2 = fm * fm;
-        double Ev = -0x1.227e173413b57p-3 * f2 + (-0x1.7155343f9ebf8p-3);
-        Ev = Ev * f2 + (-0x1.ec709dba4bedbp-3);
-        Ev = Ev * f2 + (-0x1.71547652b8457p-2);
+        double Ev = k.e8 * f2 + k.e6;
+        Ev = Ev * f2 + k.e4;
+        Ev = Ev * f2 + k.e2;
         Ev = Ev * f2;
-        double Od = 0x1.487489b5898b9p-3 * f2 + 0x1.a617605c58a46p-3;
-        Od = Od * f2 + 0x1.2776c50f00abap-2;
-        Od = Od * f2 + 0x1.ec709dc3a03fcp-2;
+        double Od = k.o7 * f2 + k.o5;
+        Od = Od * f2 + k.o3;
+        Od = Od * f2 + k.o1;
         Od = Od * fm;
         const double Pd = Ev + Od;
         const double fh = split32(fm);
         const double fl = fm - fh;
         const double Ph = split32(Pd);
         const double Pl = Pd - Ph;
-        const double Ah = Ph + (-0x1.71547p-1);
-        const double Al = Pl + (-0x1.94ae0bf85a8b6p-23);
+        const double Ah = Ph + k.h1;
+        const double Al = Pl + k.h2;
         const double X = fl * Ah + Al * fm;
         const double AF = Ah * fh;
         const double Bv = X + AF;
         const double Bh = split32(Bv);
         const double Bl = X + (AF - Bh);
         const double Ch = Bh + L;
-        const double Cl = Bl + 0x1.94ae0bf85ddfap-22;
+        const double Cl = Bl + k.Lr;
         const double D = Cl + Ch;
         const double Dh = split32(D);
         const double Dl = Cl + (Ch - Dh);
@@ -467,13 +478,12 @@ int log2_special(const double* px, double* out) {
     const double g = ml * Rj;
     uh = uh + (-1.0);
     const double u = uh + g;
-    // log2(1 + u) on |u| <= 0.00212: L u plus Q(u) of degree 6 (even and odd parts), relative error 2^-60.7
     const double u2 = u * u;
-    double Qe = -0x1.ec718810d0357p-3 * u2 + (-0x1.71547652a21f9p-2);
-    Qe = Qe * u2 + (-0x1.71547652b82fep-1);
+    double Qe = k.q6 * u2 + k.q4;
+    Qe = Qe * u2 + k.q2;
     Qe = Qe * u2;
-    double Qo = 0x1.27772978ff6bcp-2 * u2 + 0x1.ec709dc3944e3p-2;
-    Qo = Qo * u2 + 0x1.94ae0bf8613d6p-22;
+    double Qo = k.q5 * u2 + k.q3;
+    Qo = Qo * u2 + k.q1;
     Qo = Qo * u;
     const double Q = Qe + Qo;
     const double a = uh * L;

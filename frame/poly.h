@@ -1,12 +1,13 @@
 // The record of a polynomial held in rows: what it approximates, on which
 // interval, and its largest error there.
 //
-// Every polynomial (or quotient of two) whose coefficients a constant block
-// or a routine's constants hold has one record beside them.  The record takes
-// the coefficients' values at compile time and states the function, the
-// interval of the variable and the largest relative and/or absolute error of
-// the polynomial with exactly those coefficients (not of its rounded
-// evaluation), over the interval or a stated part of it.
+// Every polynomial (a quotient of two, or a sum plus a product of factors)
+// whose coefficients a constant block or a routine's constants hold has one
+// record beside them.  The record takes the coefficients' values at compile
+// time and states the function, the interval of the variable and the largest
+// relative and/or absolute error of the polynomial with exactly those
+// coefficients (not of its rounded evaluation), over the interval or a stated
+// part of it.
 // tests/test_poly_errors.cpp evaluates each record in MPFR, finds its largest
 // errors and holds each to its figure within half a unit in the figure's last
 // digit; a figure carries as many digits as it takes for a change of any one
@@ -28,7 +29,8 @@ struct Row;
 
 namespace approx {
 
-// The functions f(z), z = (x + shift) / div of the record's variable x.
+// The functions f(z), z = (x + shift) / div of the record's variable x,
+// times the record's scale.
 enum class Fn : uint8_t {
     exp, exp2, exp10, expm1,       // e^z, 2^z, 10^z, e^z - 1
     ln1p, log2_1p, log10_1p,       // ln(1 + z), log2(1 + z), log10(1 + z)
@@ -36,26 +38,35 @@ enum class Fn : uint8_t {
     atan, atanpi, asin, asinpi,    // atan(z)/pi, asin(z)/pi
     pow1p, pow1pm1,                // (1 + z)^p, (1 + z)^p - 1, p = pn/pd
     erf, erfc, erfcx,              // erfcx(z) = erfc(z) e^(z^2)
+    gamma, lgamma,                 // Gamma(z), ln |Gamma(z)|
+    sin_pi, ln_sinc,               // sin(pi z)/pi, ln(sin(pi z)/(pi z))
+    stirling,                      // ln Gamma(1/z) - (1/z - 1/2) ln(1/z) + 1/z
 };
 
 // One term v mul x^k of the polynomial; in a breakpoint expansion (below)
 // v mul t^k d^m.  v is a stored coefficient (the value of a row's leading
-// element or of a table word) or, where `stored` is false, an exact constant
-// of the evaluation; mul is a power of two or its negative.
+// element or of a table word, f32, f64 or x87 extended) or, where `stored`
+// is false, an exact constant of the evaluation; mul is a power of two or
+// its negative.  grp 0: a term of the sum; grp g > 0: a term of factor g of
+// the product that is added to the sum.
 struct Term {
-    double v = 0, mul = 1;
+    long double v = 0;
+    double mul = 1;
     int8_t k = 0, m = 0;
+    int8_t bytes = 0;              // the stored value's size where it is not the record's: 10 (x87 extended)
+    int8_t grp = 0;
     bool stored = false, den = false;
 };
 
 struct Poly {
-    static constexpr int max_terms = 32;
+    static constexpr int max_terms = 40;
 
     const char* what = "";         // function, element type, class and the polynomial's role
     Fn fn = Fn::exp;
     int8_t bytes = 8;              // size of a stored coefficient: 4 (f32) or 8 (f64)
     int8_t pn = 1, pd = 1;         // the power of pow1p and pow1pm1
-    double shift = 0, div = 1;
+    long double shift = 0;
+    double div = 1, scale = 1;
     double lo = 0, hi = 0;         // the interval of x
     // A breakpoint expansion, f(x_j + d) ~ f(x_j) + f'(x_j) d (1 + P(t, d))
     // with t = x_j d, at the breakpoints x_j = j step of [lo, hi] and for
@@ -73,6 +84,7 @@ struct Poly {
     Term t[max_terms]{};
     int n = 0;
     bool over_ = false;
+    int8_t grp_ = 0;
 
     constexpr Poly relative(const char* f) const { return stated(true, lo, hi, f); }
     constexpr Poly absolute(const char* f) const { return stated(false, lo, hi, f); }
@@ -84,17 +96,26 @@ struct Poly {
         return p;
     }
     // z = (x + s) / d.
-    constexpr Poly arg(double s, double d) const { Poly p = *this; p.shift = s; p.div = d; return p; }
+    constexpr Poly arg(long double s, double d) const { Poly p = *this; p.shift = s; p.div = d; return p; }
+    // The function times s.
+    constexpr Poly scaled(double s) const { Poly p = *this; p.scale = s; return p; }
     constexpr Poly power(int num, int den) const { Poly p = *this; p.pn = int8_t(num); p.pd = int8_t(den); return p; }
     constexpr Poly nodes(double h) const { Poly p = *this; p.step = h; return p; }
     // The terms after this one make up the denominator.
     constexpr Poly over() const { Poly p = *this; p.over_ = true; return p; }
+    // The terms after this one make up the next factor of the product.
+    constexpr Poly times() const { Poly p = *this; ++p.grp_; return p; }
 
     // An exact term mul x^k (t^k d^m).
     constexpr Poly x(int k, double mul = 1, int m = 0) const { return add(1, mul, k, m, false); }
     // A stored coefficient: the value v (of a table word), the leading element
     // of a row, or rows at the powers k0, k0 + step, ...
     constexpr Poly v(double c, int k, double mul = 1, int m = 0) const { return add(c, mul, k, m, true); }
+    constexpr Poly v(long double c, int k, double mul = 1, int m = 0) const {
+        Poly p = add(c, mul, k, m, true);
+        p.t[p.n - 1].bytes = 10;
+        return p;
+    }
     constexpr Poly c(const Row& r, int k, double mul = 1, int m = 0) const;
     template <class... Vs> constexpr Poly vs(int k0, int step, Vs... v) const {
         Poly p = *this;
@@ -109,9 +130,9 @@ struct Poly {
         return p;
     }
 
-    constexpr Poly add(double c, double mul, int k, int m, bool stored) const {
+    constexpr Poly add(long double c, double mul, int k, int m, bool stored) const {
         Poly p = *this;
-        p.t[p.n++] = Term{c, mul, int8_t(k), int8_t(m), stored, over_};
+        p.t[p.n++] = Term{c, mul, int8_t(k), int8_t(m), 0, grp_, stored, over_};
         return p;
     }
 };

@@ -19,18 +19,6 @@ namespace {
 
 constexpr double k2p1022 = 4.49423283715579e+307, k2m1022 = 2.2250738585072014e-308;
 
-// Q(s) = c1 + c2 s + ... + c7 s^6, atan(t) ~ t + t s Q(s), s = t^2, |t| <= 1/8: relative error 2.5e-19 (2^-61.8).
-NEPA_INLINE double poly(double s) {
-    double p = -0.06313688776899645;     // c7 0xbfb029bd34239994
-    p = p * s + 0.07683539769703819;     // c6 0x3fb3ab7c1048afd1
-    p = p * s + -0.0909079559611586;     // c5 0xbfb745be69cca475
-    p = p * s + 0.11111110301985087;     // c4 0x3fbc71c6f9b157d3
-    p = p * s + -0.1428571428262597;     // c3 0xbfc2492492382a27
-    p = p * s + 0.19999999999994408;     // c2 0x3fc99999999991bb
-    p = p * s + -0.3333333333333333;     // c1 0xbfd5555555555555
-    return p;
-}
-
 template <class T> NEPA_INLINE int finish(T* rp, double R, unsigned sy) {
     R = with_sign(R, sy);
     if constexpr (sizeof(T) == 4) put(rp, float(R));
@@ -95,7 +83,7 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
         const double Qh = split_hi(S1);
         const double Ql = ((A - S1) + B) + (S1 - Qh);
         const double s = q * q;
-        const double W = poly(s) * s;
+        const double W = atan_q(s) * s;
         const Split ws = split(W);
         const double H = ws.h * Qh;
         Rhi = H + Qh;
@@ -125,7 +113,7 @@ template <class T> int atan2_routine(const T* yp, const T* xp, T* rp) {
         const double Th = A + B;
         const double Tl = (A - Th) + B;
         const double s = Th * Th;
-        const double W = s * poly(s);
+        const double W = s * atan_q(s);
         const double Th2 = split_hi(Th);
         const double Tl2 = Tl + (Th - Th2);
         const Split ws = split(W);

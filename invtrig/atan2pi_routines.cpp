@@ -22,16 +22,6 @@ constexpr double kIPH = 0.31830988824367523, kIPL = -2.0598845603958264e-09;
 constexpr double k2p1022 = 4.4942328371557898e+307, k2m1022 = 2.2250738585072014e-308;
 constexpr double k2p82 = 4.8357032784585167e+24, k2m82 = 2.0679515313825692e-25;
 
-// A(z) = a1 + a2 z + ... + a7 z^6, atan(v) ~ v + v z A(z), z = v^2; returns z A(z).  The coefficients are
-// atan2's: |v| <= 1/8, relative error 2.5e-19 (2^-61.8).
-NEPA_INLINE double zpoly(double z) {
-    return z * (-0.33333333333333331 +
-                z * (0.19999999999994408 +
-                     z * (-0.14285714282625969 +
-                          z * (0.11111110301985087 +
-                               z * (-0.090907955961158596 + z * (0.076835397697038191 + z * -0.063136887768996452))))));
-}
-
 // The f32 routine's delivery: W with the sign of y, times 1/pi, to f32.
 NEPA_INLINE int give32(float* rp, double W, unsigned sy) {
     put(rp, float(with_sign(W, sy) * kInvPi));
@@ -139,7 +129,7 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         const double Qh = split_hi(Q);
         const double Ql = ((Q0 - Q) + Qc) + (Q - Qh);
         const double z = R * R;
-        const Split F = split(zpoly(z));
+        const Split F = split(z * atan_q(z));
         const double M = F.h * Qh;
         H = M + Qh;
         const double d = M - H;
@@ -168,7 +158,7 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         const double Tq = T0 + Tc;
         const double Tl = (T0 - Tq) + Tc;
         const double z = Tq * Tq;
-        const Split F = split(zpoly(z));
+        const Split F = split(z * atan_q(z));
         const Split ts = split(Tq);
         const double Tl2 = Tl + ts.l;
         const double M = F.h * ts.h;

@@ -14,6 +14,7 @@
 
 #include <stdint.h>
 
+#include "frame/poly.h"
 #include "frame/scalar.h"
 
 #include "sincos_chunks4pi.h"  // generators/trig_tables.cpp
@@ -191,16 +192,29 @@ template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
     return out;
 }
 
+// sin y - y ~ y^3 (s3 + s5 y^2 + s7 y^4 + s9 y^6) and cos y - 1 ~ y^2 (c2 +
+// c4 y^2 + c6 y^4 + c8 y^6), the Taylor coefficients, on |y| <= pi/64:
+// relative errors of sin y and cos y 2.4e-20 and 2.2e-20.
+struct Taylor {
+    double s3 = -0x1.5555555555555p-3, s5 = 0x1.1111111111111p-7, s7 = -0x1.a01a01a01a01ap-13, s9 = 0x1.71de3a556c734p-19;
+    double c2 = -0x1p-1, c4 = 0x1.5555555555555p-5, c6 = -0x1.6c16c16c16c17p-10, c8 = 0x1.a01a01a01a01ap-16;
+};
+constexpr Taylor kTaylor{};
+// Their records (frame/poly.h).
+constexpr auto sin_taylor_poly = approx::f64("sine and cosine routines, sin y", approx::Fn::sin, approx::pi / 64)
+    .relative("2.433698408874e-20")
+    .x(1).vs(3, 2, kTaylor.s3, kTaylor.s5, kTaylor.s7, kTaylor.s9);
+constexpr auto cos_taylor_poly = approx::f64("sine and cosine routines, cos y", approx::Fn::cos, approx::pi / 64)
+    .relative("2.23970499043e-20")
+    .x(0).vs(2, 2, kTaylor.c2, kTaylor.c4, kTaylor.c6, kTaylor.c8);
+
 // sin(B + y + ylo) for B = idx pi/32.
 template <int Id> NEPA_INLINE double evaluate(const Reduced& w, uint32_t idx) {
     const uint64_t* E = Own<Id>::t.pio32 + 4 * idx;
     const double Cl = from_bits<double>(E[0]), Sh = from_bits<double>(E[1]), Sl = from_bits<double>(E[2]), Ch = from_bits<double>(E[3]);
     const double y = w.y, z = y * y;
-    // sin y - y ~ y^3 (s3 + s5 y^2 + s7 y^4 + s9 y^6) and cos y - 1 ~ y^2 (c2 +
-    // c4 y^2 + c6 y^4 + c8 y^6), the Taylor coefficients, on |y| <= pi/64:
-    // relative errors of sin y and cos y 2.4e-20 and 2.2e-20.
-    constexpr double s3 = -0x1.5555555555555p-3, s5 = 0x1.1111111111111p-7, s7 = -0x1.a01a01a01a01ap-13, s9 = 0x1.71de3a556c734p-19;
-    constexpr double c2 = -0x1p-1, c4 = 0x1.5555555555555p-5, c6 = -0x1.6c16c16c16c17p-10, c8 = 0x1.a01a01a01a01ap-16;
+    constexpr double s3 = kTaylor.s3, s5 = kTaylor.s5, s7 = kTaylor.s7, s9 = kTaylor.s9;
+    constexpr double c2 = kTaylor.c2, c4 = kTaylor.c4, c6 = kTaylor.c6, c8 = kTaylor.c8;
     const double ps = (((s9 * z + s7) * z + s5) * z + s3) * z;
     const double pc = (((c8 * z + c6) * z + c4) * z + c2) * z;
     const double C = Cl + Ch;

@@ -23,6 +23,7 @@
 
 #include <emmintrin.h>
 
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "special/x87_precision.h"
@@ -78,6 +79,43 @@ struct TgammaConsts {
     double recip_scale = 5.5464509279712362e-46;
 };
 constexpr TgammaConsts TG{};
+
+// Their records (frame/poly.h).  The sine: u + (u^3 (c1 u^2 + c0)) Q1 Q2 Q3,
+// Qi = u^4 + qia u^2 + qib.
+constexpr auto tgamma_sine_poly = approx::f64("tgamma f32 routine, sin(pi u)/pi", approx::Fn::sin_pi, 0.5)
+    .relative("4.35061e-14")
+    .x(1).times().x(3).times().v(TG.c1, 2).v(TG.c0, 0)
+    .times().x(4).v(TG.q1a, 2).v(TG.q1b, 0).times().x(4).v(TG.q2a, 2).v(TG.q2b, 0)
+    .times().x(4).v(TG.q3a, 2).v(TG.q3b, 0);
+// T_t in v on its piece of [1, 2), y = v + shift.
+constexpr approx::Poly tgamma_piece(const char* what, int t, double lo, double hi, double shift) {
+    approx::Poly p = approx::f64(what, approx::Fn::gamma, lo - shift, hi - shift).arg(shift, 1);
+    for (int i = 0; i < 8; ++i) p = p.v(TG.T[t][i], i);
+    return p;
+}
+constexpr approx::Poly tgamma_piece_poly[4] = {
+    tgamma_piece("tgamma f32 routine, [1.75, 2)", 0, 1.75, 2, 1).relative("1.8346524e-12"),
+    tgamma_piece("tgamma f32 routine, [1.5, 1.75)", 1, 1.5, 1.75, 1).relative("6.72607950e-12"),
+    tgamma_piece("tgamma f32 routine, [1.25, 1.5)", 2, 1.25, 1.5, 1.0 + TG.xmin).relative("3.04389e-11").absolute("2.6956801882549793e-11"),
+    tgamma_piece("tgamma f32 routine, [1, 1.25)", 3, 1, 1.25, 1).relative("1.83604960568e-10"),
+};
+// Row k: g prod (f^2 + a_i f + b_i) on 0 <= f < 1 against Gamma(8k + f)
+// (row 0: Gamma(2 + f); row 5: times recip_scale).
+constexpr approx::Poly tgamma_row(const char* what, int k) {
+    approx::Poly p = approx::f64(what, approx::Fn::gamma, 0, 1).arg(k ? 8 * k : 2, 1);
+    if (k == 5) p = p.scaled(TG.recip_scale);
+    p = p.times().v(TG.P[k][12], 0);
+    for (int i = 0; i < 6; ++i) p = p.times().x(2).v(TG.P[k][i], 1).v(TG.P[k][6 + i], 0);
+    return p;
+}
+constexpr approx::Poly tgamma_row_poly[6] = {
+    tgamma_row("tgamma f32 routine, row 0", 0).relative("6.8416e-14"),
+    tgamma_row("tgamma f32 routine, row 1", 1).relative("2.97341e-13"),
+    tgamma_row("tgamma f32 routine, row 2", 2).relative("4.5618624e-12"),
+    tgamma_row("tgamma f32 routine, row 3", 3).relative("2.0753473e-11"),
+    tgamma_row("tgamma f32 routine, row 4", 4).relative("5.72922112e-11"),
+    tgamma_row("tgamma f32 routine, row 5", 5).relative("1.213722404e-10"),
+};
 
 // floor(a) for 0 < a < 2^23 in f32: a rounded to nearest by the shifter,
 // less one where that went up.  The shifter rounds exactly only below 2^22;
@@ -194,7 +232,7 @@ using ld = long double;
 
 struct LgammaConsts {
     // interval polynomials: [1, 1.25), [1.25, 1.5) about x0, [1.5, 1.75), [1.75, 2), (2, 4) (there ln Gamma(y)
-    // ~ (y - 2) I4(y)): relative errors 5.2e-11, 6.2e-12, 5.1e-13, 1.1e-9 (to 2 - 2^-23), 5.2e-10.
+    // ~ (y - 2) I4(y)): relative errors 5.2e-11 (from 1 + 2^-23), 6.2e-12, 5.1e-13, 1.1e-9 (to 2 - 2^-23), 5.2e-10.
     double I0[9] = {2.6189348806607669, -7.8195302777394629, 12.280855985759299, -14.187536543304514, 11.896488118446243,
                     -6.8474845520268488, 2.5689864428767422, -0.56647633772004324, 0.055762283047818162};
     double I1[9] = {-0.12148629053584961, 2.8471629265300675e-12, 0.48383612274904642, -0.14758773392299096,
@@ -269,7 +307,8 @@ struct LgammaConsts {
                      bits(-0x1.013f6e1b86c4fp-2), bits(-0x1.93e08c9ee284bp-3), bits(-0x1.86a0d5252e778p-3),
                      bits(-0x1.4452cc28e15a9p-5), bits(-0x1.58731a486e82p-2)};
     // root windows: tables A and B, rows for (-3, -2) and (-4, -3): lo, c, hi, a3, a2, a1, a0;
-    // ln|Gamma(c + d)| ~ ((a3 d + a2) d + a1) d + a0 on (lo, hi): relative error at most 1.6e-10 (2^-32.5).
+    // ln|Gamma(c + d)| ~ ((a3 d + a2) d + a1) d + a0 on (lo, hi): absolute error at most 1.3e-13 (at the
+    // centre, where ln|Gamma| vanishes, that of a0: at most 2.7e-32).
     double W[2][2][7] = {
         {{-2.7476876467274125, -2.7476826467274127, -2.7476776467274129, -20.095134918364234, 9.5751894760032368,
           -1.9143501856116005, 1.7335092440245009e-16},
@@ -280,6 +319,87 @@ struct LgammaConsts {
          {-3.1435858883499797, -3.1435808883499798, -3.14357588834998, 112.2689863227796, 25.831338375148459,
           7.7818846581313625, 1.6978655906121085e-15}},
     };
+};
+
+// Their records (frame/poly.h), read from a temporary of the block.
+// Interval pieces: P(y) on [lo, hi) (y - x0 about x0; (y - 2) P(y) on (2, 4)).
+template <int N> constexpr approx::Poly lgamma_piece(const char* what, const double (&c)[N], double lo, double hi,
+                                                    double x0, bool times_y2) {
+    approx::Poly p = approx::f64(what, approx::Fn::lgamma, lo - x0, hi - x0).arg(x0, 1);
+    if (times_y2) p = p.times().x(1).x(0, -2).times();
+    for (int i = 0; i < N; ++i) p = p.v(c[i], i);
+    return p;
+}
+constexpr auto lgamma_i0_poly = lgamma_piece("lgamma f32 routines, [1, 1.25)", LgammaConsts{}.I0, 1, 1.25, 0, false)
+    .relative(1 + 0x1p-23, 1.25, "5.22747e-11");
+constexpr auto lgamma_i1_poly =
+    lgamma_piece("lgamma f32 routines, [1.25, 1.5)", LgammaConsts{}.I1, 1.25, 1.5, from_bits<double>(LgammaConsts{}.x0), false)
+    .relative("6.1626461777606215e-12");
+constexpr auto lgamma_i2_poly = lgamma_piece("lgamma f32 routines, [1.5, 1.75)", LgammaConsts{}.I2, 1.5, 1.75, 0, false)
+    .relative("5.104e-13");
+constexpr auto lgamma_i3_poly = lgamma_piece("lgamma f32 routines, [1.75, 2)", LgammaConsts{}.I3, 1.75, 2, 0, false)
+    .relative(1.75, 2 - 0x1p-23, "1.10e-09");
+constexpr auto lgamma_i4_poly = lgamma_piece("lgamma f32 routines, (2, 4)", LgammaConsts{}.I4, 2, 4, 0, true)
+    .relative("5.224058e-10");
+// Binade k: ln Gamma(Bk (1 + t)) on 0 <= t < 1.
+constexpr approx::Poly lgamma_binade(const char* what, int k) {
+    const LgammaConsts c{};
+    approx::Poly p = approx::f64(what, approx::Fn::lgamma, 0, 1).arg(1, c.Rk[k]);
+    for (int i = 0; i < 11; ++i) p = p.v(c.BR[k][i], i);
+    return p;
+}
+constexpr approx::Poly lgamma_binade_poly[11] = {
+    lgamma_binade("lgamma f32 routines, [4, 8)", 0).relative("2.23205e-10").absolute("1.9028559850e-09"),
+    lgamma_binade("lgamma f32 routines, [8, 16)", 1).relative("8.03489e-11").absolute("2.241661340e-09"),
+    lgamma_binade("lgamma f32 routines, [16, 32)", 2).relative("4.35241e-11").absolute("3.398886000e-09"),
+    lgamma_binade("lgamma f32 routines, [32, 64)", 3).relative("2.9178341927e-11").absolute("5.865106746e-09"),
+    lgamma_binade("lgamma f32 routines, [64, 128)", 4).relative("2.20287e-11").absolute("1.0828219850e-08"),
+    lgamma_binade("lgamma f32 routines, [128, 256)", 5).relative("1.78264e-11").absolute("2.0709149306e-08"),
+    lgamma_binade("lgamma f32 routines, [256, 512)", 6).relative("1.5056885428e-11").absolute("4.034977503e-08"),
+    lgamma_binade("lgamma f32 routines, [512, 1024)", 7).relative("1.30791e-11").absolute("7.940660906e-08"),
+    lgamma_binade("lgamma f32 routines, [1024, 2048)", 8).relative("1.15844e-11").absolute("1.5713424975e-07"),
+    lgamma_binade("lgamma f32 routines, [2048, 4096)", 9).relative("1.04081e-11").absolute("3.119327967e-07"),
+    lgamma_binade("lgamma f32 routines, [4096, 8192)", 10).relative("9.454426093e-12").absolute("6.204123965e-07"),
+};
+// The logarithm's three series (the f^2/2 terms exact).
+constexpr double lgamma_bits(uint64_t b) { return from_bits<double>(b); }
+constexpr auto lgamma_log_tiny_poly = approx::f64("lgamma f32 routines, ln(1 + f), |f| <= 2^-13", approx::Fn::ln1p, 0x1p-13)
+    .relative("1.467122561604e-21")
+    .x(1).x(2, -0.5).v(lgamma_bits(LgammaConsts{}.nw_b), 3).v(lgamma_bits(LgammaConsts{}.nw_c), 4)
+    .v(lgamma_bits(LgammaConsts{}.nw_a), 5);
+constexpr approx::Poly lgamma_log_near() {
+    const LgammaConsts c{};
+    approx::Poly p = approx::f64("lgamma f32 routines, ln(1 + f), |f| <= 2^-6", approx::Fn::ln1p, 0x1p-6)
+        .relative("3.0617190338574e-21").x(1).x(2, -0.5);
+    for (int i = 0; i < 4; ++i) p = p.v(lgamma_bits(c.n1_a[3 - i]), 3 + 2 * i).v(lgamma_bits(c.n1_b[3 - i]), 4 + 2 * i);
+    return p;
+}
+constexpr auto lgamma_log_near_poly = lgamma_log_near();
+constexpr auto lgamma_log_table_poly = approx::f64("lgamma f32 routines, ln(1 + s), table path", approx::Fn::ln1p, 0.00212)
+    .absolute("1.1972677911519e-21")
+    .x(1).x(2, -0.5).v(lgamma_bits(LgammaConsts{}.tb[3]), 3).v(lgamma_bits(LgammaConsts{}.tb[1]), 4)
+    .v(lgamma_bits(LgammaConsts{}.tb[2]), 5).v(lgamma_bits(LgammaConsts{}.tb[0]), 6);
+// The reflection's ln(sin(pi f)/(pi f)) in w = f^2.
+constexpr approx::Poly lgamma_sine() {
+    const LgammaConsts c{};
+    approx::Poly p = approx::f64("lgamma f32 routines, ln(sin(pi f)/(pi f))", approx::Fn::ln_sinc, 0.5).absolute("3.99270688812e-11");
+    for (int i = 1; i <= 8; ++i) p = p.v(lgamma_bits(c.s[i]), 2 * i);
+    return p;
+}
+constexpr auto lgamma_sine_poly = lgamma_sine();
+// The root windows' cubics in d = x - c on (lo, hi), and at the centre
+// (|d| <= 2^-60), where the error is that of a0 alone.
+constexpr approx::Poly lgamma_window(const char* what, int t, int j) {
+    const LgammaConsts c{};
+    const double* w = c.W[t][j];
+    return approx::f64(what, approx::Fn::lgamma, w[0] - w[1], w[2] - w[1]).arg(w[1], 1)
+        .v(w[6], 0).v(w[5], 1).v(w[4], 2).v(w[3], 3);
+}
+constexpr approx::Poly lgamma_window_poly[4] = {
+    lgamma_window("lgamma f32 routines, window A (-3, -2)", 0, 0).absolute("3.190665338054e-20").absolute(-0x1p-60, 0x1p-60, "8.22031e-33"),
+    lgamma_window("lgamma f32 routines, window A (-4, -3)", 0, 1).absolute("1.2758103252205e-13").absolute(-0x1p-60, 0x1p-60, "1.55765e-32"),
+    lgamma_window("lgamma f32 routines, window B (-3, -2)", 1, 0).absolute("4.91660326093e-21").absolute(-0x1p-60, 0x1p-60, "2.19450e-33"),
+    lgamma_window("lgamma f32 routines, window B (-4, -3)", 1, 1).absolute("3.010296494934e-19").absolute(-0x1p-60, 0x1p-60, "2.68478e-32"),
 };
 
 NEPA_INLINE double clear_lo32(double v) { return from_bits<double>(bits(v) & 0xffffffff00000000ull); }

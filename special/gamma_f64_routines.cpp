@@ -16,6 +16,7 @@
 
 #include <emmintrin.h>
 
+#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "frame/status.h"
 #include "special/x87_precision.h"
@@ -118,6 +119,34 @@ constexpr TgammaF64Consts make_tgamma() {
     return k;
 }
 constexpr TgammaF64Consts TG64 = make_tgamma();
+
+// The records (frame/poly.h) of the hand-given pieces; the fitted rows 1 ..
+// 11 come with their errors from the fit, which the test fit.tgamma_f64
+// reruns.
+constexpr approx::Poly x87_terms(approx::Poly p, const ld* c, int n, int k0, int step) {
+    for (int i = 0; i < n; ++i) p = p.v(c[i], k0 + step * i);
+    return p;
+}
+constexpr auto tgamma_sine_poly = x87_terms(
+    approx::f64("tgamma f64 routine, sin(pi t)/pi", approx::Fn::sin_pi, 0.5).relative("1.26821255860492895e-18").x(1),
+    TG64.d + 1, 10, 3, 2);
+constexpr auto tgamma_u_poly = x87_terms(
+    approx::f64("tgamma f64 routine, [1.5, 2)", approx::Fn::gamma, 0.5, 1).arg(1, 1).relative("6.56230308e-19"), TG64.U,
+    16, 0, 1);
+constexpr auto tgamma_v_poly =
+    x87_terms(approx::f64("tgamma f64 routine, [1.25, 1.5)", approx::Fn::gamma, double(1.25 - TG64.x0), double(1.5 - TG64.x0))
+                  .arg(TG64.x0, 1).relative("1.61666728139340618e-20"),
+              TG64.V, 16, 0, 1);
+constexpr auto tgamma_w_poly = x87_terms(
+    approx::f64("tgamma f64 routine, [1, 1.25)", approx::Fn::gamma, 0, 0.25).arg(1, 1).relative("3.824835318e-20"), TG64.W,
+    16, 0, 1);
+constexpr approx::Poly tgamma_row0() {
+    approx::Poly p = approx::f64("tgamma f64 routine, row 0", approx::Fn::gamma, 0, 1).arg(2, 1).relative("7.10e-20")
+        .times().v(TG64.c[0], 0);
+    for (int i = 0; i < 11; ++i) p = p.times().x(2).v(TG64.a[0][i], 1).v(TG64.b[0][i], 0);
+    return p;
+}
+constexpr auto tgamma_row0_poly = tgamma_row0();
 
 // Horner's rule for a degree-15 polynomial in extended arithmetic.
 NEPA_INLINE ld poly15(const ld (&p)[16], ld f) {
@@ -354,7 +383,8 @@ constexpr double WC[2][13] = {
 constexpr double WW[2][13] = {{0.041, 0.006, 0.00125, 0.0002, 2.75e-05, 3e-06, 4e-07, 3e-08, 3.5e-09, 2.25e-10, 2e-11, 7.5e-13, 5e-14},
                               {0.05, 0.02, 0.005, 0.001, 0.0002, 2.75e-05, 3.5e-06, 3.75e-07, 3.7e-08, 3.5e-09, 2.75e-10, 2e-11, 1e-12}};
 // row 0: A to degree 16 (t^0 .. t^4 extended), B to degree 15 (t^0 .. t^3 extended), the rest f64;
-// ln|Gamma(c + t)| ~ sum p_m t^m, |t| <= w: relative errors 1.2e-18 (A) and 6.3e-20 (B); rows 1 .. 12 are the fit's.
+// ln|Gamma(c + t)| ~ sum p_m t^m, |t| <= w: relative errors 1.3e-18 (A) and 6.3e-20 (B) apart from |t| < 2^-51
+// (where ln|Gamma| vanishes and no double but c lies); rows 1 .. 12 are the fit's.
 constexpr ld W0A[17] = {0x1.8fb8530ba7688aaep-53L, -0x1.ea12da904b19415ap+0L, 0x1.3267f3c265a54bb6p+3L,
                         -0x1.4185ac30c8c1ff3ap+4L, 0x1.f504accc9f33c554p+5L, -0x1.85884581f8c61p+7,
                         0x1.4373f7cc42043p+9, -0x1.12239beef8f72p+11, 0x1.dba65e74f4526p+12,
@@ -441,6 +471,91 @@ constexpr LgammaF64Consts make_lgamma() {
     }
     return k;
 }
+
+// The records of the hand-given pieces, read from a temporary of the block;
+// the fitted rows (binade rows 1 .. 6, window rows 1 .. 12) come with their
+// errors from the fit, which the long run long.fit_lgamma_f64 reruns.
+// A central expansion: t^0 .. t^5 extended (t^0 where the piece has one),
+// t^6 .. t^17 f64.
+constexpr approx::Poly lgamma_central(const char* what, int piece, double lo, double hi) {
+    const LgammaF64Consts k = make_lgamma();
+    const ld* p = piece == 0 ? k.P1 : piece == 1 ? k.PM : k.P2;
+    const ld centre = piece == 0 ? 1.0L : piece == 1 ? k.x0 : 2.0L;
+    approx::Poly r = approx::f64(what, approx::Fn::lgamma, double(lo - centre), double(hi - centre)).arg(centre, 1);
+    for (int i = piece == 1 ? 0 : 1; i < 6; ++i) r = r.v(p[i], i);
+    for (int i = 6; i < 18; ++i) r = r.v(double(p[i]), i);
+    return r;
+}
+constexpr auto lgamma_p1_poly = lgamma_central("lgamma f64 routines, about 1", 0, 0.875, 1.25).relative("4.58174893e-19");
+constexpr auto lgamma_pm_poly = lgamma_central("lgamma f64 routines, about x0", 1, 1.25, 1.75).relative("3.14239287567804446e-19");
+constexpr auto lgamma_p2_poly = lgamma_central("lgamma f64 routines, about 2", 2, 1.75, 2.25).relative("2.508111889046e-20");
+// (z - 2) Fc prod (z^2 + a_i z + b_i) on [2.25, 4).
+constexpr approx::Poly lgamma_f() {
+    const LgammaF64Consts k = make_lgamma();
+    approx::Poly p = approx::f64("lgamma f64 routines, [2.25, 4)", approx::Fn::lgamma, 2.25, 4).relative("2.73e-19")
+        .times().x(1).x(0, -2).times().v(k.Fc, 0);
+    for (int i = 0; i < 11; ++i) p = p.times().x(2).v(k.Fa[i], 1).v(k.Fb[i], 0);
+    return p;
+}
+constexpr auto lgamma_f_poly = lgamma_f();
+// Binade row 0: Bc_0 prod (t^2 + a_i t + b_i), z = 4 (1 + t).
+constexpr approx::Poly lgamma_b0() {
+    const LgammaF64Consts k = make_lgamma();
+    approx::Poly p = approx::f64("lgamma f64 routines, binade row 0", approx::Fn::lgamma, 0, 1).arg(1, 0.25)
+        .relative("1.8702e-19").times().v(k.Bc[0], 0);
+    for (int i = 0; i < 11; ++i) p = p.times().x(2).v(k.Ba[0][i], 1).v(k.Bb[0][i], 0);
+    return p;
+}
+constexpr auto lgamma_b0_poly = lgamma_b0();
+// The extended logarithm's series: the narrow window, near 1 (with the
+// split f^2 and f^3 coefficients k0 - 1/2 and h3 + k1), the table path.
+constexpr approx::Poly lgamma_log(int piece) {
+    const LgammaF64Consts k = make_lgamma();
+    if (piece == 0)
+        return approx::f64("lgamma f64 routines, ln(1 + f), -2^-16 <= f < 2^-15", approx::Fn::ln1p, -0x1p-16, 0x1p-15)
+            .x(1).x(2, -0.5).v(k.c3, 3).v(k.c4, 4).v(k.c5, 5);
+    if (piece == 1) {
+        approx::Poly p = approx::f64("lgamma f64 routines, ln(1 + f), -2^-5 <= f < 2^-4", approx::Fn::ln1p, -0x1p-5, 0x1p-4)
+            .x(1).x(2, -0.5).v(k.k0, 2).v(k.h3, 3).v(k.k1, 3);
+        for (int i = 4; i < 16; ++i) p = p.v(k.e[i], i);
+        return p;
+    }
+    approx::Poly p = approx::f64("lgamma f64 routines, ln(1 + u), table path", approx::Fn::ln1p, 0.00212).x(1);
+    for (int i = 2; i < 8; ++i) p = p.v(k.g[i], i);
+    return p;
+}
+constexpr auto lgamma_log_narrow_poly = lgamma_log(0).relative("5.5142579555563e-25");
+constexpr auto lgamma_log_near_poly = lgamma_log(1).relative("6.498210444296619331e-25");
+constexpr auto lgamma_log_table_poly = lgamma_log(2).absolute("1.061229948536089010e-24");
+// Stirling's series for x >= 512 in r = 1/x (measured from r = 2^-64, x = 2^64).
+constexpr approx::Poly lgamma_stirling() {
+    const LgammaF64Consts k = make_lgamma();
+    return approx::f64("lgamma f64 routines, Stirling", approx::Fn::stirling, 0x1p-64, 0x1p-9).absolute("2.2534129386e-17")
+        .v(k.C, 0).v(k.twelfth, 1).v(k.m360, 3);
+}
+constexpr auto lgamma_stirling_poly = lgamma_stirling();
+// The reflection's ln(sin(pi t)/(pi t)): s1 .. s6 extended, s7 .. s14 f64.
+constexpr approx::Poly lgamma_sine() {
+    const LgammaF64Consts k = make_lgamma();
+    approx::Poly p = approx::f64("lgamma f64 routines, ln(sin(pi t)/(pi t))", approx::Fn::ln_sinc, 0.5).absolute("3.2644827e-18");
+    for (int i = 1; i <= 14; ++i) p = i <= 6 ? p.v(k.s[i], 2 * i) : p.v(double(k.s[i]), 2 * i);
+    return p;
+}
+constexpr auto lgamma_sine_poly = lgamma_sine();
+// Window row 0 of each table: about its centre c, lo < c + t < hi (t^0 ..
+// t^ext-1 extended).  ln|Gamma| vanishes within 2^-51 of c, where no double
+// but c lies: the relative error is taken over the rest.
+constexpr approx::Poly lgamma_window0(const char* what, int tab, int n, int ext) {
+    const LgammaF64Consts k = make_lgamma();
+    const double* w = k.win[tab][0];
+    approx::Poly p = approx::f64(what, approx::Fn::lgamma, w[0] - w[1], w[2] - w[1]).arg(w[1], 1);
+    for (int m = 0; m < n; ++m) p = m < ext ? p.v(k.wp[tab][0][m], m) : p.v(double(k.wp[tab][0][m]), m);
+    return p;
+}
+constexpr auto lgamma_window_a0_poly = lgamma_window0("lgamma f64 routines, window A row 0", 0, 17, 5)
+    .relative(-1, -0x1p-51, "1.00395e-18").relative(0x1p-51, 1, "1.25642e-18").absolute("7.925959407045741e-20");
+constexpr auto lgamma_window_b0_poly = lgamma_window0("lgamma f64 routines, window B row 0", 1, 16, 4)
+    .relative(-1, -0x1p-51, "4.90673e-20").relative(0x1p-51, 1, "6.27818090301834e-20");
 
 // The extended value's upper 32 bits: sign, exponent, 16 leading significand bits.
 NEPA_INLINE uint32_t top32(ld z, uint64_t& sig, uint16_t& se) {

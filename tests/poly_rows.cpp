@@ -11,6 +11,7 @@
 
 namespace nepa::fam {}
 using namespace nepa::fam;
+using nepa::test::polys::every;
 
 #if NEPA_POLY_PART == 1
 #include "explog/explog_f64.cpp"
@@ -148,8 +149,39 @@ NEPA_POLY_FILE("pow/cbrt_routines.cpp", &nepa::powroot::cbrtf_poly, &nepa::powro
                &nepa::powroot::cbrt_poly)
 #elif NEPA_POLY_PART == 33
 #include "explog/explog_f64_routines.cpp"
-NEPA_POLY_FILE("explog/explog_f64_routines.cpp", &nepa::explog::exp_poly, &nepa::explog::exp10_poly)
+NEPA_POLY_FILE("frame/exp_core.h", &nepa::exp_core_poly, &nepa::exp10_core_poly, &nepa::exp2_core_poly)
+NEPA_POLY_FILE("explog/explog_f64_routines.cpp", &nepa::explog::log_poly, &nepa::explog::log10_poly,
+               &nepa::explog::log2_tiny_poly, &nepa::explog::log2_near_poly, &nepa::explog::log2_close_poly,
+               &nepa::explog::log2_table_poly)
 #elif NEPA_POLY_PART == 34
 #include "basic/divsqrt_routines.cpp"
 NEPA_POLY_FILE("basic/divsqrt_routines.cpp", &nepa::basic::rsqrt_series_poly)
+#elif NEPA_POLY_PART == 35
+#include "explog/explog_f32_routines.cpp"
+NEPA_POLY_FILE("explog/explog_f32_routines.cpp", &nepa::explog::log_poly, &nepa::explog::log10_poly,
+               &nepa::explog::log2_poly)
+#elif NEPA_POLY_PART == 36
+#include "invtrig/atan2_routines.cpp"
+NEPA_POLY_FILE("invtrig/atan2_entry.h", &nepa::invtrig::atan2_poly)
+#elif NEPA_POLY_PART == 37
+#include "sincos/sincos_routines.cpp"
+NEPA_POLY_FILE("sincos/trig_routine.h", &nepa::trig_routine::sin_taylor_poly, &nepa::trig_routine::cos_taylor_poly)
+#elif NEPA_POLY_PART == 38
+#include "special/gamma_f32_routines.cpp"
+NEPA_POLY_FILE("special/gamma_f32_routines.cpp", &nepa::special::tgamma_sine_poly, every(nepa::special::tgamma_piece_poly),
+               every(nepa::special::tgamma_row_poly), &nepa::special::lgamma_i0_poly,
+               &nepa::special::lgamma_i1_poly, &nepa::special::lgamma_i2_poly, &nepa::special::lgamma_i3_poly,
+               &nepa::special::lgamma_i4_poly, every(nepa::special::lgamma_binade_poly),
+               &nepa::special::lgamma_log_tiny_poly, &nepa::special::lgamma_log_near_poly,
+               &nepa::special::lgamma_log_table_poly, &nepa::special::lgamma_sine_poly,
+               every(nepa::special::lgamma_window_poly))
+#elif NEPA_POLY_PART == 39
+#include "special/gamma_f64_routines.cpp"
+NEPA_POLY_FILE("special/gamma_f64_routines.cpp", &nepa::special::tgamma_sine_poly, &nepa::special::tgamma_u_poly,
+               &nepa::special::tgamma_v_poly, &nepa::special::tgamma_w_poly, &nepa::special::tgamma_row0_poly,
+               &nepa::special::lgamma_p1_poly, &nepa::special::lgamma_pm_poly, &nepa::special::lgamma_p2_poly,
+               &nepa::special::lgamma_f_poly, &nepa::special::lgamma_b0_poly, &nepa::special::lgamma_log_narrow_poly,
+               &nepa::special::lgamma_log_near_poly, &nepa::special::lgamma_log_table_poly,
+               &nepa::special::lgamma_stirling_poly, &nepa::special::lgamma_sine_poly,
+               &nepa::special::lgamma_window_a0_poly, &nepa::special::lgamma_window_b0_poly)
 #endif

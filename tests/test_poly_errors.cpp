@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/exp_core.h"
 #include "tests/poly_errors.h"
 
 namespace nepa::test::polys {
@@ -82,8 +83,10 @@ enum Kind { rel_kind, abs_kind };
 const char* kind_name(Kind k) { return k == rel_kind ? "relative" : "absolute"; }
 
 // The smallest positive double: arguments closer to 0 than this are taken
-// there (a relative error whose function vanishes at 0 has its limit).
-constexpr double tiny = 0x1p-600;
+// there (a relative error whose function vanishes at 0 has its limit); in a
+// record whose argument is shifted (z = x + s), x stays far enough from 0
+// that z keeps it at the working precision.
+constexpr double tiny = 0x1p-600, tiny_shifted = 0x1p-100;
 
 // One record's error at a point, in MPFR.
 class Eval {
@@ -98,18 +101,20 @@ public:
         mpfr_ui_div(s_, 2, s_, MPFR_RNDN);  // 2/sqrt(pi)
         mpfr_set_si(q_, p.pn, MPFR_RNDN);
         mpfr_div_si(q_, q_, p.pd, MPFR_RNDN);
+        mpfr_set_ld(shift_, p.shift, MPFR_RNDN);
         if (p.step > 0) init_w();
     }
     // Coefficient i takes the value v (times its term's multiplier).
-    void set_coef(int i, double v) {
-        mpfr_set_d(coef_[size_t(i)], v, MPFR_RNDN);
+    void set_coef(int i, long double v) {
+        mpfr_set_ld(coef_[size_t(i)], v, MPFR_RNDN);
         mpfr_mul_d(coef_[size_t(i)], coef_[size_t(i)], p_.t[i].mul, MPFR_RNDN);
     }
     // The relative and absolute error at x (a plain polynomial) or at x_j + d
     // (a breakpoint expansion, node j).
     void at(int node, double x, mpfr_ptr rel, mpfr_ptr abs) {
         if (p_.step > 0) return at_node(node, x, rel, abs);
-        if (std::fabs(x) < tiny) x = std::copysign(tiny, x == 0 ? 1.0 : x);
+        const double t0 = p_.shift == 0 ? tiny : tiny_shifted;
+        if (std::fabs(x) < t0) x = std::copysign(t0, x == 0 ? 1.0 : x);
         mpfr_set_d(x_, x, MPFR_RNDN);
         powers(pw_, x_);
         sum(num_, false, pw_, nullptr);
@@ -119,9 +124,10 @@ public:
             sum(den_, true, pw_, nullptr);
             mpfr_div(num_, num_, den_, MPFR_RNDN);
         }
-        mpfr_add_d(z_, x_, p_.shift, MPFR_RNDN);
+        mpfr_add(z_, x_, shift_, MPFR_RNDN);
         mpfr_div_d(z_, z_, p_.div, MPFR_RNDN);
         fn(f_, z_);
+        if (p_.scale != 1) mpfr_mul_d(f_, f_, p_.scale, MPFR_RNDN);
         mpfr_sub(abs, num_, f_, MPFR_RNDN);
         mpfr_div(rel, abs, f_, MPFR_RNDN);
         mpfr_abs(abs, abs, MPFR_RNDN);
@@ -143,15 +149,24 @@ private:
         mpfr_set_ui(w[0], 1, MPFR_RNDN);
         for (size_t k = 1; k < w.size(); ++k) mpfr_mul(w[k], w[k - 1], x, MPFR_RNDN);
     }
-    // The numerator's or the denominator's terms at the powers given.
+    // The numerator's or the denominator's terms at the powers given: the
+    // sum of group 0 plus the product of the sums of the groups 1, 2, ...
     void sum(mpfr_ptr out, bool den, std::vector<Mp>& pw, std::vector<Mp>* dw) {
-        mpfr_set_ui(out, 0, MPFR_RNDN);
-        for (int i = 0; i < p_.n; ++i) {
-            if (p_.t[i].den != den) continue;
-            mpfr_mul(tmp_, coef_[size_t(i)], pw[size_t(p_.t[i].k)], MPFR_RNDN);
-            if (dw) mpfr_mul(tmp_, tmp_, (*dw)[size_t(p_.t[i].m)], MPFR_RNDN);
-            mpfr_add(out, out, tmp_, MPFR_RNDN);
+        int groups = 0;
+        for (int i = 0; i < p_.n; ++i) groups = std::max(groups, int(p_.t[i].grp));
+        mpfr_set_ui(prod_, 1, MPFR_RNDN);
+        for (int g = 0; g <= groups; ++g) {
+            mpfr_set_ui(gsum_, 0, MPFR_RNDN);
+            for (int i = 0; i < p_.n; ++i) {
+                if (p_.t[i].den != den || p_.t[i].grp != g) continue;
+                mpfr_mul(tmp_, coef_[size_t(i)], pw[size_t(p_.t[i].k)], MPFR_RNDN);
+                if (dw) mpfr_mul(tmp_, tmp_, (*dw)[size_t(p_.t[i].m)], MPFR_RNDN);
+                mpfr_add(gsum_, gsum_, tmp_, MPFR_RNDN);
+            }
+            if (g == 0) mpfr_set(out, gsum_, MPFR_RNDN);
+            else mpfr_mul(prod_, prod_, gsum_, MPFR_RNDN);
         }
+        if (groups) mpfr_add(out, out, prod_, MPFR_RNDN);
     }
     void fn(mpfr_ptr f, mpfr_srcptr z) {
         switch (p_.fn) {
@@ -183,6 +198,29 @@ private:
             mpfr_erfc(f, z, MPFR_RNDN), mpfr_sqr(tmp_, z, MPFR_RNDN), mpfr_exp(tmp_, tmp_, MPFR_RNDN);
             mpfr_mul(f, f, tmp_, MPFR_RNDN);
             break;
+        case Fn::gamma: mpfr_gamma(f, z, MPFR_RNDN); break;
+        case Fn::lgamma: {
+            int sign;
+            mpfr_lgamma(f, &sign, z, MPFR_RNDN);
+            break;
+        }
+        case Fn::sin_pi: mpfr_sinpi(f, z, MPFR_RNDN), mpfr_div(f, f, pi_, MPFR_RNDN); break;
+        case Fn::ln_sinc:
+            mpfr_sinpi(f, z, MPFR_RNDN), mpfr_div(f, f, pi_, MPFR_RNDN), mpfr_div(f, f, z, MPFR_RNDN);
+            mpfr_log(f, f, MPFR_RNDN);
+            break;
+        case Fn::stirling: {
+            // ln Gamma(y) - ((y - 1/2) ln y - y), y = 1/z
+            int sign;
+            mpfr_ui_div(y_, 1, z, MPFR_RNDN);
+            mpfr_lgamma(f, &sign, y_, MPFR_RNDN);
+            mpfr_log(u_, y_, MPFR_RNDN);
+            mpfr_sub_d(tmp_, y_, 0.5, MPFR_RNDN);
+            mpfr_mul(u_, u_, tmp_, MPFR_RNDN);
+            mpfr_sub(u_, u_, y_, MPFR_RNDN);
+            mpfr_sub(f, f, u_, MPFR_RNDN);
+            break;
+        }
         }
     }
 
@@ -259,8 +297,8 @@ private:
 
     const Poly& p_;
     std::vector<Mp> coef_, pw_, dw_, kw_;
-    Mp pi_, ln2_, ln10_, s_, q_;
-    Mp x_, z_, f_, num_, den_, tmp_, acc_, m2t_, md2_, xj_, fj_, dj_;
+    Mp pi_, ln2_, ln10_, s_, q_, shift_;
+    Mp x_, z_, f_, num_, den_, tmp_, acc_, gsum_, prod_, y_, u_, m2t_, md2_, xj_, fj_, dj_;
     int node_ = -1;
 };
 
@@ -446,10 +484,11 @@ std::string print(const DD& e, int digits) {
 }
 
 // The neighbours of a coefficient's value in its element type.
-double neighbour(double v, int bytes, int dir) {
+long double neighbour(long double v, int bytes, int dir) {
     const double inf = dir > 0 ? INFINITY : -INFINITY;
-    if (bytes == 4) return double(std::nextafter(float(v), float(inf)));
-    return std::nextafter(v, inf);
+    if (bytes == 4) return std::nextafter(float(v), float(inf));
+    if (bytes == 10) return std::nextafter(v, (long double)inf);
+    return std::nextafter(double(v), inf);
 }
 
 std::string name_of(const Poly& p) {
@@ -496,7 +535,7 @@ TEST_P(PolyError, MatchesItsStatedFigureToItsLastDigit) {
             if (!p.t[i].stored) continue;
             for (int dir : {-1, 1}) {
                 Eval e(p);
-                e.set_coef(i, neighbour(p.t[i].v, p.bytes, dir));
+                e.set_coef(i, neighbour(p.t[i].v, p.t[i].bytes ? p.t[i].bytes : p.bytes, dir));
                 DD m;
                 for (const Point& pt : top) m = std::max(m, error_at(e, k, pt));
                 r.plants.push_back(m);
@@ -517,15 +556,17 @@ TEST_P(PolyError, MatchesItsStatedFigureToItsLastDigit) {
         for (size_t q = 0; q < figs.size(); ++q) {
             const Result& r = res[q];
             // The fewest digits (three at least) with which this figure alone
-            // catches every plant; beyond 17, six, and another figure of the
-            // record must catch what this one misses.
+            // catches every plant; beyond 17 (21 where a coefficient is x87
+            // extended, whose ulp is 2^-64 of it), six, and another figure of
+            // the record must catch what this one misses.
+            const int most = std::any_of(p.t, p.t + p.n, [](const approx::Term& t) { return t.bytes == 10; }) ? 21 : 17;
             int n = 3;
-            for (; n <= 17; ++n) {
+            for (; n <= most; ++n) {
                 const Figure f = parse(print(r.max, n).c_str());
                 if (std::all_of(r.plants.begin(), r.plants.end(), [&](const DD& m) { return misses(m, f); })) break;
             }
-            printf("%-52s %s %s%s\n", p.what, label(figs[q]).c_str(), print(r.max, n <= 17 ? n : 6).c_str(),
-                   n <= 17 ? "" : "  (not every plant alone)");
+            printf("%-52s %s %s%s\n", p.what, label(figs[q]).c_str(), print(r.max, n <= most ? n : 6).c_str(),
+                   n <= most ? "" : "  (not every plant alone)");
         }
     }
     std::vector<Figure> parsed;
@@ -562,17 +603,20 @@ TEST(PolyRecords, EveryRecordOfTheTreeIsRegistered) {
     std::map<std::string, size_t> listed;
     for (const File& f : files()) listed[f.path] += f.records.size();
     std::map<std::string, size_t> defined;
-    // A record is a constant named *_poly: `auto name_poly =` or `approx::Poly name_poly =`.
-    const std::regex def("(auto|approx::Poly) \\w+_poly =");
-    for (const char* dir : {"basic", "explog", "sincos", "pow", "convert", "sincospair", "tanpi", "invtrig",
+    // A record is a constant named *_poly: `auto name_poly =` or `approx::Poly name_poly =`; an array of
+    // them `approx::Poly name_poly[N] =`.
+    const std::regex def("(auto|approx::Poly) \\w+_poly(\\[(\\d+)\\])? =");
+    for (const char* dir : {"frame", "basic", "explog", "sincos", "pow", "convert", "sincospair", "tanpi", "invtrig",
                             "hyperbolic", "special"}) {
         for (const auto& ent : std::filesystem::directory_iterator(std::filesystem::path(NEPA_SOURCE_DIR) / dir)) {
             std::ifstream in(ent.path());
             std::stringstream ss;
             ss << in.rdbuf();
             const std::string text = ss.str();
-            const auto n = std::distance(std::sregex_iterator(text.begin(), text.end(), def), std::sregex_iterator());
-            if (n) defined[std::string(dir) + "/" + ent.path().filename().string()] = size_t(n);
+            size_t n = 0;
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), def); m != std::sregex_iterator(); ++m)
+                n += (*m)[3].matched ? size_t(std::stoul((*m)[3].str())) : 1;
+            if (n) defined[std::string(dir) + "/" + ent.path().filename().string()] = n;
         }
     }
     EXPECT_EQ(listed, defined);
@@ -580,6 +624,49 @@ TEST(PolyRecords, EveryRecordOfTheTreeIsRegistered) {
     for (const Poly* p : all_records()) names.push_back(name_of(*p));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two records named alike";
+}
+
+// The exponential cores' reduction constants (frame/exp_core.h), copied as
+// given, against the rules they follow: for the unit u = log_b(2)/64 of the
+// reduction (b = e, 10), C is u^-1 rounded to f64, L1 is u rounded to 37
+// significant bits (its low 16 bits zero, so that n L1 is exact for |n| <=
+// 2^16) and L2 is u - L1 rounded to f64; the shifters are 1.5 * 2^52 and (for
+// exp2) 1.5 * 2^46.
+TEST(ExpCores, ReductionConstantsFollowTheirRules) {
+    auto rounded = [](mpfr_srcptr v, mpfr_prec_t p) {
+        mpfr_t t;
+        mpfr_init2(t, p);
+        mpfr_set(t, v, MPFR_RNDN);
+        const double d = mpfr_get_d(t, MPFR_RNDN);
+        mpfr_clear(t);
+        return d;
+    };
+    struct Case {
+        const char* name;
+        unsigned base;  // 0 for e
+        double C, S, L1, L2;
+    };
+    const ExpCore e{};
+    const Exp10Core t{};
+    for (const Case& c : {Case{"exp", 0, e.C, e.S, e.L1, e.L2}, Case{"exp10", 10, t.C, t.S, t.L1, t.L2}}) {
+        Mp u, lnb, rest;
+        mpfr_const_log2(u, MPFR_RNDN);
+        if (c.base) {
+            mpfr_set_ui(lnb, c.base, MPFR_RNDN);
+            mpfr_log(lnb, lnb, MPFR_RNDN);
+            mpfr_div(u, u, lnb, MPFR_RNDN);
+        }
+        mpfr_div_ui(u, u, 64, MPFR_RNDN);
+        Mp inv;
+        mpfr_ui_div(inv, 1, u, MPFR_RNDN);
+        EXPECT_EQ(bits(c.C), bits(rounded(inv, 53))) << c.name << ": C is not 1/u rounded";
+        EXPECT_EQ(bits(c.L1), bits(rounded(u, 37))) << c.name << ": L1 is not u to 37 bits";
+        EXPECT_EQ(bits(c.L1) & 0xffff, 0u) << c.name;
+        mpfr_sub_d(rest, u, c.L1, MPFR_RNDN);
+        EXPECT_EQ(bits(c.L2), bits(rounded(rest, 53))) << c.name << ": L2 is not u - L1 rounded";
+        EXPECT_EQ(c.S, 0x1.8p+52) << c.name;
+    }
+    EXPECT_EQ(Exp2Core{}.S, 0x1.8p+46);
 }
 
 } // namespace
