@@ -260,7 +260,7 @@ template <class Fam> struct U64ToF32Units {
         words64(Fam::magnitude(x0), Fam::magnitude(x1), lo, hi);
         const f32x8 mid = v::bor(v::from_bits<f32x8>(v::shr32<23>(v::bits(lo))), v::from_bits<f32x8>(v::shl32<9>(v::bits(hi))));
         const f32x8 r = Fam::from_words(lo, hi, mid, sf);
-        return {_mm256_castps256_ps128(r), _mm256_extractf128_ps(r, 1)};
+        return {v::lo(r), v::hi(r)};
     }
 };
 

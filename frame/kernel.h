@@ -217,8 +217,8 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             static_assert(valid == 16);
             each<K>([&](auto k) NEPA_LAMBDA {
                 const __m256 r = regs.y(LY.in_reg[Idx] + k / 2);
-                if constexpr (k % 2) a.u[k] = v::cast<U>(_mm256_extractf128_ps(r, 1));
-                else a.u[k] = v::cast<U>(_mm256_castps256_ps128(r));
+                if constexpr (k % 2) a.u[k] = v::cast<U>(v::hi(r));
+                else a.u[k] = v::cast<U>(v::lo(r));
             });
         }
         each<K>([&](auto k) NEPA_LAMBDA { a.u[k] = detail::fix_unit<W>(a.u[k], pad<Idx>()); });
@@ -332,7 +332,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     // --- step 5: results out ---------------------------------------------
     template <class Un> NEPA_INLINE static __m256 ymm_of(const Un& x, int j) {
         if constexpr (Un::valid == 32) return v::cast<__m256>(x.u[j]);
-        else return _mm256_insertf128_ps(_mm256_castps128_ps256(v::cast<__m128>(x.u[2 * j])), v::cast<__m128>(x.u[2 * j + 1]), 1);
+        else return v::join(v::cast<__m128>(x.u[2 * j]), v::cast<__m128>(x.u[2 * j + 1]));
     }
     template <class E, class Un> NEPA_INLINE static void write_vec(unsigned char* p, const Un& x, int bytes) {
         if (bytes < Un::valid) {  // widths 1 and 2: exactly the vector's own elements

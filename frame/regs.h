@@ -20,7 +20,7 @@ namespace nepa::abi {
 // 256-bit argument travels, else 128-bit (no 256-bit value then exists).
 struct Regs {
     __m256 r[4];
-    NEPA_INLINE __m128 x(int i) const { return _mm256_castps256_ps128(r[i]); }
+    NEPA_INLINE __m128 x(int i) const { return v::lo(r[i]); }
     NEPA_INLINE __m256 y(int i) const { return r[i]; }
 };
 struct Regs128 {

@@ -605,19 +605,19 @@ template <class R, int K, int S = 1, int L, int Step> NEPA_INLINE Fields<R, K> f
         });
         if constexpr (K % 4 >= 2) {
             const f64x2 e0 = ld16(p(lane<0>) + 8 * G);
-            const f64x4 a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), ld16(p(lane<2>) + 8 * G), 1);
+            const f64x4 a = join(e0, ld16(p(lane<2>) + 8 * G));
             const f64x2 e1 = ld16(p(lane<1>) + 8 * G);
-            const f64x4 b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), ld16(p(lane<3>) + 8 * G), 1);
+            const f64x4 b = join(e1, ld16(p(lane<3>) + 8 * G));
             r.f[G] = _mm256_unpacklo_pd(a, b), r.f[G + 1] = _mm256_unpackhi_pd(a, b);
         }
         if constexpr (K == 1) {
             const f64x2 a = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<0>)), ld8(p(lane<1>))));
             const f64x2 b = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<2>)), ld8(p(lane<3>))));
-            r.f[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
+            r.f[0] = join(a, b);
         } else if constexpr (K % 2) {
             constexpr int j = K - 1;
             const f64x2 a = ld8h(p(lane<0>) + 8 * j, p(lane<1>) + 8 * j), b = ld8h(p(lane<2>) + 8 * j, p(lane<3>) + 8 * j);
-            r.f[j] = _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
+            r.f[j] = join(a, b);
         }
     }
     return r;

@@ -86,20 +86,4 @@ template <class R, class Blk> NEPA_INLINE R recip_seed(R d, const Blk& c) {
     return v::from_hiwords(yh, R{});
 }
 
-// 8-byte table entries at the byte offsets in the 32-bit lanes of off
-// (lanes 0-1 for two f64 lanes, 0-3 for four), read one lane at a time
-// through general registers.
-NEPA_INLINE v::i128 ld8(const void* t, int off) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(static_cast<const char*>(t) + off));
-}
-template <class R> NEPA_INLINE R gather8(const void* t, v::i128 off) {
-    const __m128d a = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(t, _mm_cvtsi128_si32(off)), ld8(t, _mm_extract_epi32(off, 1))));
-    if constexpr (v::is256<R>) {
-        const __m128d b = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(t, _mm_extract_epi32(off, 2)), ld8(t, _mm_extract_epi32(off, 3))));
-        return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
-    } else {
-        return a;
-    }
-}
-
 } // namespace nepa::fam::invtrig_common

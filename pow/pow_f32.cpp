@@ -50,9 +50,9 @@ template <int W, class R> NEPA_INLINE Out<R> run(R x, R y) {
         const auto g = group(_mm256_cvtps_pd(x), _mm256_cvtps_pd(y));
         return {_mm256_cvtpd_ps(g.a), v::ior(f, g.b)};
     } else {
-        const auto lo = group(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), _mm256_cvtps_pd(_mm256_castps256_ps128(y)));
-        const auto hi = group(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1)));
-        const R r = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo.a)), _mm256_cvtpd_ps(hi.a), 1);
+        const auto lo = group(_mm256_cvtps_pd(v::lo(x)), _mm256_cvtps_pd(v::lo(y)));
+        const auto hi = group(_mm256_cvtps_pd(v::hi(x)), _mm256_cvtps_pd(v::hi(y)));
+        const R r = v::join(_mm256_cvtpd_ps(lo.a), _mm256_cvtpd_ps(hi.a));
         return {r, v::ior(f, v::join(lo.b, hi.b))};
     }
 }
