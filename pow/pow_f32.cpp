@@ -25,10 +25,7 @@ struct powf_block : native64_block {
 };
 inline constexpr powf_block pow_full{{.T = {NEPA_RRLOG_E_POWF}, .E = {NEPA_POW_CHORD_E0}, .tbound = row32(0x4059fe36)}};
 
-template <class R> struct Out {
-    R r;
-    v::bits_of<R> f;
-};
+template <class R> using Out = powroot_common::PathOut<R>;
 
 // One group: f64 lanes from the f32 lanes, the result and the t test.
 template <class D> NEPA_INLINE Pair<D, v::i128> group(D xd, D yd) {
