@@ -124,11 +124,7 @@ template <class T, Cls C> struct erfc;
 template <Cls C> struct erf<double, C> {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = blk();
-        const R ax = v::band(x, ld<R>(c.mag));
-        const R sx = v::band(x, ld<R>(c.sign));
-        const R a = v::min(ax, ld<R>(c.B));        // a NaN gives B
-        const R s = a + ld<R>(c.K);
-        const R xj = s - ld<R>(c.K);
+        const auto [ax, sx, a, s, xj] = erfc_common::point(c, x);
         R E, D;
         rows<R>(c.T, s, E, D);
         const R d = a - xj;
