@@ -39,12 +39,7 @@ NEPA_INLINE void words(const uint32_t* t, v::i128 e, v::i128& w0, v::i128& w1, v
     w2 = v::gather_words(t + 2, off);
 }
 NEPA_INLINE void words(const uint32_t* t, v::i256 e, v::i256& w0, v::i256& w1, v::i256& w2) {
-    v::i128 a0, a1, a2, b0, b1, b2;
-    words(t, v::lo(e), a0, a1, a2);
-    words(t, v::hi(e), b0, b1, b2);
-    w0 = v::join(a0, b0);
-    w1 = v::join(a1, b1);
-    w2 = v::join(a2, b2);
+    words_of_halves([t](v::i128 h, v::i128& a, v::i128& b, v::i128& c) NEPA_LAMBDA { words(t, h, a, b, c); }, e, w0, w1, w2);
 }
 
 // Entry k (16 bytes, fields stored Cl, Sh, Sl, Ch) of four lanes.
@@ -83,7 +78,7 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, v::bits_of<
         return detail::entry4(table, k);
     } else {
         const Entry<v::f32x4> a = detail::entry4(table, v::lo(k)), b = detail::entry4(table, v::hi(k));
-        return {v::join(a.cl, b.cl), v::join(a.ch, b.ch), v::join(a.sh, b.sh), v::join(a.sl, b.sl)};
+        return join(a, b);
     }
 }
 
