@@ -64,24 +64,22 @@ template <class F, class T> double error(T got, const mpfr_t exact) {
     return result;
 }
 
+// x rounded to nearest into the format, as T.
+template <class F, class T> T rounded(const mpfr_t x) {
+    mpfr_t r;
+    mpfr_init2(r, fmt_info<F>::prec);
+    round_into<F>(r, x);
+    T f;
+    if constexpr (sizeof(T) == 4) f = mpfr_get_flt(r, MPFR_RNDN);
+    else f = mpfr_get_d(r, MPFR_RNDN);
+    mpfr_clear(r);
+    return f;
+}
+
 } // namespace
 
-float round_f32(const mpfr_t x) {
-    mpfr_t r;
-    mpfr_init2(r, 24);
-    round_into<F32>(r, x);
-    const float f = mpfr_get_flt(r, MPFR_RNDN);
-    mpfr_clear(r);
-    return f;
-}
-double round_f64(const mpfr_t x) {
-    mpfr_t r;
-    mpfr_init2(r, 53);
-    round_into<F64>(r, x);
-    const double f = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clear(r);
-    return f;
-}
+float round_f32(const mpfr_t x) { return rounded<F32, float>(x); }
+double round_f64(const mpfr_t x) { return rounded<F64, double>(x); }
 
 double ulp_error(float got, const mpfr_t exact) { return error<F32>(got, exact); }
 double ulp_error(double got, const mpfr_t exact) { return error<F64>(got, exact); }
