@@ -27,6 +27,18 @@
 
 namespace nepa::fam::invtrig_common {
 
+// The block of element type T and class C among a function's four.
+template <class T, Cls C, class F32Full, class F32Native, class F64Full, class F64Native>
+constexpr const auto& block_of(const F32Full& ff, const F32Native& fn, const F64Full& df, const F64Native& dn) {
+    if constexpr (sizeof(T) == 4) {
+        if constexpr (C == Cls::full) return ff;
+        else return fn;
+    } else {
+        if constexpr (C == Cls::full) return df;
+        else return dn;
+    }
+}
+
 // The two polynomials' records (frame/poly.h), on their rows as the macros
 // write them.
 struct atanpi64_full_rows {
