@@ -101,21 +101,20 @@ double ulp_error_fast(float got, const mpfr_t exact) {
     return fabs(double(got) - v) / ulp;
 }
 
-double ulp_error_vs(float got, double exact) {
+namespace {
+// The error of got against a reference held exactly in the wider type X.
+template <class T, class X> double error_vs(T got, X exact) {
     mpfr_t e;
-    mpfr_init2(e, 53);
-    mpfr_set_d(e, exact, MPFR_RNDN);
+    mpfr_init2(e, sizeof(X) == 8 ? 53 : 64);
+    if constexpr (sizeof(X) == 8) mpfr_set_d(e, exact, MPFR_RNDN);
+    else mpfr_set_ld(e, exact, MPFR_RNDN);
     const double r = ulp_error(got, e);
     mpfr_clear(e);
     return r;
 }
-double ulp_error_vs(double got, long double exact) {
-    mpfr_t e;
-    mpfr_init2(e, 64);
-    mpfr_set_ld(e, exact, MPFR_RNDN);
-    const double r = ulp_error(got, e);
-    mpfr_clear(e);
-    return r;
-}
+} // namespace
+
+double ulp_error_vs(float got, double exact) { return error_vs(got, exact); }
+double ulp_error_vs(double got, long double exact) { return error_vs(got, exact); }
 
 } // namespace nepa::acc
