@@ -50,22 +50,30 @@ NEPA_INLINE int cmp_half(uint64_t disc) {
 }
 
 // ---------------------------------------------------------------------------
-// f32.  A finite nonzero magnitude as m * 2^(e - 150), 2^23 <= m < 2^24; a
-// subnormal gets a normalised m and an exponent e <= 0.
-struct Unpacked32 {
-    uint32_t m;
+// A finite nonzero magnitude as m * 2^(e - bias - p), 2^p <= m < 2^(p+1) for
+// the p stored significand bits (f32: m * 2^(e - 150); f64: m * 2^(e - 1075));
+// a subnormal gets a normalised m and an exponent e <= 0.
+template <class T> struct Unpacked {
+    typename ieee<T>::U m;
     int e;
 };
-NEPA_INLINE Unpacked32 unpack32(uint32_t mag) {
-    const uint32_t field = mag >> 23, frac = mag & 0x007fffffu;
-    if (field) return {frac | 0x00800000u, int(field)};
-    const int s = __builtin_clz(frac) - 8;
+template <class T> NEPA_INLINE Unpacked<T> unpack(typename ieee<T>::U mag) {
+    using U = typename ieee<T>::U;
+    constexpr int p = ieee<T>::m;
+    const U field = mag >> p, frac = mag & ieee<T>::frac;
+    if (field) return {frac | (U(1) << p), int(field)};
+    int s;
+    if constexpr (sizeof(U) == 4) s = __builtin_clz(frac) - (31 - p);
+    else s = __builtin_clzll(frac) - (63 - p);
     return {frac << s, 1 - s};
 }
 
+// ---------------------------------------------------------------------------
+// f32.
+
 int exact_f32(uint32_t ba, uint32_t bb, uint32_t bc, float* r) {
     const unsigned rc = x87_rounding();
-    const Unpacked32 a = unpack32(ba & 0x7fffffffu), b = unpack32(bb & 0x7fffffffu), c = unpack32(bc & 0x7fffffffu);
+    const Unpacked<float> a = unpack<float>(ba & 0x7fffffffu), b = unpack<float>(bb & 0x7fffffffu), c = unpack<float>(bc & 0x7fffffffu);
     const bool sp = (ba ^ bb) >> 31, sc = bc >> 31;
 
     // Both operands as 64-bit fixed point with the leading one at bit 61
@@ -163,18 +171,6 @@ NEPA_INLINE int cmp_half(U128 disc) {
     return disc.lo ? 1 : 0;
 }
 
-// A finite nonzero magnitude as m * 2^(e - 1075), 2^52 <= m < 2^53.
-struct Unpacked64 {
-    uint64_t m;
-    int e;
-};
-NEPA_INLINE Unpacked64 unpack64(uint64_t mag) {
-    const uint64_t field = mag >> 52, frac = mag & 0x000fffffffffffffull;
-    if (field) return {frac | 0x0010000000000000ull, int(field)};
-    const int s = __builtin_clzll(frac) - 11;
-    return {frac << s, 1 - s};
-}
-
 // 53 x 53 -> 106-bit product from four 32 x 32 -> 64-bit products.
 NEPA_INLINE U128 mul53(uint64_t x, uint64_t y) {
     const uint32_t xl = uint32_t(x), xh = uint32_t(x >> 32), yl = uint32_t(y), yh = uint32_t(y >> 32);
@@ -187,7 +183,7 @@ NEPA_INLINE U128 mul53(uint64_t x, uint64_t y) {
 int exact_f64(uint64_t ba, uint64_t bb, uint64_t bc, double* r) {
     const uint64_t mag_mask = 0x7fffffffffffffffull;
     const unsigned rc = x87_rounding();
-    const Unpacked64 a = unpack64(ba & mag_mask), b = unpack64(bb & mag_mask), c = unpack64(bc & mag_mask);
+    const Unpacked<double> a = unpack<double>(ba & mag_mask), b = unpack<double>(bb & mag_mask), c = unpack<double>(bc & mag_mask);
     const bool sp = (ba ^ bb) >> 63, sc = bc >> 63;
 
     // Leading one at bit 125; the low bits are zero.

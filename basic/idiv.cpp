@@ -65,7 +65,7 @@ NEPA_INLINE i128 quot(i128 x, i128 y, uint32_t) {
     const f32x4 seed = _mm_rcp_ps(_mm256_cvtpd_ps(yd));
     const f64x4 q = v::round<_MM_FROUND_TO_ZERO>(quotient(xd, yd, seed)) + splice;
     const __m256 qs = _mm256_castpd_ps(q);
-    const __m128 l = _mm256_castps256_ps128(qs), h = _mm256_extractf128_ps(qs, 1);
+    const __m128 l = v::lo(qs), h = v::hi(qs);
     return _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
 }
 

@@ -89,12 +89,12 @@ template <class Fam> struct F32To64Units {
         return f32_pieces<(W > 2)>(s.lo, s.hi, s.q, Fam::consts());
     }
     template <int W> NEPA_INLINE static Pair<i256, i256> fast_pair(f32x4 x0, f32x4 x1) {
-        const f32x8 x = _mm256_insertf128_ps(_mm256_castps128_ps256(x0), x1, 1);
+        const f32x8 x = v::join(x0, x1);
         const F32Shift<f32x8> s = Fam::shift(x);
         const auto& k = Fam::consts();
         const f32x8 q = s.q;
-        return {f32_pieces<true>(v::lo(s.lo), v::lo(s.hi), _mm256_castps256_ps128(q), k),
-                f32_pieces<true>(v::hi(s.lo), v::hi(s.hi), _mm256_extractf128_ps(q, 1), k)};
+        return {f32_pieces<true>(v::lo(s.lo), v::lo(s.hi), v::lo(q), k),
+                f32_pieces<true>(v::hi(s.lo), v::hi(s.hi), v::hi(q), k)};
     }
 };
 

@@ -86,6 +86,26 @@ template <int Mode> struct u32_to_fp<float, Mode> {
     }
 };
 
+// A signed source's result rounded down (Mode 1) or up (Mode 2) from its
+// magnitude's nearest sum r = h + l and its sign sf: the step q moves the
+// pattern by -1 for a negative lane, so one test serves both signs (the
+// selection reads the sign bit alone).
+template <int Mode, class F, class K> NEPA_INLINE F signed_directed(F r, F h, F l, F sf, const K& k) {
+    const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
+    const F d = rs - hs;
+    const F q = v::if_then_else(sf, ld<F>(k.minus_one), ld<F>(k.one));
+    constexpr bool w32 = sizeof(typename v::reg<F>::elem) == 4;
+    if constexpr (Mode == 1) {
+        const F c = v::cmp<_CMP_GT_OQ>(d, ls);
+        if constexpr (w32) return v::from_bits<F>(v::sub32(v::bits(rs), v::bits(v::band(c, q))));
+        else return v::from_bits<F>(v::sub64(v::bits(rs), v::bits(v::band(c, q))));
+    } else {
+        const F c = v::cmp<_CMP_LT_OQ>(d, ls);
+        if constexpr (w32) return v::from_bits<F>(v::add32(v::bits(rs), v::bits(v::band(c, q))));
+        else return v::from_bits<F>(v::add64(v::bits(rs), v::bits(v::band(c, q))));
+    }
+}
+
 template <int Mode> struct i32_to_fp<float, Mode> {
     template <class I> NEPA_INLINE static f32_of<I> fast(I x) {
         using F = f32_of<I>;
@@ -98,19 +118,7 @@ template <int Mode> struct i32_to_fp<float, Mode> {
         const F r = h + l;
         if constexpr (Mode == 0) return v::bor(r, sf);
         if constexpr (Mode == 3) return v::bor(ulp_down(r, v::cmp<_CMP_GT_OQ>(r - h, l)), sf);
-        // Signed values: the step q moves the pattern by -1 for a negative
-        // lane, so one test serves both signs (the selection reads the sign
-        // bit alone).
-        const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
-        const F d = rs - hs;
-        const F q = v::if_then_else(sf, ld<F>(k.minus_one), ld<F>(k.one));
-        if constexpr (Mode == 1) {
-            const F c = v::cmp<_CMP_GT_OQ>(d, ls);
-            return v::from_bits<F>(v::sub32(v::bits(rs), v::bits(v::band(c, q))));
-        } else {
-            const F c = v::cmp<_CMP_LT_OQ>(d, ls);
-            return v::from_bits<F>(v::add32(v::bits(rs), v::bits(v::band(c, q))));
-        }
+        return signed_directed<Mode>(r, h, l, sf, k);
     }
 };
 
@@ -260,7 +268,7 @@ template <class Fam> struct U64ToF32Units {
         words64(Fam::magnitude(x0), Fam::magnitude(x1), lo, hi);
         const f32x8 mid = v::bor(v::from_bits<f32x8>(v::shr32<23>(v::bits(lo))), v::from_bits<f32x8>(v::shl32<9>(v::bits(hi))));
         const f32x8 r = Fam::from_words(lo, hi, mid, sf);
-        return {_mm256_castps256_ps128(r), _mm256_extractf128_ps(r, 1)};
+        return {v::lo(r), v::hi(r)};
     }
 };
 
@@ -355,21 +363,8 @@ template <int Mode> struct i64_to_fp<double, Mode> {
         chunks52(a, k, h, l);
         const F r = h + l;
         if constexpr (Mode == 0) return v::bor(r, sf);
-        if constexpr (Mode == 3) {
-            return v::bor(ulp_down(r, v::cmp<_CMP_GT_OQ>(r - h, l)), sf);
-        } else {
-            const F rs = v::bor(r, sf), hs = v::bor(h, sf), ls = v::bor(l, sf);
-            const F d = rs - hs;
-            // The step: -1 for a negative lane (the selection reads the sign bit alone).
-            const F step = v::if_then_else(sf, ld<F>(k.minus_one), ld<F>(k.one));
-            if constexpr (Mode == 1) {
-                const F c = v::cmp<_CMP_GT_OQ>(d, ls);
-                return v::from_bits<F>(v::sub64(v::bits(rs), v::bits(v::band(c, step))));
-            } else {
-                const F c = v::cmp<_CMP_LT_OQ>(d, ls);
-                return v::from_bits<F>(v::add64(v::bits(rs), v::bits(v::band(c, step))));
-            }
-        }
+        if constexpr (Mode == 3) return v::bor(ulp_down(r, v::cmp<_CMP_GT_OQ>(r - h, l)), sf);
+        else return signed_directed<Mode>(r, h, l, sf, k);
     }
 };
 

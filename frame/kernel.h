@@ -217,8 +217,8 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             static_assert(valid == 16);
             each<K>([&](auto k) NEPA_LAMBDA {
                 const __m256 r = regs.y(LY.in_reg[Idx] + k / 2);
-                if constexpr (k % 2) a.u[k] = v::cast<U>(_mm256_extractf128_ps(r, 1));
-                else a.u[k] = v::cast<U>(_mm256_castps256_ps128(r));
+                if constexpr (k % 2) a.u[k] = v::cast<U>(v::hi(r));
+                else a.u[k] = v::cast<U>(v::lo(r));
             });
         }
         each<K>([&](auto k) NEPA_LAMBDA { a.u[k] = detail::fix_unit<W>(a.u[k], pad<Idx>()); });
@@ -332,7 +332,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     // --- step 5: results out ---------------------------------------------
     template <class Un> NEPA_INLINE static __m256 ymm_of(const Un& x, int j) {
         if constexpr (Un::valid == 32) return v::cast<__m256>(x.u[j]);
-        else return _mm256_insertf128_ps(_mm256_castps128_ps256(v::cast<__m128>(x.u[2 * j])), v::cast<__m128>(x.u[2 * j + 1]), 1);
+        else return v::join(v::cast<__m128>(x.u[2 * j]), v::cast<__m128>(x.u[2 * j + 1]));
     }
     template <class E, class Un> NEPA_INLINE static void write_vec(unsigned char* p, const Un& x, int bytes) {
         if (bytes < Un::valid) {  // widths 1 and 2: exactly the vector's own elements
@@ -355,8 +355,8 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     // returns to the caller itself.
     NEPA_INLINE static Ret run(const unsigned char* sp) {
         if constexpr (LY.memory) return body(sp, abi::Regs128{});
-        else if constexpr (in_ymm_regs) return body(sp, abi::take_ymm());
-        else return body(sp, abi::take_xmm());
+        else if constexpr (in_ymm_regs) return body(sp, abi::take<abi::Regs>());
+        else return body(sp, abi::take<abi::Regs128>());
     }
 
     template <class Rg> NEPA_INLINE static Ret body(const unsigned char* sp, const Rg& regs) {
@@ -367,7 +367,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             // live across the fast path for the slow path's sake.
             if (__builtin_expect((mask_of(args, std::index_sequence_for<I...>{}) | env_mask()) != 0, 0)) {
                 probe<>();
-                if constexpr (in_regs > 0) abi::pass_on<in_regs>(regs);
+                if constexpr (in_regs > 0) abi::place<in_regs>(regs.r);
                 return slow(sp);
             }
             Results res = fast_only(args, std::index_sequence_for<I...>{});
@@ -392,8 +392,8 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
     __attribute__((noinline, regparm(1))) static Ret slow(const unsigned char* sp) {
         std::tuple<detail::Units<I, L, K>...> args;
         if constexpr (LY.memory) args = take_all(abi::Regs128{}, sp, std::index_sequence_for<I...>{});
-        else if constexpr (in_ymm_regs) args = take_all(abi::take_ymm(), sp, std::index_sequence_for<I...>{});
-        else args = take_all(abi::take_xmm(), sp, std::index_sequence_for<I...>{});
+        else if constexpr (in_ymm_regs) args = take_all(abi::take<abi::Regs>(), sp, std::index_sequence_for<I...>{});
+        else args = take_all(abi::take<abi::Regs128>(), sp, std::index_sequence_for<I...>{});
         return compute(sp, args, std::index_sequence_for<I...>{});
     }
 
@@ -452,7 +452,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             if constexpr (sizeof(OutE<0>) == 4) x0 = _mm_unpacklo_ps(v::cast<__m128>(s), v::cast<__m128>(c));
             else x0 = _mm_castpd_ps(_mm_unpacklo_pd(v::cast<__m128d>(s), v::cast<__m128d>(c)));
             if constexpr (uses_ymm) _mm256_zeroupper();
-            abi::give_xmm<1>(&x0);
+            abi::place<1>(&x0);
         } else if constexpr (out_ymm_regs) {
             __m256 o[4];
             int n = 0;
@@ -460,13 +460,13 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             for (int j = 0; j < l.out_nreg[0]; ++j) o[n++] = ymm_of(std::get<0>(res), j);
             if constexpr (sizeof...(O) == 2)
                 for (int j = 0; j < l.out_nreg[1]; ++j) o[n++] = ymm_of(std::get<1>(res), j);
-            abi::give_ymm<LY.out_nreg[0] + LY.out_nreg[1]>(o);
+            abi::place<LY.out_nreg[0] + LY.out_nreg[1]>(o);
         } else {
             __m128 o[2];
             o[0] = v::cast<__m128>(std::get<0>(res).u[0]);
             if constexpr (sizeof...(O) == 2) o[1] = v::cast<__m128>(std::get<1>(res).u[0]);
             if constexpr (uses_ymm) _mm256_zeroupper();
-            abi::give_xmm<sizeof...(O)>(o);
+            abi::place<sizeof...(O)>(o);
         }
     }
 

@@ -181,24 +181,21 @@ template <class R> NEPA_INLINE R from_bits(bits_of<R> a) { return cast<R>(a); }
 // The 32-bit words of f64 lanes.  hiwords/lowords gather the upper/lower
 // 32 bits of each f64 (or 64-bit integer) lane into 32-bit lanes of one
 // 128-bit register (for 2 lanes, into lanes 0-1 and again 2-3).
-NEPA_INLINE i128 hiwords(f64x4 a) {
-    __m128 l = _mm256_castps256_ps128(_mm256_castpd_ps(a));
-    __m128 h = _mm256_extractf128_ps(_mm256_castpd_ps(a), 1);
-    return _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
+namespace words_detail {
+// The 32-bit words Sel picks (one shuffle) from the lanes' pairs of words.
+template <int Sel> NEPA_INLINE i128 pick(f64x4 a) {
+    const __m128 l = lo(_mm256_castpd_ps(a)), h = hi(_mm256_castpd_ps(a));
+    return _mm_castps_si128(_mm_shuffle_ps(l, h, Sel));
 }
-NEPA_INLINE i128 hiwords(f64x2 a) {
-    __m128 l = _mm_castpd_ps(a);
-    return _mm_castps_si128(_mm_shuffle_ps(l, l, _MM_SHUFFLE(3, 1, 3, 1)));
+template <int Sel> NEPA_INLINE i128 pick(f64x2 a) {
+    const __m128 l = _mm_castpd_ps(a);
+    return _mm_castps_si128(_mm_shuffle_ps(l, l, Sel));
 }
-NEPA_INLINE i128 lowords(f64x4 a) {
-    __m128 l = _mm256_castps256_ps128(_mm256_castpd_ps(a));
-    __m128 h = _mm256_extractf128_ps(_mm256_castpd_ps(a), 1);
-    return _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
-}
-NEPA_INLINE i128 lowords(f64x2 a) {
-    __m128 l = _mm_castpd_ps(a);
-    return _mm_castps_si128(_mm_shuffle_ps(l, l, _MM_SHUFFLE(2, 0, 2, 0)));
-}
+} // namespace words_detail
+NEPA_INLINE i128 hiwords(f64x4 a) { return words_detail::pick<_MM_SHUFFLE(3, 1, 3, 1)>(a); }
+NEPA_INLINE i128 hiwords(f64x2 a) { return words_detail::pick<_MM_SHUFFLE(3, 1, 3, 1)>(a); }
+NEPA_INLINE i128 lowords(f64x4 a) { return words_detail::pick<_MM_SHUFFLE(2, 0, 2, 0)>(a); }
+NEPA_INLINE i128 lowords(f64x2 a) { return words_detail::pick<_MM_SHUFFLE(2, 0, 2, 0)>(a); }
 NEPA_INLINE i128 lowords(i256 a) {
     const __m128 l = _mm_castsi128_ps(lo(a)), h = _mm_castsi128_ps(hi(a));
     return _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
@@ -608,19 +605,19 @@ template <class R, int K, int S = 1, int L, int Step> NEPA_INLINE Fields<R, K> f
         });
         if constexpr (K % 4 >= 2) {
             const f64x2 e0 = ld16(p(lane<0>) + 8 * G);
-            const f64x4 a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), ld16(p(lane<2>) + 8 * G), 1);
+            const f64x4 a = join(e0, ld16(p(lane<2>) + 8 * G));
             const f64x2 e1 = ld16(p(lane<1>) + 8 * G);
-            const f64x4 b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), ld16(p(lane<3>) + 8 * G), 1);
+            const f64x4 b = join(e1, ld16(p(lane<3>) + 8 * G));
             r.f[G] = _mm256_unpacklo_pd(a, b), r.f[G + 1] = _mm256_unpackhi_pd(a, b);
         }
         if constexpr (K == 1) {
             const f64x2 a = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<0>)), ld8(p(lane<1>))));
             const f64x2 b = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(p(lane<2>)), ld8(p(lane<3>))));
-            r.f[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
+            r.f[0] = join(a, b);
         } else if constexpr (K % 2) {
             constexpr int j = K - 1;
             const f64x2 a = ld8h(p(lane<0>) + 8 * j, p(lane<1>) + 8 * j), b = ld8h(p(lane<2>) + 8 * j, p(lane<3>) + 8 * j);
-            r.f[j] = _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
+            r.f[j] = join(a, b);
         }
     }
     return r;

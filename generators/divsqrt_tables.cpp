@@ -14,6 +14,8 @@
 #include <mpfr.h>
 #include <stdio.h>
 
+#include "gen_common.h"
+
 namespace {
 
 // 1/sqrt(num/den) rounded to the nearest multiple of 2^-q.
@@ -40,10 +42,7 @@ void table(FILE* f, const char* name, const double* t, int n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <output header>\n", argv[0]);
-        return 2;
-    }
+    if (const int rc = gen::usage(argc, argv)) return rc;
     double u[512], t[65];
     for (int i = 0; i < 256; ++i) u[i] = rsqrt_step(256 + i, 256, 11);
     for (int i = 256; i < 512; ++i) u[i] = rsqrt_step(256 + (i - 256), 128, 11);

@@ -49,10 +49,7 @@ void breakpoint(int j, double& hi, double& lo) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <output header>\n", argv[0]);
-        return 2;
-    }
+    if (const int rc = gen::usage(argc, argv)) return rc;
     double q[32], t[228];
     for (int n = 0; n < 32; ++n) q[n] = quarter(n);
     for (int j = 0; j < 114; ++j) breakpoint(j, t[2 * j], t[2 * j + 1]);

@@ -139,24 +139,8 @@ inline constexpr auto asin_native_sqrt_poly = sqrt_correction_record<double>(
 inline constexpr auto acos_native_sqrt_poly = sqrt_correction_record<double>(
     "acos f64 native, sqrt correction", "1.2281552662532e-10", acos_native.c1, acos_native.c2);
 
-template <class T, Cls C> constexpr const auto& asin_blk() {
-    if constexpr (sizeof(T) == 4) {
-        if constexpr (C == Cls::full) return asinf_full;
-        else return asinf_native;
-    } else {
-        if constexpr (C == Cls::full) return asin_full;
-        else return asin_native;
-    }
-}
-template <class T, Cls C> constexpr const auto& acos_blk() {
-    if constexpr (sizeof(T) == 4) {
-        if constexpr (C == Cls::full) return acosf_full;
-        else return acosf_native;
-    } else {
-        if constexpr (C == Cls::full) return acos_full;
-        else return acos_native;
-    }
-}
+template <class T, Cls C> constexpr const auto& asin_blk() { return block_of<T, C>(asinf_full, asinf_native, asin_full, asin_native); }
+template <class T, Cls C> constexpr const auto& acos_blk() { return block_of<T, C>(acosf_full, acosf_native, acos_full, acos_native); }
 
 // The reciprocal square-root approximation r0 of y, +0 where y is below the
 // cut-off (|x| = 1 and beyond), so that 2 sqrt(0) comes out 0.

@@ -111,24 +111,8 @@ inline constexpr auto asinpi_native_poly = approx::f64("asinpi acospi f64 native
 inline constexpr auto asinpi_native_sqrt_poly = sqrt_correction_record<double>(
     "asinpi acospi f64 native, sqrt correction", "1.2281552662532e-10", asinpi_native.c1, asinpi_native.c2);
 
-template <class T, Cls C> constexpr const auto& asinpi_blk() {
-    if constexpr (sizeof(T) == 4) {
-        if constexpr (C == Cls::full) return asinpif_full;
-        else return asinpif_native;
-    } else {
-        if constexpr (C == Cls::full) return asinpi_full;
-        else return asinpi_native;
-    }
-}
-template <class T, Cls C> constexpr const auto& acospi_blk() {
-    if constexpr (sizeof(T) == 4) {
-        if constexpr (C == Cls::full) return acospif_full;
-        else return acospif_native;
-    } else {
-        if constexpr (C == Cls::full) return acospi_full;
-        else return acospi_native;
-    }
-}
+template <class T, Cls C> constexpr const auto& asinpi_blk() { return block_of<T, C>(asinpif_full, asinpif_native, asinpi_full, asinpi_native); }
+template <class T, Cls C> constexpr const auto& acospi_blk() { return block_of<T, C>(acospif_full, acospif_native, acospi_full, acospi_native); }
 
 // The tiny band of f64 asinpi, pi 2^-970: a kernel constant of its own.
 alignas(32) inline constexpr double kAsinpiTiny[4] = {0x1.921fb54442d18p-969, 0x1.921fb54442d18p-969,

@@ -116,7 +116,7 @@ template <> struct atan<double, Cls::full> {
         const R den = v::if_then_else(outer, v::min(a, ld<R>(c.clamp)), a * b + ld<R>(c.one));
         const R t = num / den;
         const v::i128 off = v::iand(v::shl32<3>(v::lowords(v::bits(k))), ld<v::i128>(c.idx));
-        const R L = gather8<R>(c.T, off), U = gather8<R>(c.T + 16, off);
+        const R L = v::gather_f64<R>(c.T, off), U = v::gather_f64<R>(c.T + 16, off);
         const R tv = v::if_then_else(v::cmp<_CMP_GE_OQ>(k, ld<R>(c.upper)), U, L);
         const R base = v::if_then_else(outer, ld<R>(c.pio2), tv);
         const R s = t * t, q = s * s, st = s * t;

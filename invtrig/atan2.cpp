@@ -83,15 +83,7 @@ inline constexpr auto atan2_native_poly = approx::f64("atan2 f64 native", approx
     .cs(1, 2, atan2_native.b0, atan2_native.b1, atan2_native.b2, atan2_native.b3, atan2_native.b4, atan2_native.b5,
         atan2_native.b6, atan2_native.b7, atan2_native.b8, atan2_native.b9);
 
-template <class T, Cls C> constexpr const auto& atan2_blk() {
-    if constexpr (sizeof(T) == 4) {
-        if constexpr (C == Cls::full) return atan2f_full;
-        else return atan2f_native;
-    } else {
-        if constexpr (C == Cls::full) return atan2_full;
-        else return atan2_native;
-    }
-}
+template <class T, Cls C> constexpr const auto& atan2_blk() { return block_of<T, C>(atan2f_full, atan2f_native, atan2_full, atan2_native); }
 
 // The 32-bit words of the range test: an f32 magnitude's bits, an f64
 // magnitude's high word.

@@ -67,15 +67,7 @@ inline constexpr auto atan2pif_native_poly = approx::f32("atan2pi f32 native", a
     .relative("2.24788e-04")
     .cs(1, 2, atan2pif_native.q0, atan2pif_native.q1, atan2pif_native.q2, atan2pif_native.q3);
 
-template <class T, Cls C> constexpr const auto& atan2pi_blk() {
-    if constexpr (sizeof(T) == 4) {
-        if constexpr (C == Cls::full) return atan2pif_full;
-        else return atan2pif_native;
-    } else {
-        if constexpr (C == Cls::full) return atan2pi_full;
-        else return atan2pi_native;
-    }
-}
+template <class T, Cls C> constexpr const auto& atan2pi_blk() { return block_of<T, C>(atan2pif_full, atan2pif_native, atan2pi_full, atan2pi_native); }
 
 } // namespace invtrig_common
 

@@ -72,15 +72,7 @@ inline constexpr auto atanpif_native_poly = approx::f32("atanpi f32 native", app
     .relative("2.24788e-04")
     .cs(1, 2, atanpif_native.b0, atanpif_native.b1, atanpif_native.b2, atanpif_native.b3);
 
-template <class T, Cls C> constexpr const auto& atanpi_blk() {
-    if constexpr (sizeof(T) == 4) {
-        if constexpr (C == Cls::full) return atanpif_full;
-        else return atanpif_native;
-    } else {
-        if constexpr (C == Cls::full) return atanpi_full;
-        else return atanpi_native;
-    }
-}
+template <class T, Cls C> constexpr const auto& atanpi_blk() { return block_of<T, C>(atanpif_full, atanpif_native, atanpi_full, atanpi_native); }
 
 } // namespace invtrig_common
 

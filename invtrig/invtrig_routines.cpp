@@ -42,6 +42,21 @@ template <class T> NEPA_INLINE bool domain_error(T x, T* r, int& status) {
     status = ok;
     return false;
 }
+// A routine that sees only the domain errors.
+template <class T> NEPA_INLINE int domain_only(const T* xp, T* r) {
+    int s;
+    domain_error(*xp, r, s);
+    return s;
+}
+// One that sees the domain errors and +-1, whose results are at1 and atm1.
+template <class T> NEPA_INLINE int domain_or_ends(const T* xp, T* r, T at1, T atm1) {
+    const T x = *xp;
+    int s;
+    if (domain_error(x, r, s)) return s;
+    if (x == T(1)) put(r, at1);
+    else if (x == T(-1)) put(r, atm1);
+    return ok;
+}
 
 // x/pi for |x| <= 2^-53: x scaled by 2^82 so that every step stays normal,
 // multiplied by 1/pi in two parts, scaled back once (the only rounding into
@@ -83,46 +98,16 @@ int atan_f32_special(const float* xp, float* r) {
 // ---------------------------------------------------------------------------
 // asin and acos: the kernels send |x| > 1 and the infinities (acos f64 also
 // NaN).
-int asin_f64_special(const double* xp, double* r) {
-    int s;
-    domain_error(*xp, r, s);
-    return s;
-}
-int acos_f64_special(const double* xp, double* r) {
-    int s;
-    domain_error(*xp, r, s);
-    return s;
-}
-int asin_f32_special(const float* xp, float* r) {
-    int s;
-    domain_error(*xp, r, s);
-    return s;
-}
-int acos_f32_special(const float* xp, float* r) {
-    int s;
-    domain_error(*xp, r, s);
-    return s;
-}
+int asin_f64_special(const double* xp, double* r) { return domain_only(xp, r); }
+int acos_f64_special(const double* xp, double* r) { return domain_only(xp, r); }
+int asin_f32_special(const float* xp, float* r) { return domain_only(xp, r); }
+int acos_f32_special(const float* xp, float* r) { return domain_only(xp, r); }
 
 // ---------------------------------------------------------------------------
 // asinpi and acospi: the kernels send |x| >= 1 (asinpi f64 also the tiny
 // band up to pi 2^-970).
-int asinpi_f32_special(const float* xp, float* r) {
-    const float x = *xp;
-    int s;
-    if (domain_error(x, r, s)) return s;
-    if (x == 1.0f) put(r, 0.5f);
-    else if (x == -1.0f) put(r, -0.5f);
-    return ok;
-}
-int acospi_f32_special(const float* xp, float* r) {
-    const float x = *xp;
-    int s;
-    if (domain_error(x, r, s)) return s;
-    if (x == 1.0f) put(r, 0.0f);
-    else if (x == -1.0f) put(r, 1.0f);
-    return ok;
-}
+int asinpi_f32_special(const float* xp, float* r) { return domain_or_ends(xp, r, 0.5f, -0.5f); }
+int acospi_f32_special(const float* xp, float* r) { return domain_or_ends(xp, r, 0.0f, 1.0f); }
 int asinpi_f64_special(const double* xp, double* r) {
     const double x = *xp;
     int s;
@@ -140,14 +125,7 @@ int asinpi_f64_special(const double* xp, double* r) {
     put(r, with_sign(tiny_over_pi(a), unsigned(bits(x) >> 63)));
     return ok;
 }
-int acospi_f64_special(const double* xp, double* r) {
-    const double x = *xp;
-    int s;
-    if (domain_error(x, r, s)) return s;
-    if (x == 1.0) put(r, 0.0);
-    else if (x == -1.0) put(r, 1.0);
-    return ok;
-}
+int acospi_f64_special(const double* xp, double* r) { return domain_or_ends(xp, r, 0.0, 1.0); }
 
 // ---------------------------------------------------------------------------
 // atanpi: the kernels send the tiny and huge magnitudes, the infinities and

@@ -27,6 +27,18 @@
 
 namespace nepa::fam::invtrig_common {
 
+// The block of element type T and class C among a function's four.
+template <class T, Cls C, class F32Full, class F32Native, class F64Full, class F64Native>
+constexpr const auto& block_of(const F32Full& ff, const F32Native& fn, const F64Full& df, const F64Native& dn) {
+    if constexpr (sizeof(T) == 4) {
+        if constexpr (C == Cls::full) return ff;
+        else return fn;
+    } else {
+        if constexpr (C == Cls::full) return df;
+        else return dn;
+    }
+}
+
 // The two polynomials' records (frame/poly.h), on their rows as the macros
 // write them.
 struct atanpi64_full_rows {
@@ -84,22 +96,6 @@ template <class R, class Blk> NEPA_INLINE R recip_seed(R d, const Blk& c) {
     const v::i128 e = v::sub32(ld<v::i128>(c.rebuild), v::iand(hd, ld<v::i128>(c.hexp)));
     const v::i128 yh = v::add32(v::sub32(v::shr32<3>(g), ld<v::i128>(c.fbias)), e);
     return v::from_hiwords(yh, R{});
-}
-
-// 8-byte table entries at the byte offsets in the 32-bit lanes of off
-// (lanes 0-1 for two f64 lanes, 0-3 for four), read one lane at a time
-// through general registers.
-NEPA_INLINE v::i128 ld8(const void* t, int off) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(static_cast<const char*>(t) + off));
-}
-template <class R> NEPA_INLINE R gather8(const void* t, v::i128 off) {
-    const __m128d a = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(t, _mm_cvtsi128_si32(off)), ld8(t, _mm_extract_epi32(off, 1))));
-    if constexpr (v::is256<R>) {
-        const __m128d b = _mm_castsi128_pd(_mm_unpacklo_epi64(ld8(t, _mm_extract_epi32(off, 2)), ld8(t, _mm_extract_epi32(off, 3))));
-        return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
-    } else {
-        return a;
-    }
 }
 
 } // namespace nepa::fam::invtrig_common

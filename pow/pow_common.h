@@ -9,6 +9,14 @@ namespace nepa::powroot_common {
 
 NEPA_INLINE v::i128 l128(const Row& r) { return ld<v::i128>(r); }
 
+// The function a power path runs (pow runs the powr steps), and a path's
+// result with its lanes' flags (sign bit per lane: flagged).
+enum class Pw { powr, pown, rootn };
+template <class R, class F = v::bits_of<R>> struct PathOut {
+    R r;
+    F f;
+};
+
 // 8-byte and 16-byte f64 entries: gather_f64 and gather_f64_pairs
 // (frame/simd.h).
 

@@ -25,10 +25,7 @@ struct powf_block : native64_block {
 };
 inline constexpr powf_block pow_full{{.T = {NEPA_RRLOG_E_POWF}, .E = {NEPA_POW_CHORD_E0}, .tbound = row32(0x4059fe36)}};
 
-template <class R> struct Out {
-    R r;
-    v::bits_of<R> f;
-};
+template <class R> using Out = powroot_common::PathOut<R>;
 
 // One group: f64 lanes from the f32 lanes, the result and the t test.
 template <class D> NEPA_INLINE Pair<D, v::i128> group(D xd, D yd) {
@@ -50,9 +47,9 @@ template <int W, class R> NEPA_INLINE Out<R> run(R x, R y) {
         const auto g = group(_mm256_cvtps_pd(x), _mm256_cvtps_pd(y));
         return {_mm256_cvtpd_ps(g.a), v::ior(f, g.b)};
     } else {
-        const auto lo = group(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), _mm256_cvtps_pd(_mm256_castps256_ps128(y)));
-        const auto hi = group(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1)));
-        const R r = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo.a)), _mm256_cvtpd_ps(hi.a), 1);
+        const auto lo = group(_mm256_cvtps_pd(v::lo(x)), _mm256_cvtps_pd(v::lo(y)));
+        const auto hi = group(_mm256_cvtps_pd(v::hi(x)), _mm256_cvtps_pd(v::hi(y)));
+        const R r = v::join(_mm256_cvtpd_ps(lo.a), _mm256_cvtpd_ps(hi.a));
         return {r, v::ior(f, v::join(lo.b, hi.b))};
     }
 }

@@ -51,12 +51,8 @@ inline constexpr auto exp_int_poly = approx::f32("pown f32 full, exp", approx::F
     .cs(0, 1, pown_full.c0, pown_full.c1, pown_full.c2, pown_full.c3, pown_full.c4, pown_full.c5);
 #undef NEPA_DF_POWR
 
-enum class Op { powr, pown, rootn };
-
-template <class R> struct Out {
-    R r;
-    v::bits_of<R> f;
-};
+using Op = powroot_common::Pw;
+template <class R> using Out = powroot_common::PathOut<R>;
 
 template <Op O, class R, class E> NEPA_INLINE Out<R> run(const df_block& c, R x, E e) {
     using powroot_common::ge32s;

@@ -49,12 +49,8 @@ inline constexpr auto exp_int_poly = approx::f32("pown and rootn f32 native, exp
 #undef NEPA_NF_POW
 #undef NEPA_NF_INT
 
-enum class Op { powr, pown, rootn };
-
-template <class R> struct Out {
-    R r;
-    v::bits_of<R> f;
-};
+using Op = powroot_common::Pw;
+template <class R> using Out = powroot_common::PathOut<R>;
 
 template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native32_block& c, R x, E e) {
     using powroot_common::ge32s;

@@ -11,8 +11,6 @@
 
 namespace nepa::powroot_common {
 
-enum class Pw { powr, pown, rootn };  // pow runs the powr steps
-
 struct pow64_block {
     alignas(64) uint64_t R[1025];
     alignas(64) uint64_t L[2050];
@@ -45,10 +43,7 @@ inline constexpr auto pow64_exp_poly = approx::f64("pow f64 full, exp2", approx:
 
 NEPA_INLINE v::i128 ge32(v::i128 a, v::i128 b) { return v::eq32(v::max_i32(a, b), a); }
 
-template <class R> struct Pow64Out {
-    R r;
-    v::i128 f;  // sign bit per lane: flagged
-};
+template <class R> using Pow64Out = PathOut<R, v::i128>;
 
 // The exponent operand e is y (f64 lanes) for powr, n (i32 lanes) otherwise.
 template <Pw F, class R, class E> NEPA_INLINE Pow64Out<R> pow64(const pow64_block& c, R x, E e) {

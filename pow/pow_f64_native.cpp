@@ -30,12 +30,8 @@ inline constexpr native64_block powr_native{.T = {NEPA_RRLOG_E_POWR_NATIVE}, .E 
 inline constexpr native64_block pown_native{.T = {NEPA_RRLOG_E_POWN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
 inline constexpr native64_block rootn_native{.T = {NEPA_RRLOG_E_ROOTN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
 
-enum class Op { powr, pown, rootn };
-
-template <class R> struct Out {
-    R r;
-    v::i128 f;
-};
+using Op = powroot_common::Pw;
+template <class R> using Out = powroot_common::PathOut<R, v::i128>;
 template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native64_block& c, R x, E e) {
     using namespace powroot_common;
     if constexpr (O == Op::powr) {

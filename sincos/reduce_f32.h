@@ -39,23 +39,13 @@ NEPA_INLINE void words(const uint32_t* t, v::i128 e, v::i128& w0, v::i128& w1, v
     w2 = v::gather_words(t + 2, off);
 }
 NEPA_INLINE void words(const uint32_t* t, v::i256 e, v::i256& w0, v::i256& w1, v::i256& w2) {
-    v::i128 a0, a1, a2, b0, b1, b2;
-    words(t, v::lo(e), a0, a1, a2);
-    words(t, v::hi(e), b0, b1, b2);
-    w0 = v::join(a0, b0);
-    w1 = v::join(a1, b1);
-    w2 = v::join(a2, b2);
+    words_of_halves([t](v::i128 h, v::i128& a, v::i128& b, v::i128& c) NEPA_LAMBDA { words(t, h, a, b, c); }, e, w0, w1, w2);
 }
 
+// Entry k (16 bytes, fields stored Cl, Sh, Sl, Ch) of four lanes.
 NEPA_INLINE Entry<v::f32x4> entry4(const uint32_t* t, v::i128 k) {
-    const v::i128 off = _mm_slli_epi32(k, 4);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(t);
-    __m128 e0 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_cvtsi128_si32(off)));
-    __m128 e1 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_extract_epi32(off, 1)));
-    __m128 e2 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_extract_epi32(off, 2)));
-    __m128 e3 = _mm_loadu_ps(reinterpret_cast<const float*>(b + _mm_extract_epi32(off, 3)));
-    _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
-    return {e0, e3, e1, e2};  // fields stored Cl, Sh, Sl, Ch
+    const auto f = v::fetch<v::f32x4, 4>(t, v::words<4>(v::shl32<4>(k)));
+    return {f[0], f[3], f[1], f[2]};
 }
 
 } // namespace detail
@@ -88,7 +78,7 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, v::bits_of<
         return detail::entry4(table, k);
     } else {
         const Entry<v::f32x4> a = detail::entry4(table, v::lo(k)), b = detail::entry4(table, v::hi(k));
-        return {v::join(a.cl, b.cl), v::join(a.ch, b.ch), v::join(a.sh, b.sh), v::join(a.sl, b.sl)};
+        return join(a, b);
     }
 }
 

@@ -46,12 +46,7 @@ NEPA_INLINE void words2(const uint64_t* t, v::i128 off, v::i128& w0, v::i128& w1
 }
 NEPA_INLINE void words(const uint64_t* t, v::i128 off, v::i128& w0, v::i128& w1, v::i128& w2) { words2(t, off, w0, w1, w2); }
 NEPA_INLINE void words(const uint64_t* t, v::i256 off, v::i256& w0, v::i256& w1, v::i256& w2) {
-    v::i128 a0, a1, a2, b0, b1, b2;
-    words2(t, v::lo(off), a0, a1, a2);
-    words2(t, v::hi(off), b0, b1, b2);
-    w0 = v::join(a0, b0);
-    w1 = v::join(a1, b1);
-    w2 = v::join(a2, b2);
+    words_of_halves([t](v::i128 h, v::i128& a, v::i128& b, v::i128& c) NEPA_LAMBDA { words2(t, h, a, b, c); }, off, w0, w1, w2);
 }
 
 // Entry k (32 bytes) of two lanes whose byte offsets are dwords 0 and 2.
@@ -88,7 +83,7 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint64_t* table, v::bits_of<
         return detail::entry2(table, off);
     } else {
         const Entry<v::f64x2> a = detail::entry2(table, v::lo(off)), b = detail::entry2(table, v::hi(off));
-        return {v::join(a.cl, b.cl), v::join(a.ch, b.ch), v::join(a.sh, b.sh), v::join(a.sl, b.sl)};
+        return join(a, b);
     }
 }
 

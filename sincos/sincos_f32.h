@@ -160,10 +160,7 @@ template <Cls C> struct cos<float, C> {
         const R M = N - ld<R>(c.half);
         R res;
         if constexpr (C == Cls::full) {
-            R r = x - M * ld<R>(c.P1);
-            r = r - M * ld<R>(c.P2);
-            r = r - M * ld<R>(c.P3);
-            r = r - M * ld<R>(c.P4);
+            const R r = sine::minus_pi4(x, M, c);
             const R r2 = r * r;
             const R rs = v::bxor(r, parity(u));
             const R p = ((ld<R>(c.A9) * r2 + ld<R>(c.A7)) * r2 + ld<R>(c.A5)) * r2 + ld<R>(c.A3);

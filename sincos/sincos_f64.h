@@ -84,6 +84,12 @@ template <class R, class Blk> NEPA_INLINE R large_value(R xin, const Blk& c) {
     return trig::f64::rebuild(q, t, ld<R>(c.S3), ld<R>(c.S5), ld<R>(c.C2), ld<R>(c.C4), ld<R>(c.C6));
 }
 
+// The cosine's lane test: NOT(|pi/2 - |x|| <= bound), true for NaN.
+template <class R, class Blk> NEPA_INLINE R cos_beyond(R x, const Blk& c) {
+    const R y = ld<R>(c.pio2) - v::band(x, ld<R>(c.mag));
+    return v::cmp_rel<_CMP_NLE_UQ>(v::band(y, ld<R>(c.mag)), ld<R>(c.bound));
+}
+
 } // namespace sincos_f64
 
 template <class T, Cls C> struct sin;
@@ -164,12 +170,7 @@ template <> struct cos<double, Cls::full> {
         // |x| <= 2^-53: pi/2 - |x| rounds to pi/2 and the result is exactly 1.
         return v::if_then_else(unit, ld<R>(c.one), p * w + rs);
     }
-    template <class R> NEPA_INLINE static R flags(R x) {
-        using namespace sincos_f64;
-        const auto& c = cos_full;
-        const R y = ld<R>(c.pio2) - v::band(x, ld<R>(c.mag));
-        return v::cmp_rel<_CMP_NLE_UQ>(v::band(y, ld<R>(c.mag)), ld<R>(c.bound));
-    }
+    template <class R> NEPA_INLINE static R flags(R x) { return sincos_f64::cos_beyond(x, sincos_f64::cos_full); }
     // The signed x through the large path with the quarter-turned table.
     template <class R> NEPA_INLINE static R settle(R fl, R& r, R x) {
         using namespace sincos_f64;
@@ -243,12 +244,7 @@ template <> struct cos<double, Cls::native> {
         const R q = poly9(r2, c);
         return v::if_then_else(unit, ld<R>(c.one), rs + q * (r2 * rs));
     }
-    template <class R> NEPA_INLINE static R flags(R x) {
-        using namespace sincos_f64;
-        const auto& c = cos_native;
-        const R y = ld<R>(c.pio2) - v::band(x, ld<R>(c.mag));
-        return v::cmp_rel<_CMP_NLE_UQ>(v::band(y, ld<R>(c.mag)), ld<R>(c.bound));
-    }
+    template <class R> NEPA_INLINE static R flags(R x) { return sincos_f64::cos_beyond(x, sincos_f64::cos_native); }
     static constexpr auto routine = &sincos::cos_special;
 };
 

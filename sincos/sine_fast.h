@@ -24,15 +24,21 @@ template <class R> NEPA_INLINE R parity(R t) {
     else return v::from_bits<R>(v::shl64<63>(v::bits(t)));
 }
 
+// a - N pi with pi in the block's four parts P1 to P4, one product and one
+// subtraction a part, from the leading part down.
+template <class R, class Blk> NEPA_INLINE R minus_pi4(R a, R N, const Blk& c) {
+    R r = a - N * ld<R>(c.P1);
+    r = r - N * ld<R>(c.P2);
+    r = r - N * ld<R>(c.P3);
+    return r - N * ld<R>(c.P4);
+}
+
 template <class R, class Blk, class... A> NEPA_INLINE R full(R x, const Blk& c, const A&... coeffs) {
     const R a = v::band(x, ld<R>(c.mag));
     const R sx = v::andn(ld<R>(c.mag), x);
     const R t = a * ld<R>(c.inv_pi) + ld<R>(c.shifter);
     const R N = t - ld<R>(c.shifter);
-    R r = a - N * ld<R>(c.P1);
-    r = r - N * ld<R>(c.P2);
-    r = r - N * ld<R>(c.P3);
-    r = r - N * ld<R>(c.P4);
+    const R r = minus_pi4(a, N, c);
     const R r2 = r * r;
     const R rs = v::bxor(r, parity(t));
     const R p = v::horner(r2, ld<R>(coeffs)...);

@@ -23,6 +23,21 @@ template <class R> struct Reduced {
 template <class R> struct Entry {
     R cl, ch, sh, sl;
 };
+// The entries of the two halves of 256-bit lanes, joined field by field.
+template <class H> NEPA_INLINE auto join(const Entry<H>& a, const Entry<H>& b) {
+    return Entry<decltype(v::join(a.cl, b.cl))>{v::join(a.cl, b.cl), v::join(a.ch, b.ch), v::join(a.sh, b.sh), v::join(a.sl, b.sl)};
+}
+
+// The three words a lane of a reduction-bit entry for 256-bit lanes: each
+// half read by read(half, w0, w1, w2), the halves' words joined.
+template <class Read> NEPA_INLINE void words_of_halves(Read read, v::i256 at, v::i256& w0, v::i256& w1, v::i256& w2) {
+    v::i128 a0, a1, a2, b0, b1, b2;
+    read(v::lo(at), a0, a1, a2);
+    read(v::hi(at), b0, b1, b2);
+    w0 = v::join(a0, b0);
+    w1 = v::join(a1, b1);
+    w2 = v::join(a2, b2);
+}
 
 // Unsigned products of the low 32 bits of each 64-bit lane.
 NEPA_INLINE v::i128 mul_u32(v::i128 a, v::i128 b) { return _mm_mul_epu32(a, b); }

@@ -54,6 +54,18 @@ NEPA_INLINE void fast2sum(double U, double t, double& S, double& E) {
     S = U + t;
     E = t + (U - S);
 }
+// a - N (p1 + p2 + p3) with pi/4's leading parts p1, p2, p3: the difference
+// t3 and the rounding errors lo1, lo2 of the second and third subtractions.
+NEPA_INLINE void minus_three_parts(double a, double Nd, double p1, double p2, double p3, double& t3, double& lo1,
+                                   double& lo2) {
+    const double t1 = a - p1 * Nd;
+    const double q2 = p2 * Nd;
+    const double t2 = t1 - q2;
+    lo1 = (t1 - t2) - q2;
+    const double q3 = p3 * Nd;
+    t3 = t2 - q3;
+    lo2 = (t2 - t3) - q3;
+}
 
 struct Reduced {
     double y, ylo;
@@ -84,26 +96,16 @@ template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
             // pi/4 in three parts and a fourth
             const double c1 = 0x1.921fb54p-1, c2 = 0x1.10b4612p-31;
             const double c3 = -0x1.676733cp-61, c4 = 0x1.1701b839a252p-89;
-            const double t1 = a - c1 * Nd;
-            const double p2 = c2 * Nd;
-            const double t2 = t1 - p2;
-            const double lo1 = (t1 - t2) - p2;
-            const double p3 = c3 * Nd;
-            const double t3 = t2 - p3;
-            const double lo2 = (t2 - t3) - p3;
+            double t3, lo1, lo2;
+            minus_three_parts(a, Nd, c1, c2, c3, t3, lo1, lo2);
             hi = t3;
             lo = (lo1 + lo2) - Nd * c4;
         } else {
             // pi/4 in four parts and a fifth
             const double d1 = 0x1.921fap-1, d2 = 0x1.54443p-21, d3 = -0x1.73dcap-44;
             const double d4 = -0x1.3b39ap-64, d5 = 0x1.45c06e0e68948p-87;
-            const double t1 = a - d1 * Nd;
-            const double p2 = d2 * Nd;
-            const double t2 = t1 - p2;
-            const double lo1 = (t1 - t2) - p2;
-            const double p3 = d3 * Nd;
-            const double t3 = t2 - p3;
-            const double lo2 = (t2 - t3) - p3;
+            double t3, lo1, lo2;
+            minus_three_parts(a, Nd, d1, d2, d3, t3, lo1, lo2);
             const double uu = lo1 + lo2;
             double t4, e4;
             fast2sum(t3, uu, t4, e4);

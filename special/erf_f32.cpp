@@ -14,6 +14,7 @@
 // below 2^-149 or just at it, for its special-case routine.
 #include "frame/frame.h"
 #include "module/kernels.h"
+#include "special/erfc_argument.h"
 #include "special/special_routines.h"
 #include "special_tables.h"  // generators/special_tables.cpp
 
@@ -95,11 +96,7 @@ template <class T, Cls C> struct erfc;
 template <Cls C> struct erf<float, C> {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = blk();
-        const R ax = v::band(x, ld<R>(c.mag));
-        const R sx = v::band(x, ld<R>(c.sign));
-        const R a = v::min(ax, ld<R>(c.B));        // a NaN gives B
-        const R s = a + ld<R>(c.K);
-        const R xj = s - ld<R>(c.K);
+        const auto [ax, sx, a, s, xj] = erfc_common::point(c, x);
         R E, D;
         rows<R>(c.T, v::sub32(v::bits(s), ld<v::bits_of<R>>(c.K)), E, D);
         const R d = a - xj;
@@ -131,13 +128,7 @@ template <Cls C> struct erf<float, C> {
 template <Cls C> struct erfc<float, C> {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = blk();
-        const R ax = v::band(x, ld<R>(c.mag));
-        const R a = v::min(ax, ld<R>(c.B));        // a NaN gives B
-        const R sx = v::band(x, ld<R>(c.sign));
-        const R S = v::bor(ld<R>(c.scale), sx) - ld<R>(c.scale);
-        const R M = v::bor(ld<R>(c.floor), sx);
-        const R s = a + ld<R>(c.K);
-        const R xj = s - ld<R>(c.K);
+        const auto [a, s, xj, S, M] = erfc_common::argument(c, x);
         const v::bits_of<R> j = v::sub32(v::bits(s), ld<v::bits_of<R>>(c.K));
         const R d = v::max(a, ld<R>(c.floor)) - xj;
         const R t = xj * d;

@@ -14,6 +14,7 @@
 // result rounds to +0, for its special-case routine.
 #include "frame/frame.h"
 #include "module/kernels.h"
+#include "special/erfc_argument.h"
 #include "special/special_routines.h"
 #include "special_tables.h"  // generators/special_tables.cpp
 
@@ -123,11 +124,7 @@ template <class T, Cls C> struct erfc;
 template <Cls C> struct erf<double, C> {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = blk();
-        const R ax = v::band(x, ld<R>(c.mag));
-        const R sx = v::band(x, ld<R>(c.sign));
-        const R a = v::min(ax, ld<R>(c.B));        // a NaN gives B
-        const R s = a + ld<R>(c.K);
-        const R xj = s - ld<R>(c.K);
+        const auto [ax, sx, a, s, xj] = erfc_common::point(c, x);
         R E, D;
         rows<R>(c.T, s, E, D);
         const R d = a - xj;
@@ -184,13 +181,7 @@ template <Cls C> struct erf<double, C> {
 template <Cls C> struct erfc<double, C> {
     template <class R> NEPA_INLINE static R fast(R x) {
         const auto& c = blk();
-        const R ax = v::band(x, ld<R>(c.mag));
-        const R a = v::min(ax, ld<R>(c.B));        // a NaN gives B
-        const R sx = v::band(x, ld<R>(c.sign));
-        const R off = v::bor(ld<R>(c.scale), sx) - ld<R>(c.scale);
-        const R sc = v::bor(ld<R>(c.floor), sx);
-        const R S = a + ld<R>(c.K);
-        const R xj = S - ld<R>(c.K);
+        const auto [a, S, xj, off, sc] = erfc_common::argument(c, x);
         R E, G;
         rows<R>(c.T, S, E, G);
         const R d = v::max(a, ld<R>(c.floor)) - xj;

@@ -5,30 +5,18 @@
 
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
-namespace nepa::test {
+#include "tests/support/direct.h"
 
-// Calls a width-16 export of a 4-byte source: ymm0-1 in, ymm0-3 out.
-inline void call16(const void* fn, const uint32_t* in, uint8_t* out) {
-    asm volatile(
-        "vmovups (%%esi), %%ymm0\n\t"
-        "vmovups 32(%%esi), %%ymm1\n\t"
-        "call *%%ebx\n\t"
-        "vmovups %%ymm0, (%%edi)\n\t"
-        "vmovups %%ymm1, 32(%%edi)\n\t"
-        "vmovups %%ymm2, 64(%%edi)\n\t"
-        "vmovups %%ymm3, 96(%%edi)\n\t"
-        "vzeroupper"
-        :
-        : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
+namespace nepa::test {
 
 struct SweepResult {
     uint64_t bad = 0;
@@ -61,7 +49,7 @@ template <class Ref> SweepResult sweep16(const void* fn, int out_size, Ref ref) 
             if (start >= (1ull << 32)) break;
             for (uint64_t u = start; u < start + kBlock; u += 16) {
                 for (int k = 0; k < 16; ++k) in[k] = uint32_t(u + uint64_t(k));
-                call16(fn, in, out);
+                call_ymm<2, 4>(fn, in, out);
                 for (int k = 0; k < 16; ++k) {
                     uint64_t got = 0;
                     memcpy(&got, out + k * out_size, size_t(out_size));
@@ -80,6 +68,16 @@ template <class Ref> SweepResult sweep16(const void* fn, int out_size, Ref ref) 
         all.bad += s.bad;
     }
     return all;
+}
+
+// Prints a sweep's count of wrong results (and the first one) and fails the
+// test on any.
+inline void expect_clean_sweep(const std::string& name, const SweepResult& r) {
+    printf("%-40s all 2^32 sources: %llu off", name.c_str(), (unsigned long long)r.bad);
+    if (r.bad) printf(", first 0x%08x: got 0x%llx, want 0x%llx", r.first, (unsigned long long)r.got, (unsigned long long)r.want);
+    printf("\n");
+    fflush(stdout);
+    EXPECT_EQ(r.bad, 0u) << name;
 }
 
 } // namespace nepa::test

@@ -14,6 +14,7 @@
 
 #include "tests/support/support.h"
 #include "tools/abi/batch.h"
+#include "tools/accuracy/splitmix.h"
 #include "tools/accuracy/ulp.h"
 
 namespace nepa::test::ds {
@@ -23,12 +24,7 @@ namespace nepa::test::ds {
 struct Rng {
     uint64_t s;
     explicit Rng(uint64_t seed) : s(seed) {}
-    uint64_t next() {
-        uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
+    uint64_t next() { return nepa::acc::splitmix64(s); }
     int below(int n) { return int(next() % uint64_t(n)); }
 };
 

@@ -381,11 +381,7 @@ TEST(ToFpExhaustive, EveryThirtyTwoBitSourceAtWidth16) {
                     if (to == Elem::f64) return __builtin_bit_cast(uint64_t, double(v));
                     return round32(v, m);
                 });
-                printf("%-40s all 2^32 sources: %llu off", x.name.c_str(), (unsigned long long)r.bad);
-                if (r.bad) printf(", first 0x%08x: got 0x%llx, want 0x%llx", r.first, (unsigned long long)r.got, (unsigned long long)r.want);
-                printf("\n");
-                fflush(stdout);
-                EXPECT_EQ(r.bad, 0u) << x.name;
+                expect_clean_sweep(x.name, r);
             }
 }
 

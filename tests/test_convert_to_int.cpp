@@ -282,11 +282,7 @@ TEST(ToIntExhaustive, EveryF32SourceAtWidth16) {
         const SweepResult r = sweep16(x.fn, c.bits / 8, [&](uint32_t b) {
             return expected<double>(c, double(f32(b)), isnan(f32(b)));
         });
-        printf("%-40s all 2^32 sources: %llu off", x.name.c_str(), (unsigned long long)r.bad);
-        if (r.bad) printf(", first 0x%08x: got 0x%llx, want 0x%llx", r.first, (unsigned long long)r.got, (unsigned long long)r.want);
-        printf("\n");
-        fflush(stdout);
-        EXPECT_EQ(r.bad, 0u) << x.name;
+        expect_clean_sweep(x.name, r);
     }
 }
 

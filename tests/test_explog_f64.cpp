@@ -5,6 +5,7 @@
 #include <mpfr.h>
 
 #include "tests/explog_f64_eval.h"
+#include "tools/accuracy/splitmix.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
@@ -319,12 +320,7 @@ namespace {
 // kind of lane, fast path, settled or routine) and on ordinary arguments.
 TEST(ExplogF64, AllWidthsAgreeOnArbitraryArguments) {
     uint64_t s = 0x1234567;
-    auto next = [&] {
-        uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    };
+    auto next = [&] { return acc::splitmix64(s); };
     std::vector<double> xs;
     for (int i = 0; i < 1536; ++i) xs.push_back(H(next()));
     for (int i = 0; i < 1536; ++i) xs.push_back(double(int64_t(next() >> 12)) * 0x1p-43);  // |x| below 512

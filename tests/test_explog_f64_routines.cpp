@@ -14,6 +14,7 @@
 #include "rrlog_e_f64_log.h"
 #include "rrlog_e_f64_log1p.h"
 #include "tests/support/support.h"
+#include "tools/accuracy/splitmix.h"
 #include "tools/accuracy/ulp.h"
 
 using namespace nepa;
@@ -140,12 +141,7 @@ TEST(ExplogF64Routines, AccurateOnTheirWholeRange) {
         {explog::log10_special, mpfr_log10, 0, 0},      {explog::log1p_special, mpfr_log1p, -1, -1},
     };
     uint64_t s = 12345;
-    auto next = [&] {
-        uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    };
+    auto next = [&] { return acc::splitmix64(s); };
     mpfr_t t;
     mpfr_init2(t, 160);
     for (const F& f : fs) {

@@ -27,6 +27,7 @@ namespace {
 
 using namespace nepa;
 using namespace nepa::test::acc32;
+using nepa::test::call_ymm;
 using nepa::test::f32;
 
 const Fn kFns[] = {
@@ -103,7 +104,7 @@ TEST(HyperbolicF32Exhaustive, NativeWithinRelativeBound) {
                 if (start >= (1ull << 32)) break;
                 for (uint64_t u = start; u < start + (1u << 20); u += 16) {
                     for (int k = 0; k < 16; ++k) in[k] = f32(uint32_t(u + uint64_t(k)));
-                    call16(x16.fn, in, out);
+                    call_ymm<2, 2>(x16.fn, in, out);
                     for (int k = 0; k < 16; ++k) {
                         const double ref = fn.ref(double(in[k]));
                         if (!isfinite(ref) || fabs(ref) < 0x1p-126 || fabs(ref) > 0x1.fffffep127) continue;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/direct.h"
 #include "tests/support/support.h"
 #include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
@@ -29,6 +30,7 @@ namespace {
 
 using namespace nepa;
 using nepa::test::bits_of;
+using nepa::test::call_ymm;
 using nepa::test::f32;
 using nepa::test::f64;
 
@@ -61,37 +63,13 @@ double mp_err64(bool cosine, double x, double got) {
     return e;
 }
 
-// Calls of the width-16 exports directly (x in ymm0-1 or ymm0-3).
-void call16f(void* fn, const float* in, float* out) {
-    asm volatile(
-        "vmovups (%%esi), %%ymm0\n\tvmovups 32(%%esi), %%ymm1\n\tcall *%%ebx\n\t"
-        "vmovups %%ymm0, (%%edi)\n\tvmovups %%ymm1, 32(%%edi)\n\tvzeroupper"
-        : : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
-// sincosreg at width 16: the sines in ymm0-1, the cosines in ymm2-3.
-void call16f2(void* fn, const float* in, float* out) {
-    asm volatile(
-        "vmovups (%%esi), %%ymm0\n\tvmovups 32(%%esi), %%ymm1\n\tcall *%%ebx\n\t"
-        "vmovups %%ymm0, (%%edi)\n\tvmovups %%ymm1, 32(%%edi)\n\tvmovups %%ymm2, 64(%%edi)\n\tvmovups %%ymm3, 96(%%edi)\n\tvzeroupper"
-        : : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
 // Width 16 with the result of one half: 0 a one-result export, 1 the
 // sincosreg sines, 2 its cosines.
 void call16(void* fn, const float* in, float* out, int half) {
-    if (half == 0) return call16f(fn, in, out);
+    if (half == 0) return call_ymm<2, 2>(fn, in, out);
     alignas(32) float both[32];
-    call16f2(fn, in, both);
+    call_ymm<2, 4>(fn, in, both);
     memcpy(out, both + (half == 1 ? 0 : 16), 64);
-}
-void call16d(void* fn, const double* in, double* out) {
-    asm volatile(
-        "vmovupd (%%esi), %%ymm0\n\tvmovupd 32(%%esi), %%ymm1\n\tvmovupd 64(%%esi), %%ymm2\n\tvmovupd 96(%%esi), %%ymm3\n\t"
-        "call *%%ebx\n\t"
-        "vmovupd %%ymm0, (%%edi)\n\tvmovupd %%ymm1, 32(%%edi)\n\tvmovupd %%ymm2, 64(%%edi)\n\tvmovupd %%ymm3, 96(%%edi)\n\tvzeroupper"
-        : : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
 // Error in f32 ulps of got against an f64 reference, in double arithmetic
@@ -338,7 +316,7 @@ void f64_run(const char* name, bool cosine, bool native, const std::vector<doubl
                         memcpy(out16 + 8 * g, b + (half == 1 ? 0 : 8), 64);
                     }
                 } else {
-                    call16d(e, &xs[j], out16);
+                    call_ymm<4, 4>(e, &xs[j], out16);
                 }
                 for (int k = 0; k < 16; ++k) {
                     const double x = xs[j + size_t(k)], got = out16[k];

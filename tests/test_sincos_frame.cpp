@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/sincos_recorded.h"
+#include "tests/support/direct.h"
 #include "tests/support/inputs.h"
 #include "tests/support/support.h"
 
@@ -255,14 +256,6 @@ TEST(StackProbe, TouchesEveryPageFromTheTopAndLowersEsp) {
 // ---------------------------------------------------------------------------
 // sin16 on a small thread stack with a guard page: the probe's touches stay
 // ordered from the top, so the frame grows into the stack without skipping.
-void call16d(void* fn, const double* in, double* out) {
-    asm volatile(
-        "vmovupd (%%esi), %%ymm0\n\tvmovupd 32(%%esi), %%ymm1\n\tvmovupd 64(%%esi), %%ymm2\n\tvmovupd 96(%%esi), %%ymm3\n\t"
-        "call *%%ebx\n\t"
-        "vmovupd %%ymm0, (%%edi)\n\tvmovupd %%ymm1, 32(%%edi)\n\tvmovupd %%ymm2, 64(%%edi)\n\tvmovupd %%ymm3, 96(%%edi)\n\tvzeroupper"
-        : : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
 struct ThreadJob {
     void* fn;
     double in[16], out[16];
@@ -281,7 +274,7 @@ void* thread_body(void* p) {
     // Eat the stack down to `headroom` bytes above its lowest usable byte.
     volatile char* eat = static_cast<volatile char*>(__builtin_alloca(used_to_bottom - j->headroom));
     eat[0] = 0;
-    call16d(j->fn, j->in, j->out);
+    call_ymm<4, 4>(j->fn, j->in, j->out);
     return nullptr;
 }
 TEST(StackProbe, Sin16WithALargeLaneOnAGuardedThreadStack) {

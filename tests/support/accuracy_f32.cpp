@@ -62,19 +62,6 @@ void check_sample(const Fn& fn, const abi::Export& x16, double bound) {
     EXPECT_EQ(over, 0);
 }
 
-void call16(void* fn, const float* in, float* out) {
-    asm volatile(
-        "vmovups (%%esi), %%ymm0\n\t"
-        "vmovups 32(%%esi), %%ymm1\n\t"
-        "call *%%ebx\n\t"
-        "vmovups %%ymm0, (%%edi)\n\t"
-        "vmovups %%ymm1, 32(%%edi)\n\t"
-        "vzeroupper"
-        :
-        : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
-
 double screen(float got, double ref) {
     if (isnan(ref)) return isnan(got) ? 0 : INFINITY;
     if (isnan(got)) return INFINITY;
@@ -102,7 +89,7 @@ Sweep sweep(const Fn& fn, void* entry, double bound, int threads) {
             if (start >= (1ull << 32)) break;
             for (uint64_t u = start; u < start + kBlock; u += 16) {
                 for (int k = 0; k < 16; ++k) in[k] = f32(uint32_t(u + uint64_t(k)));
-                call16(entry, in, out);
+                call_ymm<2, 2>(entry, in, out);
                 for (int k = 0; k < 16; ++k) {
                     const uint32_t x = uint32_t(u + uint64_t(k));
                     double e = screen(out[k], fn.ref(double(in[k])));

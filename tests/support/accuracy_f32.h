@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/direct.h"
 #include "tests/support/support.h"
 
 namespace nepa::test::acc32 {
@@ -43,9 +44,6 @@ std::vector<uint32_t> sample_inputs(const Fn& fn);
 // Checks the sample through the export, reports the worst error and fails
 // on every error above bound (the first ten shown).
 void check_sample(const Fn& fn, const abi::Export& x16, double bound);
-
-// Calls a width-16 f32 export directly: x in ymm0-ymm1, result back there.
-void call16(void* fn, const float* in, float* out);
 
 // Error in f32 ulps against an f64 reference (within about 2^-29 ulp).
 double screen(float got, double ref);

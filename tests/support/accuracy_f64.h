@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/support.h"
+#include "tools/accuracy/splitmix.h"
 
 namespace nepa::test::acc64 {
 
@@ -25,12 +26,7 @@ long count(long ci, long full);
 
 struct Rng {
     uint64_t s;
-    uint64_t next() {
-        uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
+    uint64_t next() { return nepa::acc::splitmix64(s); }
     double unit() { return double(next() >> 11) * 0x1p-53; }           // [0, 1)
     double in(double a, double b) { return a + (b - a) * unit(); }
     double bits_in(uint64_t lo, uint64_t hi) { return f64(lo + next() % (hi - lo + 1)); }

@@ -10,6 +10,7 @@
 
 #include "tools/abi/batch.h"
 #include "tools/abi/names.h"
+#include "tools/accuracy/splitmix.h"
 #include "tools/accuracy/ulp.h"
 
 namespace nepa::acc {
@@ -26,12 +27,7 @@ bool nan_sent_beside_fired_lane(const abi::Export& x, uint64_t base, uint64_t go
 
 struct Rng {
     uint64_t s;
-    uint64_t next() {
-        uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
+    uint64_t next() { return splitmix64(s); }
 };
 
 bool is_fp(Elem e) { return e == Elem::f32 || e == Elem::f64; }

@@ -64,24 +64,22 @@ template <class F, class T> double error(T got, const mpfr_t exact) {
     return result;
 }
 
+// x rounded to nearest into the format, as T.
+template <class F, class T> T rounded(const mpfr_t x) {
+    mpfr_t r;
+    mpfr_init2(r, fmt_info<F>::prec);
+    round_into<F>(r, x);
+    T f;
+    if constexpr (sizeof(T) == 4) f = mpfr_get_flt(r, MPFR_RNDN);
+    else f = mpfr_get_d(r, MPFR_RNDN);
+    mpfr_clear(r);
+    return f;
+}
+
 } // namespace
 
-float round_f32(const mpfr_t x) {
-    mpfr_t r;
-    mpfr_init2(r, 24);
-    round_into<F32>(r, x);
-    const float f = mpfr_get_flt(r, MPFR_RNDN);
-    mpfr_clear(r);
-    return f;
-}
-double round_f64(const mpfr_t x) {
-    mpfr_t r;
-    mpfr_init2(r, 53);
-    round_into<F64>(r, x);
-    const double f = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clear(r);
-    return f;
-}
+float round_f32(const mpfr_t x) { return rounded<F32, float>(x); }
+double round_f64(const mpfr_t x) { return rounded<F64, double>(x); }
 
 double ulp_error(float got, const mpfr_t exact) { return error<F32>(got, exact); }
 double ulp_error(double got, const mpfr_t exact) { return error<F64>(got, exact); }
@@ -103,21 +101,20 @@ double ulp_error_fast(float got, const mpfr_t exact) {
     return fabs(double(got) - v) / ulp;
 }
 
-double ulp_error_vs(float got, double exact) {
+namespace {
+// The error of got against a reference held exactly in the wider type X.
+template <class T, class X> double error_vs(T got, X exact) {
     mpfr_t e;
-    mpfr_init2(e, 53);
-    mpfr_set_d(e, exact, MPFR_RNDN);
+    mpfr_init2(e, sizeof(X) == 8 ? 53 : 64);
+    if constexpr (sizeof(X) == 8) mpfr_set_d(e, exact, MPFR_RNDN);
+    else mpfr_set_ld(e, exact, MPFR_RNDN);
     const double r = ulp_error(got, e);
     mpfr_clear(e);
     return r;
 }
-double ulp_error_vs(double got, long double exact) {
-    mpfr_t e;
-    mpfr_init2(e, 64);
-    mpfr_set_ld(e, exact, MPFR_RNDN);
-    const double r = ulp_error(got, e);
-    mpfr_clear(e);
-    return r;
-}
+} // namespace
+
+double ulp_error_vs(float got, double exact) { return error_vs(got, exact); }
+double ulp_error_vs(double got, long double exact) { return error_vs(got, exact); }
 
 } // namespace nepa::acc
