@@ -252,14 +252,7 @@ NEPA_INLINE bool log_specials(uint32_t xb, float xs, float* r, int& status) {
 
 // f^2 P(f): ln(1 + f) less its linear term.
 NEPA_INLINE float ln_tail(const LogConsts& c, float f) {
-    float p = c.a8 * f + c.a7;
-    p = p * f + c.a6;
-    p = p * f + c.a5;
-    p = p * f + c.a4;
-    p = p * f + c.a3;
-    p = p * f + c.a2;
-    p = p * f;
-    return p * f;
+    return horner(f, c.a8, c.a7, c.a6, c.a5, c.a4, c.a3, c.a2) * f * f;
 }
 
 // m = set127(x'), the table index and the split of m.
@@ -340,13 +333,7 @@ namespace {
 // The series of log10 and log2 in the scaled argument s = C (m R - 1):
 // k1 s^7 + k2 s^6 + ... + k8, by Horner's rule.
 template <class K> NEPA_INLINE float series(const K& c, float s) {
-    float q = c.k1 * s + c.k2;
-    q = q * s + c.k3;
-    q = q * s + c.k4;
-    q = q * s + c.k5;
-    q = q * s + c.k6;
-    q = q * s + c.k7;
-    return q * s + c.k8;
+    return horner(s, c.k1, c.k2, c.k3, c.k4, c.k5, c.k6, c.k7, c.k8);
 }
 
 // What the log10 and log2 routines' own sums take: the exponent e of x',

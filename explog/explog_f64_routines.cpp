@@ -213,14 +213,7 @@ constexpr auto log_poly = approx::f64("log and log1p f64 routines", approx::Fn::
 
 // f^2 P(f): ln(1 + f) less its linear term.
 NEPA_INLINE double ln_tail(const log_series& k, double f) {
-    double p = k.c8 * f + k.c7;
-    p = p * f + k.c6;
-    p = p * f + k.c5;
-    p = p * f + k.c4;
-    p = p * f + k.c3;
-    p = p * f + k.c2;
-    p = p * f;
-    return p * f;
+    return horner(f, k.c8, k.c7, k.c6, k.c5, k.c4, k.c3, k.c2) * f * f;
 }
 
 NEPA_INLINE int log_body(double xs, int bias, double* out) {
@@ -282,13 +275,7 @@ struct log10_series {
 constexpr log10_series kLg{};
 // Q(s) = q1 + q2 s + ... + q8 s^7.
 NEPA_INLINE double log10_q(const log10_series& k, double s) {
-    double Q = k.q8 * s + k.q7;
-    Q = Q * s + k.q6;
-    Q = Q * s + k.q5;
-    Q = Q * s + k.q4;
-    Q = Q * s + k.q3;
-    Q = Q * s + k.q2;
-    return Q * s + k.q1;
+    return horner(s, k.q8, k.q7, k.q6, k.q5, k.q4, k.q3, k.q2, k.q1);
 }
 // Its record.
 constexpr auto log10_poly = approx::f64("log10 f64 routine", approx::Fn::log10_1p, -0.00487, 0.00506)

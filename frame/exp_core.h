@@ -105,21 +105,12 @@ NEPA_INLINE ExpReduced exp_reduce(const Exp2Core& k, double x) {
 
 // r^2 P(r): e^r - 1 less its linear term.
 NEPA_INLINE double expm1_tail(const ExpCore& k, double r) {
-    double p = k.a1 * r + k.a2;
-    p = p * r + k.a3;
-    p = p * r + k.a4;
-    p = p * r + k.half;
-    p = p * r;
-    return p * r;
+    return horner(r, k.a1, k.a2, k.a3, k.a4, k.half) * r * r;
 }
 
 // r P(r): 10^r - 1 or 2^r - 1.
 NEPA_INLINE double expb_m1(double r, double c1, double c2, double c3, double c4, double c5) {
-    double p = c5 * r + c4;
-    p = p * r + c3;
-    p = p * r + c2;
-    p = p * r + c1;
-    return p * r;
+    return horner(r, c5, c4, c3, c2, c1) * r;
 }
 NEPA_INLINE double expb_m1(const Exp10Core& k, double r) { return expb_m1(r, k.c1, k.c2, k.c3, k.c4, k.c5); }
 NEPA_INLINE double expb_m1(const Exp2Core& k, double r) { return expb_m1(r, k.c1, k.c2, k.c3, k.c4, k.c5); }

@@ -95,6 +95,15 @@ NEPA_INLINE double mul_ord(double a, double b) {
     return a;
 }
 
+// Horner's scheme from the highest coefficient: ((c_n x + c_n-1) x + ...) + c_0,
+// every step one product and then one sum, in this order (for scalars and,
+// through frame/simd.h, for registers).
+template <class R, class... C> NEPA_INLINE R horner(R x, R cn, C... c) {
+    R p = cn;
+    ((p = p * x + c), ...);
+    return p;
+}
+
 // A product or a sum evaluated only for the exception flags it raises.
 NEPA_INLINE void raise_mul(float a, float b) { asm volatile("mulss %1, %0" : "+x"(a) : "xm"(b)); }
 NEPA_INLINE void raise_mul(double a, double b) { asm volatile("mulsd %1, %0" : "+x"(a) : "xm"(b)); }

@@ -314,13 +314,8 @@ NEPA_INLINE f32x8 rcp(f32x8 a) { return _mm256_rcp_ps(a); }
 NEPA_INLINE f32x4 rsqrt(f32x4 a) { return _mm_rsqrt_ps(a); }
 NEPA_INLINE f32x8 rsqrt(f32x8 a) { return _mm256_rsqrt_ps(a); }
 
-// Horner's scheme from the highest coefficient: ((c_n x + c_n-1) x + ...) + c_0,
-// every step one product and then one sum, in this order.
-template <class R, class... C> NEPA_INLINE R horner(R x, R cn, C... c) {
-    R p = cn;
-    ((p = p * x + c), ...);
-    return p;
-}
+// Horner's scheme (frame/scalar.h), on registers as on scalars.
+using nepa::horner;
 
 // ===========================================================================
 // Integer lanes.  128-bit registers directly; 256-bit registers as halves.

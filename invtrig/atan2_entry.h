@@ -84,14 +84,7 @@ constexpr auto atan2_poly = approx::f64("atan2 and atan2pi routines", approx::Fn
     .x(1).vs(3, 2, kAtan.c1, kAtan.c2, kAtan.c3, kAtan.c4, kAtan.c5, kAtan.c6, kAtan.c7);
 
 NEPA_INLINE double atan_q(double s) {
-    double p = kAtan.c7;
-    p = p * s + kAtan.c6;
-    p = p * s + kAtan.c5;
-    p = p * s + kAtan.c4;
-    p = p * s + kAtan.c3;
-    p = p * s + kAtan.c2;
-    p = p * s + kAtan.c1;
-    return p;
+    return horner(s, kAtan.c7, kAtan.c6, kAtan.c5, kAtan.c4, kAtan.c3, kAtan.c2, kAtan.c1);
 }
 
 // The f64 sum of a constant's two parts, formed at run time.
