@@ -1,5 +1,5 @@
 // Helpers shared by the power and root kernels: per-lane table reads (there
-// is no gather instruction) and the bit-pattern conversions of the f64 units.
+// is no gather instruction), the function a path runs and a path's result.
 #pragma once
 
 #include "frame/frame.h"

@@ -85,12 +85,12 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint32_t* table, v::bits_of<
 template <class R> NEPA_INLINE Reduced<R> reduce(R x, const uint32_t* table) {
     const v::bits_of<R> xb = v::bits(x);
     // Exponent, significand with its leading bit, sign.
-    const v::bits_of<R> e = v::shr32<23>(v::iand(xb, i32s<v::bits_of<R>>(0x7f800000u)));
-    const v::bits_of<R> m = v::ior(v::iand(xb, i32s<v::bits_of<R>>(0x7fffffu)), i32s<v::bits_of<R>>(0x800000u));
-    const v::bits_of<R> sgn = v::iand(xb, i32s<v::bits_of<R>>(0x80000000u));
+    const v::bits_of<R> e = v::shr32<23>(v::iand(xb, v::splat32<v::bits_of<R>>(0x7f800000u)));
+    const v::bits_of<R> m = v::ior(v::iand(xb, v::splat32<v::bits_of<R>>(0x7fffffu)), v::splat32<v::bits_of<R>>(0x800000u));
+    const v::bits_of<R> sgn = v::iand(xb, v::splat32<v::bits_of<R>>(0x80000000u));
     v::bits_of<R> W0, W1, W2;
     detail::words(table, e, W0, W1, W2);
-    const v::bits_of<R> lo16 = i32s<v::bits_of<R>>(0xffffu);
+    const v::bits_of<R> lo16 = v::splat32<v::bits_of<R>>(0xffffu);
     const v::bits_of<R> w0 = v::shr32<16>(W0), w1 = v::iand(W0, lo16);
     const v::bits_of<R> w2 = v::shr32<16>(W1), w3 = v::iand(W1, lo16);
     const v::bits_of<R> w4 = v::shr32<16>(W2), w5 = v::iand(W2, lo16);
@@ -108,15 +108,15 @@ template <class R> NEPA_INLINE Reduced<R> reduce(R x, const uint32_t* table) {
     const v::bits_of<R> F2 = v::add32(v::shl32<16>(S4), l16(S5));
     // +-(1 + the first 23 bits of the turn), rounded to 1/256 turn.
     const R K = v::splat<R>(0x1.8p+15f);
-    const R A = v::from_bits<R>(v::ior(v::shr32<9>(F1), v::ixor(sgn, i32s<v::bits_of<R>>(0x3f800000u))));
+    const R A = v::from_bits<R>(v::ior(v::shr32<9>(F1), v::ixor(sgn, v::splat32<v::bits_of<R>>(0x3f800000u))));
     const R T = A + K;
-    const v::bits_of<R> k = v::iand(v::bits(T), i32s<v::bits_of<R>>(0xffu));
+    const v::bits_of<R> k = v::iand(v::bits(T), v::splat32<v::bits_of<R>>(0xffu));
     const R t0 = A - (T - K);
     // Turn bits 24 to 46 and 47 to 64, spliced into +-2^-23 and +-2^-46.
-    const v::bits_of<R> g1 = v::ixor(sgn, i32s<v::bits_of<R>>(0x34000000u));
-    const v::bits_of<R> g2 = v::ixor(sgn, i32s<v::bits_of<R>>(0x28800000u));
-    const v::bits_of<R> f1 = v::ior(v::ior(v::shl32<14>(v::iand(F1, i32s<v::bits_of<R>>(0x1ffu))), v::shr32<18>(F2)), g1);
-    const v::bits_of<R> f2 = v::ior(v::shl32<5>(v::iand(F2, i32s<v::bits_of<R>>(0x3ffffu))), g2);
+    const v::bits_of<R> g1 = v::ixor(sgn, v::splat32<v::bits_of<R>>(0x34000000u));
+    const v::bits_of<R> g2 = v::ixor(sgn, v::splat32<v::bits_of<R>>(0x28800000u));
+    const v::bits_of<R> f1 = v::ior(v::ior(v::shl32<14>(v::iand(F1, v::splat32<v::bits_of<R>>(0x1ffu))), v::shr32<18>(F2)), g1);
+    const v::bits_of<R> f2 = v::ior(v::shl32<5>(v::iand(F2, v::splat32<v::bits_of<R>>(0x3ffffu))), g2);
     const R t1 = v::from_bits<R>(f1) - v::from_bits<R>(g1);
     const R t2 = v::from_bits<R>(f2) - v::from_bits<R>(g2);
     // The remainder in turns, then in radians.

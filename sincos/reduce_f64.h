@@ -89,12 +89,12 @@ template <class R> NEPA_INLINE Entry<R> entry(const uint64_t* table, v::bits_of<
 
 template <class R> NEPA_INLINE Reduced<R> reduce(R xin, const uint64_t* table) {
     const v::bits_of<R> xb = v::bits(xin);
-    const v::bits_of<R> s = v::iand(xb, i64s<v::bits_of<R>>(0x8000000000000000ull));
-    const v::bits_of<R> e = v::iand(v::shr64<52>(xb), i64s<v::bits_of<R>>(0x7ffull));
-    const v::bits_of<R> m = v::ior(v::iand(xb, i64s<v::bits_of<R>>(0x000fffffffffffffull)), i64s<v::bits_of<R>>(0x0010000000000000ull));
+    const v::bits_of<R> s = v::iand(xb, v::splat64<v::bits_of<R>>(0x8000000000000000ull));
+    const v::bits_of<R> e = v::iand(v::shr64<52>(xb), v::splat64<v::bits_of<R>>(0x7ffull));
+    const v::bits_of<R> m = v::ior(v::iand(xb, v::splat64<v::bits_of<R>>(0x000fffffffffffffull)), v::splat64<v::bits_of<R>>(0x0010000000000000ull));
     v::bits_of<R> W0, W1, W2;
     detail::words(table, v::add64(v::shl64<4>(e), v::shl64<3>(e)), W0, W1, W2);
-    const v::bits_of<R> lmask = i64s<v::bits_of<R>>(0xffffffffull);
+    const v::bits_of<R> lmask = v::splat64<v::bits_of<R>>(0xffffffffull);
     auto h32 = [](v::bits_of<R> a) NEPA_LAMBDA { return v::shr64<32>(a); };
     auto l32 = [&](v::bits_of<R> a) NEPA_LAMBDA { return v::iand(a, lmask); };
     // mul_u32 reads the low halves: ml = m, W*l = W*.
@@ -109,15 +109,15 @@ template <class R> NEPA_INLINE Reduced<R> reduce(R xin, const uint64_t* table) {
     const v::bits_of<R> LO = v::ior(v::shl64<32>(P96), l32(P64));
     // +-(1 + the first 52 bits of the turn), rounded to 1/512 turn.
     const R SH = v::splat<R>(0x1.8p+43);
-    const R a = v::from_bits<R>(v::ior(v::ior(s, i64s<v::bits_of<R>>(0x3ff0000000000000ull)), v::shr64<12>(HI)));
+    const R a = v::from_bits<R>(v::ior(v::ior(s, v::splat64<v::bits_of<R>>(0x3ff0000000000000ull)), v::shr64<12>(HI)));
     const R b = a + SH;
-    const v::bits_of<R> k = v::iand(v::bits(b), i64s<v::bits_of<R>>(0x1ffull));
+    const v::bits_of<R> k = v::iand(v::bits(b), v::splat64<v::bits_of<R>>(0x1ffull));
     const R t_hi = a - (b - SH);
     // Bits 53 to 104 and 105 to 128, spliced into +-2^-52 and +-2^-104.
-    const v::bits_of<R> M1 = v::ior(s, i64s<v::bits_of<R>>(0x3cb0000000000000ull));
-    const v::bits_of<R> M2 = v::ior(s, i64s<v::bits_of<R>>(0x3970000000000000ull));
-    const v::bits_of<R> D1 = v::ior(M1, v::ior(v::shl64<40>(v::iand(HI, i64s<v::bits_of<R>>(0xfffull))), v::shr64<24>(LO)));
-    const v::bits_of<R> D2 = v::ior(M2, v::shl64<28>(v::iand(LO, i64s<v::bits_of<R>>(0xffffffull))));
+    const v::bits_of<R> M1 = v::ior(s, v::splat64<v::bits_of<R>>(0x3cb0000000000000ull));
+    const v::bits_of<R> M2 = v::ior(s, v::splat64<v::bits_of<R>>(0x3970000000000000ull));
+    const v::bits_of<R> D1 = v::ior(M1, v::ior(v::shl64<40>(v::iand(HI, v::splat64<v::bits_of<R>>(0xfffull))), v::shr64<24>(LO)));
+    const v::bits_of<R> D2 = v::ior(M2, v::shl64<28>(v::iand(LO, v::splat64<v::bits_of<R>>(0xffffffull))));
     const R t_mid = v::from_bits<R>(D1) - v::from_bits<R>(M1);
     const R t_low = v::from_bits<R>(D2) - v::from_bits<R>(M2);
     // The remainder in turns as a pair, then in radians.

@@ -45,9 +45,6 @@ NEPA_INLINE v::i256 mul_u32(v::i256 a, v::i256 b) {
     return v::join(_mm_mul_epu32(v::lo(a), v::lo(b)), _mm_mul_epu32(v::hi(a), v::hi(b)));
 }
 
-template <class I> NEPA_INLINE I i32s(uint32_t b) { return v::splat32<I>(b); }
-template <class I> NEPA_INLINE I i64s(uint64_t b) { return v::splat64<I>(b); }
-
 // After either reduction, tiny and NaN lanes: r = x, rlo = +0 where
 // |x| <= 2^-20; r = rlo = +0 where x is NaN (both ordered compares false);
 // k stays.

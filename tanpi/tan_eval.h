@@ -22,8 +22,6 @@
 
 namespace nepa::tantab {
 
-template <class R> NEPA_INLINE v::bits_of<R> ibits(R a) { return v::bits(a); }
-
 // The fields of one table entry per lane.
 template <class R, int NF> using Fields = v::Fields<R, NF>;
 
