@@ -29,9 +29,8 @@ NEPA_INLINE double significand(double d) { return from_bits<double>((bits(d) & 0
 
 // hi + lo = v exactly, hi holding the leading half of v's significand.
 NEPA_INLINE void split(double c, double v, double& hi, double& lo) {
-    const double w = c * v;
-    hi = w - (w - v);
-    lo = v - hi;
+    const Split<double> s = nepa::split(c, v);
+    hi = s.h, lo = s.l;
 }
 
 constexpr double kSplit = 134217729.0;  // 2^27 + 1

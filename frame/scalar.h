@@ -95,6 +95,18 @@ NEPA_INLINE double mul_ord(double a, double b) {
     return a;
 }
 
+// v = h + l exactly, h holding the leading half of v's significand (Veltkamp's
+// split, with the routine's own splitting constant C, 2^(m/2 + 1) + 1 or a
+// power of two).
+template <class T> struct Split {
+    T h, l;
+};
+template <class T> NEPA_INLINE Split<T> split(T C, T v) {
+    const T t = C * v;
+    const T h = t - (t - v);
+    return {h, v - h};
+}
+
 // Horner's scheme from the highest coefficient: ((c_n x + c_n-1) x + ...) + c_0,
 // every step one product and then one sum, in this order (for scalars and,
 // through frame/simd.h, for registers).

@@ -22,18 +22,10 @@ NEPA_INLINE double pow2(int k) { return from_bits<double>(uint64_t(k + 1023) << 
 
 constexpr double kSplit = 134217729.0;  // 2^27 + 1
 
-// The high half of v (at most 26 significant bits): C v - (C v - v).
-NEPA_INLINE double split_hi(double v) {
-    const double p = kSplit * v;
-    return p - (p - v);
-}
-struct Split {
-    double h, l;
-};
-NEPA_INLINE Split split(double v) {
-    const double h = split_hi(v);
-    return {h, v - h};
-}
+// The halves of v (the high one at most 26 significant bits).
+using Split = nepa::Split<double>;
+NEPA_INLINE Split split(double v) { return nepa::split(kSplit, v); }
+NEPA_INLINE double split_hi(double v) { return split(v).h; }
 
 // The arctangent breakpoint b of q >= 0.125 (1.25 or 1.75 times the power of
 // two of q, after its leading fraction bit) and its table index, capped.

@@ -114,7 +114,7 @@ constexpr auto cbrt_poly = approx::f64("cbrt f64 routine", approx::Fn::pow1p, -1
     .vs(2, 1, from_bits<double>(cd.c[0]), from_bits<double>(cd.c[1]), from_bits<double>(cd.c[2]), from_bits<double>(cd.c[3]), from_bits<double>(cd.c[4]), from_bits<double>(cd.c[5]),
         from_bits<double>(cd.c[6]), from_bits<double>(cd.c[7]), from_bits<double>(cd.c[8]), from_bits<double>(cd.c[9]), from_bits<double>(cd.c[10]));
 
-NEPA_INLINE double split27(double a) { return (cd.C27 * a) - ((cd.C27 * a) - a); }
+NEPA_INLINE double split27(double a) { return split(cd.C27, a).h; }
 
 } // namespace
 
@@ -213,8 +213,7 @@ int cbrt_special(const double* px, double* r) {
     const double S = from_bits<double>(uint64_t((int(q) - 341 - c + 1023) & 0x7ff) << 52);
     const double m = from_bits<double>((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
     const double t = from_bits<double>(cd.seed[bits(m) >> 47 & 31]);
-    const double mh = (cd.C43 * m) - ((cd.C43 * m) - m);
-    const double ml = m - mh;
+    const auto [mh, ml] = split(cd.C43, m);
     const double a1 = mh * (t * t);
     const double a2 = (t * t) * ml;
     const double d1 = 1.0 - t * a1;

@@ -1,22 +1,10 @@
 // What the f32 and f64 power routines share, written once over the element
-// type: the split of a value into a head of half its significand and the
-// rest, and the integer class of the exponent y.
+// type: the integer class of the exponent y.
 #pragma once
 
 #include "frame/scalar.h"
 
 namespace nepa::powroot {
-
-// v = h + l exactly, h holding the leading half of v's significand (Veltkamp,
-// with the routine's own splitting constant C = 2^(m/2 + 1) + 1).
-template <class T> struct Split {
-    T h, l;
-};
-template <class T> NEPA_INLINE Split<T> split(T C, T v) {
-    const T t = C * v;
-    const T h = t - (t - v);
-    return {h, v - h};
-}
 
 // Integer class of y: 2 even (every y beyond the significand's integers
 // included), 1 odd, 0 not an integer (zeros, infinities and NaN included).

@@ -26,10 +26,8 @@ NEPA_INLINE double tiny_squared() { const double t = opaque(from_bits<double>(0x
 
 // Veltkamp's split: hi has at most 26 significant bits, hi + lo = a exactly.
 NEPA_INLINE void split(double a, double& hi, double& lo) {
-    const double C = from_bits<double>(0x41a0000002000000ull);  // 2^27 + 1
-    const double p = C * a;
-    hi = p - (p - a);
-    lo = a - hi;
+    const Split<double> s = nepa::split(from_bits<double>(0x41a0000002000000ull), a);  // 2^27 + 1
+    hi = s.h, lo = s.l;
 }
 
 // The interval row that serves 2^(13/4) - 1 <= y < the underflow bound,
