@@ -371,10 +371,6 @@ NEPA_INLINE int scaled_log(uint32_t xb, float xs, int bias, float* r, const K& c
     return ok;
 }
 
-} // namespace
-
-namespace {
-
 struct Log10Consts {
     float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
     float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;

@@ -78,7 +78,7 @@ constexpr auto exp2_core_poly = approx::f64("exp2 core, 2^r", approx::Fn::exp2, 
 
 // x reduced: N the nearest integer to x 64/ln b (the low word of t = x C + S,
 // two roundings), n the same as a double, r1 = x - n L1 (exact) and
-// r = r1 - n L2; for exp2, r1 = r = x - n/64 (exact).
+// r = r1 - n L2; for exp2 (S = 1.5 2^46), n = N/64 and r1 = r = x - n (exact).
 struct ExpReduced {
     int32_t N;
     double n, r1, r;

@@ -200,14 +200,12 @@ NEPA_INLINE int tgamma_body(const double* px, double* pr) {
     double n = 0;
     if (neg) {
         if ((ab >> 52) >= 0x433) {
-            const double z = opaque(0.0);
-            put(pr, z / z);
+            put(pr, default_nan<double>());
             return domain;
         }
         n = floor_abs(a);
         if (a == n) {
-            const double z = opaque(0.0);
-            put(pr, z / z);
+            put(pr, default_nan<double>());
             return domain;
         }
         if (x < -185.0) {
