@@ -22,8 +22,6 @@ template <class T> NEPA_INLINE bool exp_zero(T x) { return exp_field(x) == 0; }
 template <class T> NEPA_INLINE bool sign_set(T x) { return (bits(x) & ieee<T>::sign) != 0; }
 template <class T> NEPA_INLINE bool is_inf(T x) { return (bits(x) & ieee<T>::mag) == ieee<T>::expo; }
 
-// 2^n, built in the exponent field (n within the normal range).
-NEPA_INLINE double pow2(int n) { return from_bits<double>(uint64_t(uint32_t(n + 1023) & 0x7ffu) << 52); }
 // The significand of d with its exponent field replaced by 1023: [1, 2).
 NEPA_INLINE double significand(double d) { return from_bits<double>((bits(d) & 0x800fffffffffffffull) | 0x3ff0000000000000ull); }
 

@@ -24,9 +24,6 @@ namespace nepa::explog {
 
 namespace {
 
-// 2^k as an f64 built in the exponent field (k within the normal range).
-NEPA_INLINE double pow2(int32_t k) { return from_bits<double>(uint64_t(uint32_t(k + 1023) & 0x7ffu) << 52); }
-
 // The f64 infinity and zero that raise overflow and underflow.
 NEPA_INLINE float overflowed() {
     const double big = opaque(0x1.fffffffffffffp+1023);
