@@ -54,6 +54,8 @@ BEGIN {
     cfa_sp = 0     # 1: the CFA is esp + offset; 0: another register or an expression; -1: unknown
     depth = 0      # .cfi_remember_state stack
     want = ""      # the register whose GOT add must come next
+    callat = 0     # the line of that register's PC-base call
+    bare = 0       # the first PC-base call outside .cfi directives
 }
 
 want != "" {
@@ -63,7 +65,7 @@ want != "" {
     if (ops != "$_GLOBAL_OFFSET_TABLE_, %" want && ops != "$_GLOBAL_OFFSET_TABLE_,%" want)
         fail("the PC-base call is not followed by the add of the GOT: " line)
     label = ".Lpcb" n++
-    if (!inproc && !bare) bare = FNR
+    if (!inproc && !bare) bare = callat
     print "\tcall\t" label
     print label ":"
     if (inproc && cfa_sp) print "\t.cfi_adjust_cfa_offset 4"
@@ -109,6 +111,7 @@ want != "" {
     if (line ~ /^call[ \t]+__x86\.get_pc_thunk\.[a-z][a-z]$/) {
         if (inproc && cfa_sp < 0) fail("the CFA rule before the PC-base call is not known: " line)
         want = "e" substr(line, length(line) - 1)
+        callat = FNR   # the line of the call, for the message at the end
         next
     }
     # The thunks themselves (left for the linker to drop) and their

@@ -6,9 +6,10 @@
 // return, every other register kept (the vector registers included, so the
 // arguments may still be in ymm0-3 and no VZEROUPPER precedes the call).
 //
-// Both forms call the library's own, a hidden assembly routine with its frame
-// description (frame/probe.cpp): the PE toolchain's runtime probe that lowers
-// esp has none.
+// Both forms call the library's own, an assembly routine with its frame
+// description (frame/probe.cpp), hidden in the shared object and a global the
+// DLL's .def file does not export: the PE toolchain's runtime probe that
+// lowers esp has no frame description.
 #pragma once
 
 #define NEPA_STACK_PROBE "nepa_stack_probe"

@@ -1,8 +1,9 @@
 # The library alone needs only what the library needs: a scratch build tree
 # WORK of SOURCE configured with BUILD_TESTING and NEPA_TOOLS off, the test and
 # tool packages hidden from find_package, searches nothing of GoogleTest,
-# Google Benchmark, SLEEF, pkg-config or wine (EXTRA: more -D options, such as
-# the Windows form's toolchain and native build, separated by |).
+# Google Benchmark, SLEEF, pkg-config, wine, the unwind check's python3 or
+# clang++ (EXTRA: more -D options, such as the Windows form's toolchain and
+# native build, separated by |).
 cmake_minimum_required(VERSION 3.20)
 
 file(REMOVE_RECURSE ${WORK})
@@ -20,11 +21,10 @@ endif()
 file(STRINGS ${WORK}/CMakeCache.txt cache REGEX "^[A-Za-z_0-9]+:")
 set(looked)
 foreach(line ${cache})
-  if(line MATCHES "^((GTest|GMock|benchmark|PkgConfig)[A-Za-z_]*|[A-Z_]*(SLEEF|GTEST|PKG_CONFIG|WINE|MPFR_LIB|GMP_LIB)[A-Za-z_]*):")
+  if(line MATCHES "^((GTest|GMock|benchmark|PkgConfig)[A-Za-z_]*|[A-Z_]*(SLEEF|GTEST|PKG_CONFIG|WINE)[A-Za-z_]*|NEPA_UNWIND_PYTHON|NEPA_PATH_PYTHON3|NEPA_CLANGXX):")
     list(APPEND looked ${CMAKE_MATCH_1})
   endif()
 endforeach()
-list(FILTER looked EXCLUDE REGEX "^NEPA_(MPFR|GMP)_LIB$")
 if(looked)
   message(FATAL_ERROR "a build of the library alone looked for: ${looked}")
 endif()

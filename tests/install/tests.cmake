@@ -2,9 +2,11 @@
 # inside the build tree (the fixture), then the header alone, the version it
 # states, and the README's example built against the installed copy only, as
 # the README writes it: through pkg-config on the command line, find_package
-# and pkg_check_modules, and run (under wine for the Windows form).  Included
-# by tests/CMakeLists.txt and tests/win/CMakeLists.txt; the tests are named
-# install.* and win.install.*.
+# and pkg_check_modules, and run (under wine for the Windows form); the export
+# table's test, with the installed table and document against the installed
+# library.  Included by tests/CMakeLists.txt and tests/win/CMakeLists.txt,
+# after their test_export_table (and, for the Windows form, nepa_wine_test);
+# the tests are named install.* and win.install.*.
 enable_language(C)
 include(GNUInstallDirs)
 find_program(NEPA_PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
@@ -66,3 +68,26 @@ foreach(step ${steps})
     set_property(TEST ${t}.${step} PROPERTY ENVIRONMENT "${NEPA_WINE_ENV}")
   endif()
 endforeach()
+
+# The export table's test: the table and the convention's document it reads
+# (NEPA_EXPORT_TABLE and NEPA_CONVENTION_DOC name others; the Windows form's
+# is the native build's table, the one it installs), and the caller that knows
+# the exports only from the table; again with the installed table and document
+# against the installed library (${t}.export_table).
+target_sources(test_export_table PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/export_table.cpp)
+target_compile_definitions(test_export_table PRIVATE NEPA_EXPORT_TABLE="${NEPA_EXPORT_TABLE}"
+                           NEPA_CONVENTION_DOC="${CMAKE_SOURCE_DIR}/docs/calling-convention.md")
+set(installed "NEPA_EXPORT_TABLE=${dir}/prefix/${CMAKE_INSTALL_DATADIR}/ocl_nepa_w5/exports.tsv"
+              "NEPA_CONVENTION_DOC=${dir}/prefix/${CMAKE_INSTALL_DOCDIR}/calling-convention.md")
+if(WIN32)
+  add_dependencies(test_export_table nepa_host_outputs)
+  nepa_wine_test(${t}.export_table $<TARGET_FILE:test_export_table>)
+  list(APPEND installed "NEPA_LIB=${dir}/prefix/${CMAKE_INSTALL_BINDIR}/__ocl_nepa_w5.dll")
+else()
+  add_dependencies(test_export_table nepa_exports)
+  add_test(NAME ${t}.export_table COMMAND test_export_table)
+  set_tests_properties(${t}.export_table PROPERTIES TIMEOUT 300)
+  list(APPEND installed "NEPA_LIB=${dir}/prefix/${CMAKE_INSTALL_LIBDIR}/__ocl_nepa_w5.so")
+endif()
+set_property(TEST ${t}.export_table APPEND PROPERTY FIXTURES_REQUIRED ${t})
+set_property(TEST ${t}.export_table APPEND PROPERTY ENVIRONMENT ${installed})
