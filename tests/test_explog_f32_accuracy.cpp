@@ -41,13 +41,6 @@ const Fn& fn_of(const std::string& stem) {
     abort();
 }
 
-// The class's bound in ulps (tools/accuracy/bounds.h); _native and _rm have
-// none: measured only.
-double bound_of(const Fn& fn, Cls c) {
-    const acc::Bound b = acc::bound_of(fn.stem, Elem::f32, c);
-    return b.kind == acc::Bound::within ? b.ulps : INFINITY;
-}
-
 const Param kParams[] = {
     {"exp", Cls::full}, {"exp", Cls::native}, {"exp", Cls::half}, {"exp", Cls::rm},
     {"exp2", Cls::full}, {"exp2", Cls::native}, {"exp2", Cls::half}, {"exp2", Cls::rm},

@@ -20,6 +20,7 @@
 
 #include "tests/support/export_table.h"
 #include "tests/support/inputs.h"
+#include "tests/support/results.h"
 #include "tests/support/support.h"
 
 namespace nepa::test {
@@ -42,6 +43,16 @@ const table::Entry& entry(const std::string& name) {
         if (e.name == name) return e;
     ADD_FAILURE() << name << " is not in the export table";
     abort();
+}
+
+// The library's exports by name.
+const std::map<std::string, const abi::Export*>& by_name() {
+    static const std::map<std::string, const abi::Export*> m = [] {
+        std::map<std::string, const abi::Export*> r;
+        for (const auto& x : exports()) r[x.name] = &x;
+        return r;
+    }();
+    return m;
 }
 
 Elem elem_named(const std::string& t) {
@@ -97,14 +108,12 @@ TEST(ExportTable, HeaderIsTheDocumentedColumns) {
 TEST(ExportTable, OneEntryPerExportInByteOrderWithOrdinals) {
     const auto& es = entries();
     ASSERT_EQ(es.size(), exports().size());
-    std::map<std::string, const abi::Export*> by_name;
-    for (const auto& x : exports()) by_name[x.name] = &x;
     for (size_t k = 0; k < es.size(); ++k) {
         const table::Entry& e = es[k];
         EXPECT_EQ(e.ordinal, int(k + 1)) << e.name;
         if (k > 0) EXPECT_LT(es[k - 1].name, e.name) << "not in ascending byte order";
-        const auto it = by_name.find(e.name);
-        ASSERT_NE(it, by_name.end()) << e.name << " is not in the export list";
+        const auto it = by_name().find(e.name);
+        ASSERT_NE(it, by_name().end()) << e.name << " is not in the export list";
         const abi::Export& x = *it->second;
         EXPECT_EQ(e.stem, x.stem) << e.name;
         EXPECT_EQ(elem_named(e.type), x.elem) << e.name;
@@ -176,12 +185,10 @@ Layout layout_of(const table::Entry& e) {
 }
 
 TEST(ExportTable, EveryEntryHasTheLayoutOfTheFrameAndOfTheHarness) {
-    std::map<std::string, const abi::Export*> by_name;
-    for (const auto& x : exports()) by_name[x.name] = &x;
     int bad = 0;
     for (const table::Entry& e : entries()) {
-        const auto it = by_name.find(e.name);
-        ASSERT_NE(it, by_name.end()) << e.name;
+        const auto it = by_name().find(e.name);
+        ASSERT_NE(it, by_name().end()) << e.name;
         const abi::Export& x = *it->second;
         std::string why;
         // The operands' element types are the signature's.
@@ -323,13 +330,11 @@ TEST(TableCaller, KnownValuesOfEveryShape) {
 // the table's caller and by the harness (which works out each layout for
 // itself): the same result bytes and the same bytes behind the pointer.
 TEST(TableCaller, EveryExportAsTheHarnessCallsIt) {
-    std::map<std::string, const abi::Export*> by_name;
-    for (const auto& x : exports()) by_name[x.name] = &x;
     int bad = 0;
     for (const table::Entry& e : entries()) {
-        const abi::Export& x = *by_name.at(e.name);
+        const abi::Export& x = *by_name().at(e.name);
         ASSERT_NE(x.fn, nullptr) << e.name;
-        Rng r(std::hash<std::string>{}(e.name));
+        Rng r(fnv(kFnv, e.name.data(), e.name.size()));
         for (int round = 0; round < 2; ++round) {
             std::vector<table::Bytes> args;
             for (const table::Operand& o : e.args) {

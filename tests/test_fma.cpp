@@ -869,6 +869,15 @@ template <class T> void sweep_test(uint64_t seed) {
 TEST(FmaSweep, F32LanesEqualTheRoutine) { sweep_test<float>(32); }
 TEST(FmaSweep, F64LanesEqualTheRoutine) { sweep_test<double>(64); }
 
+// The environments of these sweeps: each SSE rounding mode with neither, one
+// or both of flush to zero (0x8000) and denormals read as zero (0x0040),
+// under each x87 rounding direction; f(MXCSR, x87 rounding control).
+template <class F> void for_each_environment(F f) {
+    for (int sse = 0; sse < 4; ++sse)
+        for (uint32_t den : {0u, 0x8000u, 0x0040u, 0x8040u})
+            for (int x87 = 0; x87 < 4; ++x87) f(0x1f80u | uint32_t(sse) << 13 | den, x87);
+}
+
 // Each SSE rounding mode, flush to zero, denormals read as zero and the x87
 // rounding directions, alone and together, on the sweep's triples, every
 // kernel.  A directed rounding in either unit (and in f32 denormals read as
@@ -877,38 +886,35 @@ TEST(FmaSweep, F64LanesEqualTheRoutine) { sweep_test<double>(64); }
 template <class T> void environments(uint64_t seed) {
     SweepGen<T> gen(seed);
     int cases = 0;
-    for (int sse = 0; sse < 4; ++sse)
-        for (uint32_t den : {0u, 0x8000u, 0x0040u, 0x8040u})
-            for (int x87 = 0; x87 < 4; ++x87) {
-                const uint32_t csr = 0x1f80u | uint32_t(sse) << 13 | den;
-                const uint16_t fcw = fcw_for(x87);
-                int failures = 0;
-                for (bool rm : {false, true}) {
-                    if (rm && sizeof(T) == 8) continue;
-                    for (int w : {1, 2, 3, 4, 8, 16}) {
-                        const auto& x = find(fma_name<T>(w, rm));
-                        for (int rep = 0; rep < 4; ++rep) {
-                            std::vector<T> a(16), b(16), c(16);
-                            for (size_t l = 0; l < 16; ++l) gen.triple(a[l], b[l], c[l]);
-                            nepa::abi::CallOptions o;
-                            o.mxcsr = csr;
-                            o.fcw = fcw;
-                            o.misalign = rep * 4;
-                            const auto res = call_checked(x, {pack(a, w), pack(b, w), pack(c, w)}, o);
-                            const std::vector<T> got = unpack<T>(res.outs.at(0));
-                            for (int l = 0; l < w; ++l) {
-                                ++cases;
-                                const T want = routine_in(a[size_t(l)], b[size_t(l)], c[size_t(l)], csr, fcw);
-                                if (ubits(got[size_t(l)]) != ubits(want) && ++failures <= 2)
-                                    ADD_FAILURE() << x.name << " MXCSR " << std::hex << csr << " x87 " << fcw << std::dec << " lane " << l << " "
-                                                  << show(a[size_t(l)], b[size_t(l)], c[size_t(l)], x87) << " = " << hex(got[size_t(l)])
-                                                  << ", routine " << hex(want);
-                            }
-                        }
+    for_each_environment([&](uint32_t csr, int x87) {
+        const uint16_t fcw = fcw_for(x87);
+        int failures = 0;
+        for (bool rm : {false, true}) {
+            if (rm && sizeof(T) == 8) continue;
+            for (int w : {1, 2, 3, 4, 8, 16}) {
+                const auto& x = find(fma_name<T>(w, rm));
+                for (int rep = 0; rep < 4; ++rep) {
+                    std::vector<T> a(16), b(16), c(16);
+                    for (size_t l = 0; l < 16; ++l) gen.triple(a[l], b[l], c[l]);
+                    nepa::abi::CallOptions o;
+                    o.mxcsr = csr;
+                    o.fcw = fcw;
+                    o.misalign = rep * 4;
+                    const auto res = call_checked(x, {pack(a, w), pack(b, w), pack(c, w)}, o);
+                    const std::vector<T> got = unpack<T>(res.outs.at(0));
+                    for (int l = 0; l < w; ++l) {
+                        ++cases;
+                        const T want = routine_in(a[size_t(l)], b[size_t(l)], c[size_t(l)], csr, fcw);
+                        if (ubits(got[size_t(l)]) != ubits(want) && ++failures <= 2)
+                            ADD_FAILURE() << x.name << " MXCSR " << std::hex << csr << " x87 " << fcw << std::dec << " lane " << l << " "
+                                          << show(a[size_t(l)], b[size_t(l)], c[size_t(l)], x87) << " = " << hex(got[size_t(l)])
+                                          << ", routine " << hex(want);
                     }
                 }
-                if (failures) ADD_FAILURE() << failures << " lanes differ with MXCSR " << std::hex << csr << ", x87 control word " << fcw;
             }
+        }
+        if (failures) ADD_FAILURE() << failures << " lanes differ with MXCSR " << std::hex << csr << ", x87 control word " << fcw;
+    });
     EXPECT_GT(cases, 5000);
 }
 TEST(FmaSweep, F32EveryEnvironmentGivesTheRoutinesBits) { environments<float>(0xe32); }
@@ -932,29 +938,28 @@ template <class T> void environment_flags(uint64_t seed) {
     constexpr uint32_t ieee = IE | ZE | OE | UE | PE;
     SweepGen<T> gen(seed);
     const auto& x = find(fma_name<T>(1, false));
-    int cases = 0, failures = 0;
-    for (int sse = 0; sse < 4; ++sse)
-        for (uint32_t den : {0u, 0x8000u, 0x0040u})
-            for (int x87 = 0; x87 < 4; ++x87) {
-                const uint32_t csr = 0x1f80u | uint32_t(sse) << 13 | den;
-                for (int n = 0; n < 100; ++n) {
-                    T a, b, c;
-                    gen.triple(a, b, c);
-                    uint32_t uf;
-                    sse_eval(a, b, c, true, uf, csr);
-                    const uint32_t want = (uf | routine_flags_in(a, b, c, csr, fcw_for(x87))) & ieee;
-                    nepa::abi::CallOptions o;
-                    o.mxcsr = csr;
-                    o.fcw = fcw_for(x87);
-                    const auto res = call_checked(x, {pack(std::vector<T>{a}, 1), pack(std::vector<T>{b}, 1), pack(std::vector<T>{c}, 1)}, o);
-                    ++cases;
-                    if ((res.st.mxcsr_out & ieee) != want && ++failures <= 10)
-                        ADD_FAILURE() << x.name << " MXCSR " << std::hex << csr << std::dec << " " << show(a, b, c, x87) << ": flags "
-                                      << (res.st.mxcsr_out & ieee) << ", unfused and routine " << want;
-                }
-            }
+    uint32_t seen = 0;
+    int failures = 0;
+    for_each_environment([&](uint32_t csr, int x87) {
+        for (int n = 0; n < 100; ++n) {
+            T a, b, c;
+            gen.triple(a, b, c);
+            uint32_t uf;
+            sse_eval(a, b, c, true, uf, csr);
+            const uint32_t want = (uf | routine_flags_in(a, b, c, csr, fcw_for(x87))) & ieee;
+            nepa::abi::CallOptions o;
+            o.mxcsr = csr;
+            o.fcw = fcw_for(x87);
+            const auto res = call_checked(x, {pack(std::vector<T>{a}, 1), pack(std::vector<T>{b}, 1), pack(std::vector<T>{c}, 1)}, o);
+            seen |= want;
+            if ((res.st.mxcsr_out & ieee) != want && ++failures <= 10)
+                ADD_FAILURE() << x.name << " MXCSR " << std::hex << csr << std::dec << " " << show(a, b, c, x87) << ": flags "
+                              << (res.st.mxcsr_out & ieee) << ", unfused and routine " << want;
+        }
+    });
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(cases, 4000);
+    // The sample reaches inexact, underflow and overflow results.
+    EXPECT_EQ(seen & (PE | UE | OE), PE | UE | OE) << "flags raised: " << std::hex << seen;
 }
 TEST(FmaSweep, F32FlagsInEveryEnvironment) { environment_flags<float>(0xf132); }
 TEST(FmaSweep, F64FlagsInEveryEnvironment) { environment_flags<double>(0xf164); }

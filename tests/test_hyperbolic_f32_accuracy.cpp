@@ -44,8 +44,6 @@ const Fn& fn_of(const std::string& stem) {
     abort();
 }
 
-double bound_of(const Fn& fn, Cls c) { return acc::bound_of(fn.stem, Elem::f32, c).ulps; }
-
 const Param kParams[] = {
     {"sinh", Cls::full}, {"cosh", Cls::full}, {"tanh", Cls::full},
     {"asinh", Cls::full}, {"acosh", Cls::full}, {"atanh", Cls::full},

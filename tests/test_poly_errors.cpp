@@ -347,7 +347,7 @@ std::pair<double, DD> refine(Eval& e, Kind k, int node, double a, double b, doub
 
 // The sampled errors of one stretch (the interval, or one breakpoint's
 // offsets): its local maxima refined where they may matter.
-void scan(Eval& e, Kind k, int node, double lo, double hi, int n, const DD* floor, Search& s,
+void scan(Eval& e, Kind k, int node, double lo, double hi, int n, Search& s,
           std::vector<std::pair<Point, DD>>* later) {
     std::vector<double> xs(size_t(n) + 1);
     std::vector<DD> es(size_t(n) + 1);
@@ -365,7 +365,7 @@ void scan(Eval& e, Kind k, int node, double lo, double hi, int n, const DD* floo
             s.err.push_back(v);
         } else if (later) {
             later->push_back({{node, xs[size_t(i)]}, v});
-        } else if (!floor || !(v < *floor)) {
+        } else {
             const auto r = refine(e, k, node, xs[size_t(i - 1)], xs[size_t(i + 1)], xs[size_t(i)], v);
             s.at.push_back({node, r.first});
             s.err.push_back(r.second);
@@ -383,7 +383,7 @@ Search search(const Poly& p, Kind k, double lo, double hi) {
     lo = std::max(lo, p.lo), hi = std::min(hi, p.hi);
     if (p.step == 0) {
         Eval e(p);
-        scan(e, k, 0, lo, hi, 2048, nullptr, s, nullptr);
+        scan(e, k, 0, lo, hi, 2048, s, nullptr);
         return s;
     }
     const int j0 = int(std::ceil((lo - p.step / 2) / p.step)), j1 = int(std::floor((hi + p.step / 2) / p.step));
@@ -403,7 +403,7 @@ Search search(const Poly& p, Kind k, double lo, double hi) {
                 Eval e(p);
                 for (int j = range(t).first; j < range(t).second; ++j) {
                     double a, b;
-                    if (stretch(j, a, b)) scan(e, k, j, a, b, 16, nullptr, part[size_t(t)], &cand[size_t(t)]);
+                    if (stretch(j, a, b)) scan(e, k, j, a, b, 16, part[size_t(t)], &cand[size_t(t)]);
                 }
             });
         for (auto& x : th) x.join();

@@ -284,15 +284,6 @@ struct F64Stats {
     uint64_t over = 0;
 };
 
-// sincosreg at width 8: x in ymm0-1, the sines back in ymm0-1, the cosines in ymm2-3.
-void call8d2(void* fn, const double* in, double* out) {
-    asm volatile(
-        "vmovupd (%%esi), %%ymm0\n\tvmovupd 32(%%esi), %%ymm1\n\tcall *%%ebx\n\t"
-        "vmovupd %%ymm0, (%%edi)\n\tvmovupd %%ymm1, 32(%%edi)\n\tvmovupd %%ymm2, 64(%%edi)\n\tvmovupd %%ymm3, 96(%%edi)\n\tvzeroupper"
-        : : "S"(in), "D"(out), "b"(fn)
-        : "eax", "ecx", "edx", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-}
-
 void f64_run(const char* name, bool cosine, bool native, const std::vector<double>& xs, F64Stats& out, int half = 0) {
     void* e = half ? entry(std::string("sincosreg8") + (native ? "_native" : ""))
                    : entry(std::string(cosine ? "cos16" : "sin16") + (native ? "_native" : ""));
@@ -312,7 +303,8 @@ void f64_run(const char* name, bool cosine, bool native, const std::vector<doubl
                 if (half) {
                     alignas(32) double b[16];
                     for (int g = 0; g < 2; ++g) {
-                        call8d2(e, &xs[j + size_t(8 * g)], b);
+                        // sincosreg8: x in ymm0-1, the sines back in ymm0-1, the cosines in ymm2-3.
+                        call_ymm<2, 4>(e, &xs[j + size_t(8 * g)], b);
                         memcpy(out16 + 8 * g, b + (half == 1 ? 0 : 8), 64);
                     }
                 } else {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/support/support.h"
+#include "tests/tanpi_support.h"
 #include "tools/abi/batch.h"
 #include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
@@ -184,11 +185,11 @@ TEST(TanpiAccuracy, F64Families) {
 TEST(TanpiAccuracy, F32Exports) {
     const long n = long_run() ? 2000000 : 40000;
     // tan _native is the _half kernel and held to its bound; tanpi _native,
-    // without a bound of its own, to 8 ulp.
+    // without a bound of its own, to kTanpiNative32Ulps.
     const Family fs[] = {
         {"tan", Fn::tan, F, bound("tan", S, F)},       {"tan", Fn::tan, H, bound("tan", S, H)},
         {"tan", Fn::tan, N, bound("tan", S, H)},       {"tanpi", Fn::tanpi, F, bound("tanpi", S, F)},
-        {"tanpi", Fn::tanpi, N, {8, 0, 0}},            {"sinpi", Fn::sinpi, F, bound("sinpi", S, F)},
+        {"tanpi", Fn::tanpi, N, {kTanpiNative32Ulps, 0, 0}}, {"sinpi", Fn::sinpi, F, bound("sinpi", S, F)},
         {"cospi", Fn::cospi, F, bound("cospi", S, F)},
     };
     std::string rec;

@@ -24,9 +24,6 @@ namespace {
 // _half bound: one kernel) in ulps, f64 _native relative.
 const double kFull32 = acc::bound_of("tan", Elem::f32, Cls::full).ulps, kFull64 = acc::bound_of("tan", Elem::f64, Cls::full).ulps;
 const double kReduced32 = acc::bound_of("tan", Elem::f32, Cls::half).ulps, kNative64 = acc::bound_of("tan", Elem::f64, Cls::native).rel;
-} // namespace
-
-namespace {
 
 Bits F(float v) { return bits_of(v); }
 Bits D(double v) { return bits_of(v); }

@@ -11,6 +11,7 @@
 #include "tanpi/tanpi_paths.h"
 #include "tests/support/support.h"
 #include "tests/support/tables.h"
+#include "tests/tanpi_support.h"
 #include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
@@ -19,13 +20,10 @@ using namespace nepa::test;
 
 namespace {
 // The classes' bounds (full precision in ulps, f64 _native relative); f32
-// _native, without a bound of its own, is held to 8 ulp.
+// _native, without a bound of its own, is held to kTanpiNative32Ulps.
 const double kFull32 = acc::bound_of("tanpi", Elem::f32, Cls::full).ulps, kFull64 = acc::bound_of("tanpi", Elem::f64, Cls::full).ulps;
 const double kNative64 = acc::bound_of("tanpi", Elem::f64, Cls::native).rel;
-constexpr double kNative32 = 8;
-} // namespace
-
-namespace {
+constexpr double kNative32 = kTanpiNative32Ulps;
 
 Bits F(float v) { return bits_of(v); }
 Bits D(double v) { return bits_of(v); }

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
 namespace nepa::test::acc32 {
@@ -17,6 +18,11 @@ std::string param_name(const testing::TestParamInfo<Param>& p) {
 }
 
 const abi::Export& export16(const char* stem, Cls c) { return find(export_name(stem, Elem::f32, 16, c)); }
+
+double bound_of(const Fn& fn, Cls c) {
+    const acc::Bound b = acc::bound_of(fn.stem, Elem::f32, c);
+    return b.kind == acc::Bound::within ? b.ulps : INFINITY;
+}
 
 double mpfr_error(const Fn& fn, uint32_t x, uint32_t got) {
     mpfr_t a, y;

@@ -34,6 +34,11 @@ std::string param_name(const testing::TestParamInfo<Param>& p);
 // The f32 width-16 export of stem in class c.
 const abi::Export& export16(const char* stem, Cls c);
 
+// The class's bound in ulps (tools/accuracy/bounds.h); a class without a
+// bound in ulps (_native and _rm of most functions) gets infinity: measured
+// only.
+double bound_of(const Fn& fn, Cls c);
+
 // Error in f32 ulps of got at x, measured with MPFR.
 double mpfr_error(const Fn& fn, uint32_t x, uint32_t got);
 

@@ -20,6 +20,7 @@
 #include "sincospair/sincospair_f64.h"
 #include "tanpi/tan_paths.h"
 #include "tanpi/tanpi_paths.h"
+#include "tests/support/support.h"
 #include "tools/accuracy/edges.h"
 #include "tools/accuracy/registry.h"
 
@@ -45,15 +46,13 @@ struct Points {
     Point p[2];
 };
 
-constexpr uint64_t f32bits(float v) { return __builtin_bit_cast(uint32_t, v); }
-constexpr uint64_t f64bits(double v) { return __builtin_bit_cast(uint64_t, v); }
 constexpr uint32_t lowbit(uint32_t m) { return m & (~m + 1); }
 
 // A value compared with (either predicate).
-constexpr Points value(float v) { return {{{f32bits(v), 1, false}}}; }
-constexpr Points value(double v) { return {{{f64bits(v), 1, true}}}; }
-constexpr Points values(float a, float b) { return {{{f32bits(a), 1, false}, {f32bits(b), 1, false}}}; }
-constexpr Points values(double a, double b) { return {{{f64bits(a), 1, true}, {f64bits(b), 1, true}}}; }
+constexpr Points value(float v) { return {{{bits_of(v), 1, false}}}; }
+constexpr Points value(double v) { return {{{bits_of(v), 1, true}}}; }
+constexpr Points values(float a, float b) { return {{{bits_of(a), 1, false}, {bits_of(b), 1, false}}}; }
+constexpr Points values(double a, double b) { return {{{bits_of(a), 1, true}, {bits_of(b), 1, true}}}; }
 // A 32-bit pattern compared with: an f32 pattern or an i32 operand.
 constexpr Points word(uint32_t w) { return {{{w, 1, false}}}; }
 constexpr Points words(uint32_t a, uint32_t b) { return {{{a, 1, false}, {b, 1, false}}}; }
@@ -84,8 +83,8 @@ constexpr Points hi_field(uint32_t mask) {
 
 // A row's leading pattern.
 constexpr uint32_t w32(const Row& r) { return r.w[0]; }
-constexpr float f32of(const Row& r) { return __builtin_bit_cast(float, r.w[0]); }
-constexpr double f64of(const Row& r) { return __builtin_bit_cast(double, uint64_t(r.w[1]) << 32 | r.w[0]); }
+constexpr float f32of(const Row& r) { return f32(r.w[0]); }
+constexpr double f64of(const Row& r) { return f64(uint64_t(r.w[1]) << 32 | r.w[0]); }
 
 // --- the table -----------------------------------------------------------------------
 
@@ -323,13 +322,20 @@ bool glob(const char* p, const char* s) {
     if (*p == '*') return glob(p + 1, s) || (*s && glob(p, s + 1));
     return *s && (*p == '?' || *p == *s) && glob(p + 1, s + 1);
 }
-bool names(const Bound& b, const std::string& stem) {
+// The stem patterns of b (its space-separated list), in order.
+std::vector<std::string> patterns(const Bound& b) {
     const std::string all = b.stems;
+    std::vector<std::string> out;
     for (size_t at = 0; at < all.size();) {
         const size_t end = std::min(all.find(' ', at), all.size());
-        if (glob(all.substr(at, end - at).c_str(), stem.c_str())) return true;
+        out.push_back(all.substr(at, end - at));
         at = end + 1;
     }
+    return out;
+}
+bool names(const Bound& b, const std::string& stem) {
+    for (const std::string& pat : patterns(b))
+        if (glob(pat.c_str(), stem.c_str())) return true;
     return false;
 }
 bool applies(const Bound& b, const abi::Export& x) {
@@ -342,17 +348,15 @@ bool is_float(Elem e) { return e == Elem::f32 || e == Elem::f64; }
 Bits sign_of(Elem e) { return e == Elem::f32 ? Bits(0x80000000u) : Bits(0x8000000000000000ull); }
 Bits mask_of(Elem e) { return size_of(e) == 4 ? Bits(0xffffffffu) : ~Bits(0); }
 
-double as_double(Elem e, Bits b) {
-    return e == Elem::f32 ? double(__builtin_bit_cast(float, uint32_t(b))) : __builtin_bit_cast(double, b);
-}
+double as_double(Elem e, Bits b) { return e == Elem::f32 ? double(f32(uint32_t(b))) : f64(b); }
 // A double as an element of e (rounded once); false where that is not finite.
 bool of_double(Elem e, double v, Bits& b) {
     if (e == Elem::f32) {
         const float f = float(v);
-        b = __builtin_bit_cast(uint32_t, f);
+        b = bits_of(f);
         return __builtin_isfinite(f);
     }
-    b = __builtin_bit_cast(uint64_t, v);
+    b = bits_of(v);
     return __builtin_isfinite(v);
 }
 
@@ -583,11 +587,7 @@ std::vector<Args> bound_cases(const abi::Export& x, uint64_t seed) {
 int unmatched_bounds(const std::vector<abi::Export>& xs) {
     int bad = 0;
     for (const Bound& b : table()) {
-        const std::string all = b.stems;
-        for (size_t at = 0; at < all.size();) {
-            const size_t end = std::min(all.find(' ', at), all.size());
-            const std::string pat = all.substr(at, end - at);
-            at = end + 1;
+        for (const std::string& pat : patterns(b)) {
             bool found = false;
             for (const auto& x : xs) {
                 if (x.elem != b.elem || !(b.cls & 1u << int(x.cls)) || !glob(pat.c_str(), x.stem.c_str())) continue;

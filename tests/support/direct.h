@@ -1,8 +1,8 @@
-// Width-16 exports called straight through the library's registers, for the
-// sweeps that call one export millions of times: ymm0 .. ymm<In-1> loaded
-// from in (In 2: 4-byte elements; 4: 8-byte elements), the export called,
-// ymm0 .. ymm<Out-1> stored to out (Out 4 also for the two results of a
-// pair export or 8-byte results of a 4-byte source).
+// Exports called straight through the library's registers, for the sweeps
+// that call one export millions of times: ymm0 .. ymm<In-1> loaded from in
+// (In * 32 bytes), the export called, ymm0 .. ymm<Out-1> stored to out
+// (Out * 32 bytes; Out 4 with In 2 for the two results of a pair export or
+// 8-byte results of a 4-byte source).
 #pragma once
 
 namespace nepa::test {

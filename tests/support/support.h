@@ -50,10 +50,10 @@ std::vector<R> call(const std::string& name, const std::vector<A>&... args) {
     return call<R>(find(name), args...);
 }
 
-inline uint32_t bits_of(float f) { return __builtin_bit_cast(uint32_t, f); }
-inline uint64_t bits_of(double f) { return __builtin_bit_cast(uint64_t, f); }
-inline float f32(uint32_t b) { return __builtin_bit_cast(float, b); }
-inline double f64(uint64_t b) { return __builtin_bit_cast(double, b); }
+constexpr uint32_t bits_of(float f) { return __builtin_bit_cast(uint32_t, f); }
+constexpr uint64_t bits_of(double f) { return __builtin_bit_cast(uint64_t, f); }
+constexpr float f32(uint32_t b) { return __builtin_bit_cast(float, b); }
+constexpr double f64(uint64_t b) { return __builtin_bit_cast(double, b); }
 
 // Bit-exact comparison with a readable failure.
 #define EXPECT_BITS_EQ(a, b) EXPECT_EQ(::nepa::test::bits_of(a), ::nepa::test::bits_of(b)) << (a) << " vs " << (b)
