@@ -241,8 +241,7 @@ template <Cls C> struct rsqrt_f32_full_block {
 };
 template <Cls C> inline constexpr rsqrt_f32_full_block<C> rsqrt_f32_full_consts{};
 // (1 + e)^(-1/2) ~ 1 + e (c1 + c2 e + c3 e^2), -0.00852 <= e <= 0.000733 (a seed
-// within 1.5 * 2^-12, cut to 9 bits): relative error 1.4e-9 (2^-29.4).  Its
-// record (frame/poly.h):
+// within 1.5 * 2^-12, cut to 9 bits).  Its record (frame/poly.h):
 inline constexpr auto rsqrt_f32_full_poly = approx::f32("rsqrt f32 full", approx::Fn::pow1p, -0.00852, 0.000733)
     .power(-1, 2).relative("1.44578e-09")
     .x(0)
@@ -321,10 +320,9 @@ template <Cls C> struct rsqrt_f64_native_block {
     Row d2 = row64(0x3fd80000c4cd9197ull);
 };
 template <Cls C> inline constexpr rsqrt_f64_native_block<C> rsqrt_f64_native_consts{};
-// (1 - e)^(-1/2) ~ 1 + e (c1 + c2 e + c3 e^2 + c4 e^3), relative error 3.3e-18
-// (2^-58.1), and ~ d0 + d1 e + d2 e^2 (native), 3.1e-11 (2^-34.9), for the
-// e = 1 - y^2 x of a seed within 1.5 * 2^-12 of the truncated reduced
-// argument, |e| <= 0.000733.  Their records (frame/poly.h):
+// (1 - e)^(-1/2) ~ 1 + e (c1 + c2 e + c3 e^2 + c4 e^3), and ~ d0 + d1 e + d2
+// e^2 (native), for the e = 1 - y^2 x of a seed within 1.5 * 2^-12 of the
+// truncated reduced argument, |e| <= 0.000733.  Their records (frame/poly.h):
 inline constexpr auto rsqrt_f64_full_poly = approx::f64("rsqrt f64 full", approx::Fn::pow1p, 0.000733)
     .arg(0, -1).power(-1, 2).relative("3.33227898940e-18")
     .x(0)
@@ -445,8 +443,8 @@ template <> struct hypot_f64_block<Cls::native> {
 };
 template <Cls C> inline constexpr hypot_f64_block<C> hypot_f64_consts{};
 // (1 + e)^(-1/2) ~ 1 + e (c1 + c2 e + ...), |e| <= 0.000733 (a seed within
-// 1.5 * 2^-12 of s rounded to f32): relative error 5.2e-17 (2^-54.1), native
-// 1.2e-10 (2^-32.9).  Their records (frame/poly.h):
+// 1.5 * 2^-12 of s rounded to f32), to e^4 and (native) e^2.  Their records
+// (frame/poly.h):
 inline constexpr auto hypot_f64_full_poly = approx::f64("hypot f64 full", approx::Fn::pow1p, 0.000733)
     .power(-1, 2).relative("5.208985402557e-17")
     .x(0)

@@ -110,7 +110,7 @@ constexpr double kW[8] = {0.0,
                           0.20955021595391707,  // 429/2048
                           0.19612130511003417}; // 6435/32768
 // Its record (frame/poly.h): (1 - e)^(-1/2) ~ 1 + e/2 + w1 e^2 + ... + w7 e^8 for
-// the e of the seed table's spacing, |e| <= 0.016: relative error 7.4e-19 (2^-60.2).
+// the e of the seed table's spacing, |e| <= 0.016.
 constexpr auto rsqrt_series_poly = approx::f64("rsqrt f32 and f64 routines", approx::Fn::pow1p, 0.016)
     .arg(0, -1).power(-1, 2).relative("7.394236194423e-19")
     .x(0).x(1, 0.5).vs(2, 1, kW[1], kW[2], kW[3], kW[4], kW[5], kW[6], kW[7]);

@@ -82,7 +82,7 @@ struct expf_full_block {
     Row L = rowf(0x1.0bfbe8p-17f);    // ln 2/4 - H
     Row Tlo = {{NEPA_EXPF_TLO_ROW}};  // 2^(j/4): low parts relative to the high parts
     Row Thi = {{NEPA_EXPF_THI_ROW}};  // 2^(j/4) rounded
-    // e^r ~ 1 + r + r^2 (c2 + c3 r + c4 r^2) on |r| <= ln 2/8, relative error 2^-26.9
+    // e^r ~ 1 + r + r^2 (c2 + c3 r + c4 r^2) on |r| <= ln 2/8
     Row c4 = rowf(0x1.557624p-5f);
     Row c3 = rowf(0x1.557624p-3f);
     Row c2 = rowf(0x1.fffffep-2f);
@@ -132,7 +132,7 @@ template <Cls C> struct expf_native_block {
     Row log2e = rowf(0x1.715476p+0f);
     Row S = rowf(0x1.8p+23f);
     Row bias = row32(0x0000007f);
-    // 2^f ~ c0 + c1 f + c2 f^2 + c3 f^3 on |f| <= 1/2, relative error 2^-12.4
+    // 2^f ~ c0 + c1 f + c2 f^2 + c3 f^3 on |f| <= 1/2
     Row c0 = rowf(1.0f);
     Row c1 = rowf(0x1.62e844p-1f);
     Row c2 = rowf(0x1.efacd4p-3f);
@@ -181,7 +181,7 @@ struct expf_rm_block {
     Row M_hi = rowf(0x1.62e4p-1f);  // ln 2, 15 significant bits
     Row M_lo = rowf(0x1.7f7d1cp-20f);
     Row bias = row32(0x0000007f);
-    // e^r ~ C0 + C1 r + ... + C5 r^5 on |r| <= ln 2/2, relative error 2^-22.6
+    // e^r ~ C0 + C1 r + ... + C5 r^5 on |r| <= ln 2/2
     Row C0 = rowf(1.0f);
     Row C1 = rowf(0x1.fffffcp-1f);
     Row C2 = rowf(0x1.fffe68p-2f);
@@ -223,7 +223,7 @@ struct exp_rm_path : exp_settle<exp_rm_path> {
 struct exp2f_full_block {
     alignas(64) uint32_t T[128] = {NEPA_EXP2F_T64};  // 2^(j/64): {hi, plain lo}
     Row S = rowf(0x1.8p+17f);  // 1.5 * 2^17: rounds to multiples of 1/64
-    // 2^r ~ 1 + r (c1 + c2 r) on |r| <= 1/128, relative error 2^-27.1
+    // 2^r ~ 1 + r (c1 + c2 r) on |r| <= 1/128
     Row c1 = rowf(0x1.62e486p-1f);
     Row c2 = rowf(0x1.ebfbf8p-3f);
     Row expmask = row32(0xff800000);
@@ -260,7 +260,7 @@ struct exp2_full_path {
 
 template <Cls C> struct exp2f_native_block {
     Row S = rowf(0x1.8p+23f);
-    // 2^f ~ c0 + c1 f + c2 f^2 + c3 f^3 on |f| <= 1/2, relative error 2^-13.7
+    // 2^f ~ c0 + c1 f + c2 f^2 + c3 f^3 on |f| <= 1/2
     Row c0 = rowf(0x1.fff692p-1f);
     Row c1 = rowf(0x1.62f31ap-1f);
     Row c2 = rowf(0x1.f0de26p-3f);
@@ -290,7 +290,7 @@ template <Cls Cl> struct exp2_native_path {
 
 struct exp2f_rm_block {
     Row S = rowf(0x1.8p+23f);
-    // 2^f ~ c0 + c1 f + ... + c6 f^6 on |f| <= 1/2, relative error 2^-27.6
+    // 2^f ~ c0 + c1 f + ... + c6 f^6 on |f| <= 1/2
     Row c0 = rowf(1.0f);
     Row c1 = rowf(0x1.62e43p-1f);
     Row c2 = rowf(0x1.ebfbdep-3f);
@@ -329,7 +329,7 @@ struct exp10f_full_block {
     Row S = rowf(0x1.8p+23f);
     Row L_hi = rowf(0x1.348p-9f);  // log10(2)/128, 10 significant bits
     Row L_lo = rowf(-0x1.f657bp-20f);
-    // 10^r ~ 1 + r (P1 + P2 r) on |r| <= log10(2)/256, relative error 2^-30.1
+    // 10^r ~ 1 + r (P1 + P2 r) on |r| <= log10(2)/256
     Row P1 = rowf(0x1.26bb2ep+1f);
     Row P2 = rowf(0x1.535252p+1f);
     Row idx = row32(0x0000007f);
@@ -371,7 +371,7 @@ struct exp10_full_path {
 template <Cls C> struct exp10f_short_block {
     Row B = rowf(0x1.a934fp+1f);  // log2(10)
     Row S = rowf(0x1.8p+23f);
-    // 2^f ~ d0 + d1 f + d2 f^2 + d3 f^3 on |f| <= 1/2, relative error 2^-13.7 (exp2's cubic)
+    // 2^f ~ d0 + d1 f + d2 f^2 + d3 f^3 on |f| <= 1/2 (exp2's cubic)
     Row d0 = rowf(0x1.fff692p-1f);
     Row d1 = rowf(0x1.62f31ap-1f);
     Row d2 = rowf(0x1.f0de26p-3f);
@@ -416,7 +416,7 @@ struct expm1f_full_block {
     Row idx = row32(0x000001f8);    // 8j
     Row expo = row32(0x0001fe00);   // 127 + floor(k/64)
     Row split = row32(0xfffff000);
-    // e^r - 1 ~ r + r^2 (c2 + c3 r) on |r| <= ln 2/128, relative error 2^-29.1
+    // e^r - 1 ~ r + r^2 (c2 + c3 r) on |r| <= ln 2/128
     Row c3 = rowf(0x1.55557ep-3f);
     Row c2 = rowf(0x1.00001ep-1f);
     Row minus1 = rowf(-1.0f);
@@ -468,7 +468,7 @@ struct expm1f_native_block {
     Row S = rowf(0x1.807fp+21f);   // 1.5 * 2^21 + 32 * 127: k + S = pattern 0x4a403f80 + 4k
     Row idx = row32(0x0000007c);   // 4j
     Row expo = row32(0x00007f80);
-    // e^r - 1 ~ r + c2 r^2 on |r| <= ln 2/64, relative error 2^-15.6
+    // e^r - 1 ~ r + c2 r^2 on |r| <= ln 2/64
     Row c2 = rowf(0x1.00001ep-1f);
     Row minus1 = rowf(-1.0f);
     Row mag = row32(0x7fffffff);
@@ -520,7 +520,7 @@ template <class R> NEPA_INLINE v::bits_of<R> not_normal_pattern(R x, const Row& 
 // log
 
 template <Cls C> struct logf_full_block {  // full precision and _rm: one copy each
-    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c10 f^8) on |f| <= 1/3, relative error 2^-27.4
+    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c10 f^8) on |f| <= 1/3
     Row c2 = rowf(-0.5f);
     Row c3 = rowf(0x1.555506p-2f);
     Row c4 = rowf(-0x1.fffefp-3f);
@@ -563,7 +563,7 @@ template <Cls Cl> struct log_full_path {
 };
 
 struct logf_half_block {
-    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 1/3, relative error 2^-22.2
+    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 1/3
     Row c2 = rowf(-0.5f);
     Row c3 = rowf(0x1.555dcep-2f);
     Row c4 = rowf(-0x1.000c3ap-2f);
@@ -598,7 +598,7 @@ struct log_half_path {
 };
 
 struct logf_native_block {
-    // ln(1 + f) ~ f + f^2 (c2 + c3 f + c4 f^2 + c5 f^3) on |f| <= 1/3, relative error 2^-13.3
+    // ln(1 + f) ~ f + f^2 (c2 + c3 f + c4 f^2 + c5 f^3) on |f| <= 1/3
     Row c2 = rowf(-0.5f);
     Row c3 = rowf(0x1.54e2cp-2f);
     Row c4 = rowf(-0x1.11d1fcp-2f);
@@ -634,7 +634,7 @@ struct log_native_path {
 
 template <Cls C> struct log2f_full_block {  // full precision and _rm: one copy each
     alignas(64) uint32_t T[258] = {NEPA_LOG2F_T129};  // v = 92 .. 184: {log2(1.4375/v) - 120 on 2^-14, lo}
-    // log2(1 + r/cc) ~ r + r (c1 + c2 r + c3 r^2) on |r| <= 0.0084, relative error 2^-25.9
+    // log2(1 + r/cc) ~ r + r (c1 + c2 r + c3 r^2) on |r| <= 0.0084
     Row c3 = rowf(0x1.4b90d4p-3f);
     Row c2 = rowf(-0x1.657718p-2f);
     Row c1 = rowf(0x1.d9afcp-9f);
@@ -692,7 +692,7 @@ template <Cls C> struct log2f_short_block {  // _native and _half: one copy each
     Row twothirds = rowf(0x1.555556p-1f);
     Row fracmask = row32(0x007fffff);
     Row one = rowf(1.0f);
-    // log2(1 + f) ~ f (c1 + c2 f + ... + c5 f^4) on |f| <= 1/3, relative error 2^-14.0
+    // log2(1 + f) ~ f (c1 + c2 f + ... + c5 f^4) on |f| <= 1/3
     Row c5 = rowf(0x1.55c036p-2f);
     Row c4 = rowf(-0x1.96d0d8p-2f);
     Row c3 = rowf(0x1.e9f482p-2f);
@@ -722,7 +722,7 @@ template <Cls Cl> struct log2_short_path {
 
 struct log10f_full_block {
     alignas(64) uint32_t T[258] = {NEPA_LOG10F_T129};  // R = 111 .. 222: log10(222/R) with the bias folded in
-    // log10(1 + r/cc) ~ r + r (P1 + P2 r + P3 r^2) on |r| <= 0.0022, relative error 2^-26.3
+    // log10(1 + r/cc) ~ r + r (P1 + P2 r + P3 r^2) on |r| <= 0.0022
     Row P3 = rowf(0x1.c6a206p+0f);
     Row P2 = rowf(-0x1.27afc8p+0f);
     Row P1 = rowf(0x1.a7a6ccp-10f);
@@ -775,7 +775,7 @@ template <Cls C> struct log10f_short_block {  // _native and _half: one copy eac
     Row twothirds = rowf(0x1.555556p-1f);
     Row fracmask = row32(0x007fffff);
     Row one = rowf(1.0f);
-    // log10(1 + f) ~ f (c1 + c2 f + ... + c5 f^4) on |f| <= 1/3, relative error 2^-14.0
+    // log10(1 + f) ~ f (c1 + c2 f + ... + c5 f^4) on |f| <= 1/3
     Row c5 = rowf(0x1.9b824ep-4f);
     Row c4 = rowf(-0x1.e9dae2p-4f);
     Row c3 = rowf(0x1.26fb7cp-3f);
@@ -827,7 +827,7 @@ struct log1pf_full_block {
     Row p119 = rowf(0x1p+119f);  // less the exponent field of sh = 2^e m: 2^(-8 - e)
     Row L2H = rowf(0x1.62e4p-1f);
     Row L2L = rowf(0x1.7f7cp-20f);
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r) on |r| <= 0.0043, relative error 2^-27.4
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r) on |r| <= 0.0043
     Row c3 = rowf(0x1.555672p-2f);
     Row c2 = rowf(-0x1.00006cp-1f);
 };
@@ -884,7 +884,7 @@ struct log1pf_native_block {
     Row LN2 = rowf(0x1.62e43p-1f);
     Row addend = row32(0x01000000);
     Row bound = row32(0x01800000);
-    // ln(1 + u) ~ u + u^2 (c2 + c3 u + c4 u^2 + c5 u^3) on |u| <= 1/3, relative error 2^-13.3 (log's)
+    // ln(1 + u) ~ u + u^2 (c2 + c3 u + c4 u^2 + c5 u^3) on |u| <= 1/3 (log's)
     Row c2 = rowf(-0.5f);
     Row c3 = rowf(0x1.54e2cp-2f);
     Row c4 = rowf(-0x1.11d1fcp-2f);

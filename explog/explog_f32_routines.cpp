@@ -211,7 +211,7 @@ struct LogConsts {
     float LN2_HI = 0x1.62e4p-1f;
     float LN2_LO = 0x1.7f7d1cp-20f;
     float LN2 = 0x1.62e43p-1f;
-    // ln(1 + f) ~ f + f^2 (a2 + a3 f + ... + a8 f^6) on -0.0113 <= f <= 0.0117, relative error 2^-39.4
+    // ln(1 + f) ~ f + f^2 (a2 + a3 f + ... + a8 f^6) on -0.0113 <= f <= 0.0117
     float a8 = -0x1.000b4p-3f, a7 = 0x1.249c02p-3f, a6 = -0x1.555556p-3f, a5 = 0x1.99999ap-3f;
     float a4 = -0x1p-2f, a3 = 0x1.555556p-2f, a2 = -0.5f;
 };
@@ -372,7 +372,7 @@ struct Log10Consts {
     float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
     float SUB40 = 0x1p+40f, LG2_HI = 0x1.34p-2f, LG2_LO = 0x1.04d428p-12f;
     float C = 0x1.bcb8p+6f;  // 111.1796875, 256 log10(e) rounded
-    // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297, relative error 2^-18.5
+    // log10(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -1.249 <= s <= 1.297
     float k1 = -0x1.56bb5cp-59f, k2 = 0x1.54b7fap-52f, k3 = -0x1.593316p-45f, k4 = 0x1.67ce02p-38f;
     float k5 = -0x1.86a772p-31f, k6 = 0x1.c46cccp-24f, k7 = -0x1.26bab4p-16f, k8 = -0x1.fep-1f;
 };
@@ -385,7 +385,7 @@ constexpr auto log10_poly = approx::f32("log10 f32 routine", approx::Fn::log10_1
 struct Log2Consts {
     float ONE = 1.0f, K17 = 0x1.00008p+17f, K13 = 0x1p+13f, NEAR = 0x1.8p-8f;
     float SUB27 = 0x1p+27f, C = 0x1.71548p+8f;  // C = 369.330078125, 256/ln 2 rounded
-    // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886, relative error 2^-21.2
+    // log2(1 + s/C) ~ s (1 + k8 + k7 s + ... + k1 s^7) on -2.931 <= s <= 2.886
     float k1 = -0x1.3b0cbcp-71f, k2 = 0x1.039b3ap-62f, k3 = -0x1.b4e9b8p-54f, k4 = 0x1.7a331p-45f;
     float k5 = -0x1.550446p-36f, k6 = 0x1.47fd26p-27f, k7 = -0x1.62e41ep-18f, k8 = -0x1.fep-1f;
 };

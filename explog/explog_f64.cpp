@@ -78,14 +78,14 @@ template <class R> NEPA_INLINE R bias_of(R r, const Row& sw, const Row& b1023, c
 // exp
 struct exp_full_block {
     Row C = rowd(0x1.71547652b82fep+6), S = rowd(0x1.8p+52), L1 = rowd(0x1.62e42fefap-7), L2 = rowd(0x1.cf79abc9e3b3ap-46);
-    // e^r ~ 1 + r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= ln 2/128, relative error 2^-59.3
+    // e^r ~ 1 + r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= ln 2/128
     Row c2 = rowd(0x1.fffffffffdb3bp-2), c3 = rowd(0x1.555555555653ep-3), c4 = rowd(0x1.555573f218b93p-5), c5 = rowd(0x1.111112d9f549bp-7);
     Row idx = row64(0x3f), mag = row32(0x7fffffff), bound = row32(0x4086232a);
     Row ovf = rowd(0x1.62e42fefa39efp+9), unf = rowd(-0x1.74910d52d3051p+9);
     alignas(64) uint64_t T[128] = {NEPA_POW2_PAIRS_64};
 };
 struct exp_native_block {
-    // e^r ~ 1 + r (1 + d2 r) on |r| <= ln 2/256, relative error 2^-28.2
+    // e^r ~ 1 + r (1 + d2 r) on |r| <= ln 2/256
     Row C = rowd(0x1.71547652b82fep+7), S = rowd(0x1.8p+52), one = rowd(1.0), d2 = rowd(0x1.ffffc2808f7e8p-2);
     Row L = rowd(0x1.62e42fefa39efp-8), idx = row64(0x7f), mag = row32(0x7fffffff), bound = row32(0x4086232a);
     Row ovf = rowd(0x1.62e42fefa39efp+9), unf = rowd(-0x1.74910d52d3051p+9);
@@ -106,14 +106,14 @@ inline constexpr auto exp_native_poly = approx::f64("exp f64 native", approx::Fn
 struct exp2_full_block {
     alignas(64) uint64_t T[128] = {NEPA_POW2_PAIRS_64};
     Row S = rowd(0x1.8p+46);
-    // 2^r ~ 1 + r (c1 + c2 r + ... + c5 r^4) on |r| <= 1/128, relative error 2^-59.3
+    // 2^r ~ 1 + r (c1 + c2 r + ... + c5 r^4) on |r| <= 1/128
     Row c1 = rowd(0x1.62e42fefa39efp-1), c2 = rowd(0x1.ebfbdff82a23ap-3), c3 = rowd(0x1.c6b08d7076268p-5);
     Row c4 = rowd(0x1.3b2ad33f8b48bp-7), c5 = rowd(0x1.5d870c4d8440ap-10);
     Row emask = row64(0xfff0000000000000), idx = row32(0x3f), mag = row32(0x7fffffff), bound = row32(0x408fefff);
 };
 struct exp2_native_block {
     Row S = rowd(0x1.8p+52);
-    // 2^f ~ a0 + a1 f + ... + a6 f^6 on |f| <= 1/2, relative error 2^-29.0
+    // 2^f ~ a0 + a1 f + ... + a6 f^6 on |f| <= 1/2
     Row a0 = rowd(0x1.00000002615p+0), a1 = rowd(0x1.62e430c7e923cp-1), a2 = rowd(0x1.ebfbdadcb0ba8p-3);
     Row a3 = rowd(0x1.c6aed4b950ae1p-5), a4 = rowd(0x1.3b2dbbc0fe08ep-7), a5 = rowd(0x1.5f456a8adf058p-10), a6 = rowd(0x1.41d3336b2ae61p-13);
     Row mag = row32(0x7fffffff), bound = row32(0x408fefff);
@@ -133,14 +133,14 @@ inline constexpr auto exp2_native_poly = approx::f64("exp2 f64 native", approx::
 struct exp10_full_block {
     alignas(64) uint64_t T[256] = {NEPA_POW2_PAIRS_128};
     Row C = rowd(0x1.a934f0979a371p+8), S = rowd(0x1.88p+52), Lhi = rowd(0x1.3441350ap-9), Llo = rowd(-0x1.0c0219dc1da99p-46);
-    // 10^r ~ 1 + r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/256, relative error 2^-63.5
+    // 10^r ~ 1 + r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/256
     Row c1 = rowd(0x1.26bb1bbb55516p+1), c2 = rowd(0x1.53524c73ce8e3p+1), c3 = rowd(0x1.0470591ccea8bp+1), c4 = rowd(0x1.2bd767584db59p+0);
     Row c5 = rowd(0x1.144c03efafb54p-1);
     Row emask = row64(0xfff0000000000000), idx = row32(0x7f), mag = row32(0x7fffffff), bound = row32(0x40733a70);
 };
 struct exp10_native_block {
     Row l2t = rowd(0x1.a934f0979a371p+1), S = rowd(0x1.88p+52);
-    // 2^f ~ a0 + a1 f + ... + a6 f^6 on |f| <= 1/2, relative error 2^-29.0
+    // 2^f ~ a0 + a1 f + ... + a6 f^6 on |f| <= 1/2
     Row a0 = rowd(0x1.0000000261501p+0), a1 = rowd(0x1.62e430c7e9264p-1);
     Row a2 = rowd(0x1.ebfbdadcb0a4dp-3), a3 = rowd(0x1.c6aed4b94d44ap-5), a4 = rowd(0x1.3b2dbbc1073afp-7), a5 = rowd(0x1.5f456a8c99bd5p-10);
     Row a6 = rowd(0x1.41d33368291c7p-13);
@@ -162,14 +162,14 @@ struct expm1_full_block {
     Row C = rowd(0x1.71547652b82fep+7), L1 = rowd(0x1.62e42fef8p-8), L2 = rowd(0x1.1cf79abc9e3b4p-43), Sb = rowd(0x1.80000001ff8p+48);
     Row idx = row64(0x7f0), emask = row64(0x3ff800), split = row64(0xfffffffff8000000), m1 = rowd(-1.0);
     Row mag = row64(0x7fffffffffffffff), bound = rowd(0x1.61da04cbafe43p+9), one = rowd(1.0);
-    // e^r - 1 ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= ln 2/256, relative error 2^-56.1
+    // e^r - 1 ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= ln 2/256
     Row c5 = rowd(0x1.1111168877f38p-7), c4 = rowd(0x1.55555c2a9c0f3p-5), c3 = rowd(0x1.555555555541dp-3), c2 = rowd(0x1.ffffffffffe5cp-2);
     alignas(64) uint64_t T[256] = {NEPA_EXPM1_PAIRS_128};
 };
 struct expm1_native_block {
     Row C = rowd(0x1.71547652b82fep+7), L = rowd(0x1.62e42fefa39efp-8), Sb = rowd(0x1.80000000ffcp+49), idx = row64(0x3f8);
     Row emask = row64(0x1ffc00), m1 = rowd(-1.0), mag = row64(0x7fffffffffffffff), bound = rowd(0x1.61da04cbafe43p+9);
-    // e^r - 1 ~ r + r^2 (c2 + c3 r) on |r| <= ln 2/256, relative error 2^-30.2
+    // e^r - 1 ~ r + r^2 (c2 + c3 r) on |r| <= ln 2/256
     Row c3 = rowd(0x1.555555555541dp-3), c2 = rowd(0x1.ffffffffffe5cp-2);
     alignas(64) uint64_t T[128] = {NEPA_POW2_FRAC_128};
 };
@@ -185,14 +185,14 @@ inline constexpr auto expm1_native_poly = approx::f64("expm1 f64 native", approx
 // ---------------------------------------------------------------------------
 // log
 struct log_full_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.6
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135
     Row c5 = rowd(0x1.9999cacdb4d0ap-3), c4 = rowd(-0x1.0000148058ee1p-2), c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10), dmin = rowd(0x1p-1022), dmax = rowd(0x1.fffffffffffffp+1023);
     Row split = row64(0xfffffffffc000000), one = rowd(1.0), l2hi = rowd(0x1.62e42fefap-1), l2lo = rowd(0x1.cf79abc9ep-40);
     alignas(64) uint64_t T[1026] = {NEPA_LOG_PAIRS_513};
 };
 struct log_native_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r) on |r| <= 0.00135, relative error 2^-30.6
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r) on |r| <= 0.00135
     Row c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10);
     Row dmin = rowd(0x1p-1022), dmax = rowd(0x1.fffffffffffffp+1023), one = rowd(1.0), sw = rowd(724.0);
@@ -216,7 +216,7 @@ inline constexpr auto log_native_poly = ln1p_native_record("log f64 native", log
 // log2
 struct log2_full_block {
     alignas(64) uint64_t T[1026] = {NEPA_LOG2_PAIRS_513};
-    // log2(1 + r/c) ~ r + r (p1 + p2 r + ... + p6 r^5) on |r| <= 0.0025, relative error 2^-60.7
+    // log2(1 + r/c) ~ r + r (p1 + p2 r + ... + p6 r^5) on |r| <= 0.0025
     Row p6 = rowd(-0x1.b743ca0b38eebp-6), p5 = rowd(0x1.7be52039fb7cep-5), p4 = rowd(-0x1.563d0fce1881p-4), p3 = rowd(0x1.48dead300e7bfp-3);
     Row p2 = rowd(-0x1.6386b9b9b5d42p-2), p1 = rowd(0x1.d4c6d2bc5aea6p-11);
     Row sig = row64(0x000fffffffffffff), e9 = rowd(0x1p-9);
@@ -224,7 +224,7 @@ struct log2_full_block {
 };
 struct log2_native_block {
     alignas(64) uint64_t T[513] = {NEPA_RRLOG_2_LOG2};
-    // log2(1 + r) ~ b1 r + b2 r^2 + b3 r^3 on |r| <= 0.00135, relative error 2^-30.6
+    // log2(1 + r) ~ b1 r + b2 r^2 + b3 r^3 on |r| <= 0.00135
     Row b3 = rowd(0x1.ec709dc39e926p-2), b2 = rowd(-0x1.71547652b7cf8p-1), b1 = rowd(0x1.71547652b82fep+0);
     Row sig = row64(0x000fffffffffffff);
     Row e10 = rowd(0x1p-10), dmin = rowd(0x1p-1022), dmax = rowd(0x1.fffffffffffffp+1023), one = rowd(1.0);
@@ -243,7 +243,7 @@ inline constexpr auto log2_native_poly = approx::f64("log2 f64 native", approx::
 // log10
 struct log10_full_block {
     alignas(64) uint64_t T[514] = {NEPA_LOG10_PAIRS_257};
-    // log10(1 + r/c) ~ r + r (d1 + d2 r + ... + d6 r^5) on |r| <= 0.00114, relative error 2^-57.1
+    // log10(1 + r/c) ~ r + r (d1 + d2 r + ... + d6 r^5) on |r| <= 0.00114
     Row d6 = rowd(-0x1.5c91a15f7eb9fp+3), d5 = rowd(0x1.6aba863a166dbp+2), d4 = rowd(-0x1.8930964d2fa9bp+1), d3 = rowd(0x1.c6a02dc954978p+0);
     Row d2 = rowd(-0x1.27af2dc77b115p+0), d1 = rowd(0x1.a7a6cbf2e410cp-10);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10);
@@ -252,7 +252,7 @@ struct log10_full_block {
 };
 struct log10_native_block {
     alignas(64) uint64_t T[513] = {NEPA_RRLOG_10_LOG10};
-    // log10(1 + u) ~ a1 u + a2 u^2 + a3 u^3 on |u| <= 0.00135, relative error 2^-30.6
+    // log10(1 + u) ~ a1 u + a2 u^2 + a3 u^3 on |u| <= 0.00135
     Row a3 = rowd(0x1.287a7636f341ep-3), a2 = rowd(-0x1.bcb7b1526de36p-3), a1 = rowd(0x1.bcb7b1526e50ep-2);
     Row sig = row64(0x000fffffffffffff);
     Row e10 = rowd(0x1p-10), dmin = rowd(0x1p-1022), dmax = rowd(0x1.fffffffffffffp+1023), one = rowd(1.0);
@@ -270,7 +270,7 @@ inline constexpr auto log10_native_poly = approx::f64("log10 f64 native", approx
 // ---------------------------------------------------------------------------
 // log1p
 struct log1p_full_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135, relative error 2^-52.6 (log's)
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3) on |r| <= 0.00135 (log's)
     Row c5 = rowd(0x1.9999cacdb4d0ap-3), c4 = rowd(-0x1.0000148058ee1p-2), c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row one = rowd(1.0), mag = row64(0x7fffffffffffffff), tiny = rowd(0x1p-31), split = row64(0xfffffffffffffc00);
     Row sig = row64(0x000fffffffffffff), e10 = rowd(0x1p-10), emask = row64(0x7ff0000000000000), p1013 = rowd(0x1p+1013);
@@ -278,7 +278,7 @@ struct log1p_full_block {
     alignas(64) uint64_t T[1026] = {NEPA_LOG_PAIRS_513};
 };
 struct log1p_native_block {
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r) on |r| <= 0.00135, relative error 2^-30.6 (log's)
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r) on |r| <= 0.00135 (log's)
     Row c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2);
     Row one = rowd(1.0), sig = row64(0x000fffffffffffff);
     Row e10 = rowd(0x1p-10), emask = row64(0x7ff0000000000000), p1013 = rowd(0x1p+1013), sw = rowd(724.0);

@@ -200,7 +200,7 @@ NEPA_INLINE void log_split(double xs, int bias, double& e, double& m, int& i) {
     i = int(uint32_t(bits(m + 70368744177665.0)) & 0x7f);  // 2^46 + 1
 }
 
-// ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 5/512, relative error 2^-62.6
+// ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c8 f^6) on |f| <= 5/512
 struct log_series {
     double c8 = -0.1250214602960357, c7 = 0.14287568838521461, c6 = -0.16666666518849779,
            c5 = 0.19999999911565072, c4 = -0.25000000000003386, c3 = 0.33333333333334386, c2 = -0.5;
@@ -265,7 +265,7 @@ int log1p_special(const double* x, double* r) {
 
 namespace {
 
-// log10(1 + s/C) ~ s (1 + q1 + q2 s + ... + q8 s^7) on -0.00487 <= s <= 0.00506, relative error 2^-60.4
+// log10(1 + s/C) ~ s (1 + q1 + q2 s + ... + q8 s^7) on -0.00487 <= s <= 0.00506
 struct log10_series {
     double q8 = -43.399453933319151, q7 = 21.537397485614264, q6 = -10.89268808217976,
            q5 = 5.6676005590121257, q4 = -3.0717952611199135, q3 = 1.7758816353485936,
@@ -337,16 +337,16 @@ struct log2_tables {
 // The series, 1/ln 2 = L + Lr in two parts, the high one of 17 bits.
 struct log2_series {
     double L = 0x1.71547p+0;
-    // log2(1 + f) on |f| < 2^-31: L f plus a cubic whose linear term is the rest of 1/ln 2, relative error 2^-76.5
+    // log2(1 + f) on |f| < 2^-31: L f plus a cubic whose linear term is the rest of 1/ln 2
     double t1 = 0x1.94ae0bf85ddf4p-22, t2 = -0x1.71547652b82fep-1, t3 = 0x1.ec709dc3a03fdp-2;
-    // log2(1 + f) on |f| <= 2^-17: L f plus a quartic whose linear term is the rest of 1/ln 2, relative error 2^-71.9
+    // log2(1 + f) on |f| <= 2^-17: L f plus a quartic whose linear term is the rest of 1/ln 2
     double n1 = 0x1.94ae0bf85ddeep-22, n2 = -0x1.71547652b82fep-1, n3 = 0x1.ec709dc3fc94fp-2, n4 = -0x1.7154765323ffep-2;
     // log2(1 + f) on -1/64 <= f < 5/256: f (1/ln 2 + f (-1/(2 ln 2) + P(f))), P of degree 8 from its even
-    // and odd parts e and o, 1/ln 2 = L + Lr and -1/(2 ln 2) = h1 + h2 in two parts; relative error 2^-66.8
+    // and odd parts e and o, 1/ln 2 = L + Lr and -1/(2 ln 2) = h1 + h2 in two parts
     double Lr = 0x1.94ae0bf85ddfap-22, h1 = -0x1.71547p-1, h2 = -0x1.94ae0bf85a8b6p-23;
     double o1 = 0x1.ec709dc3a03fcp-2, e2 = -0x1.71547652b8457p-2, o3 = 0x1.2776c50f00abap-2, e4 = -0x1.ec709dba4bedbp-3;
     double o5 = 0x1.a617605c58a46p-3, e6 = -0x1.7155343f9ebf8p-3, o7 = 0x1.487489b5898b9p-3, e8 = -0x1.227e173413b57p-3;
-    // log2(1 + u) on |u| <= 0.00212: L u plus Q(u) of degree 6 (even and odd parts), relative error 2^-60.7
+    // log2(1 + u) on |u| <= 0.00212: L u plus Q(u) of degree 6 (even and odd parts)
     double q1 = 0x1.94ae0bf8613d6p-22, q2 = -0x1.71547652b82fep-1, q3 = 0x1.ec709dc3944e3p-2;
     double q4 = -0x1.71547652a21f9p-2, q5 = 0x1.27772978ff6bcp-2, q6 = -0x1.ec718810d0357p-3;
 };

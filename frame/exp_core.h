@@ -30,8 +30,7 @@ struct ExpCore {
     double S = 0x1.8p+52;                // 1.5 * 2^52
     double L1 = 0x1.62e42fefap-7;        // ln 2/64, high part (its low 17 fraction bits are zero)
     double L2 = 0x1.cf79abc9e3b3ap-46;   // ln 2/64, low part
-    // e^r - 1 ~ r + r^2 (1/2 + a4 r + a3 r^2 + a2 r^3 + a1 r^4) on |r| <= ln 2/128: relative error 2^-61.7,
-    // absolute 7.3e-22.
+    // e^r - 1 ~ r + r^2 (1/2 + a4 r + a3 r^2 + a2 r^3 + a1 r^4) on |r| <= ln 2/128.
     double a4 = 0x1.55555555548f8p-3;
     double a3 = 0x1.5555555558fccp-5;
     double a2 = 0x1.111123aaf20d3p-7;
@@ -49,7 +48,7 @@ struct Exp10Core {
     double S = 0x1.8p+52;                // 1.5 * 2^52
     double L1 = 0x1.34413509fp-8;        // log10 2/64, high part (its low 16 fraction bits are zero)
     double L2 = 0x1.e7fbcc47c4acdp-46;   // log10 2/64, low part
-    // 10^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/128: 1 + r P(r) is 10^r to a relative 2^-59.2
+    // 10^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= log10(2)/128: 1 + r P(r) for 10^r
     double c1 = 0x1.26bb1bbb55515p+1;
     double c2 = 0x1.53524c73cd20ap+1;
     double c3 = 0x1.0470591e2bc1p+1;
@@ -64,7 +63,7 @@ constexpr auto exp10_core_poly = approx::f64("exp10 core, 10^r", approx::Fn::exp
 // exp2: x = (64 q + j)/64 + r, |r| <= 1/128, 2^x = 2^q 2^(j/64) 2^r.
 struct Exp2Core {
     double S = 0x1.8p+46;  // 1.5 * 2^46: rounds to multiples of 1/64
-    // 2^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= 1/128: 1 + r P(r) is 2^r to a relative 2^-59.3
+    // 2^r - 1 ~ r (c1 + c2 r + ... + c5 r^4) on |r| <= 1/128: 1 + r P(r) for 2^r
     double c1 = 0x1.62e42fefa39efp-1;
     double c2 = 0x1.ebfbdff82a23ap-3;
     double c3 = 0x1.c6b08d7076268p-5;

@@ -41,7 +41,7 @@ template <bool Full> using poly = std::conditional_t<Full, poly_full, poly_nativ
 // asinh
 template <Cls C> struct asinh_block : log_rows, big_rows, sqrt_rows, poly<C == Cls::full> {
     Row mag = row32(0x7fffffff), sign = row32(0x80000000), split = row32(0xffffe000), maxf = rowf(0x1.fffffep+127f);
-    // sqrt(1 + x^2) - 1 ~ h - h^2/2 + h^3/2, h = x^2/2, |x| <= series: relative error 4.6e-9 (2^-27.7).
+    // sqrt(1 + x^2) - 1 ~ h - h^2/2 + h^3/2, h = x^2/2, |x| <= series.
     Row series = rowf(0.0625f);
 };
 template <Cls C> inline constexpr asinh_block<C> asinh_blk{};

@@ -103,12 +103,12 @@ NEPA_INLINE R log1p_core(const Bk& c, R u_hi, R u_lo, R small, R w) {
 
 // The polynomial rows of each class.
 struct poly_full {
-    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c9 f^7), |f| <= 1/3: error 1.5e-8 (2^-26.0), relative 3.7e-8.
+    // ln(1 + f) ~ f + f^2 (c2 + c3 f + ... + c9 f^7), |f| <= 1/3.
     Row c2 = rowf(-0.5f), c3 = rowf(0x1.555528p-2f), c4 = rowf(-0x1.000b1cp-2f), c5 = rowf(0x1.99c32p-3f);
     Row c6 = rowf(-0x1.515a6ep-3f), c7 = rowf(0x1.1f9624p-3f), c8 = rowf(-0x1.35b3c6p-3f), c9 = rowf(0x1.1b09dap-3f);
 };
 struct poly_native {
-    // ln(1 + f) ~ f + f^2 (c2 + c3 f + c4 f^2 + c5 f^3), |f| <= 1/3: error 4.1e-5 (2^-14.6), relative 1.0e-4.
+    // ln(1 + f) ~ f + f^2 (c2 + c3 f + c4 f^2 + c5 f^3), |f| <= 1/3.
     Row c2 = rowf(-0.5f), c3 = rowf(0x1.54e2cp-2f), c4 = rowf(-0x1.11d1fcp-2f), c5 = rowf(0x1.c25266p-3f);
 };
 // The rows of the logarithm core.
@@ -119,8 +119,8 @@ struct log_rows {
 struct big_rows {
     Row big = rowf(0x1p+30f), scale = rowf(0x1p-30f), inc31 = rowf(31.0f);
 };
-// (1 - e)^(-1/2) ~ 1 + e (1/2 + 3/8 e + 5/16 e^2), binomial, -2^-10 <= e <= 0.0165: relative error 2.0e-8 (2^-25.5).
-// (1 - e)^(-1/2) ~ 1 + e/2 (acosh native), same e: relative error 1.0e-4 (2^-13.2).
+// (1 - e)^(-1/2) ~ 1 + e (1/2 + 3/8 e + 5/16 e^2), binomial, -2^-10 <= e <= 0.0165.
+// (1 - e)^(-1/2) ~ 1 + e/2 (acosh native), same e.
 struct sqrt_rows {
     Row trunc8 = row32(0xffff0000), half = rowf(0.5f), b2 = rowf(0.375f), b3 = rowf(0.3125f);
 };

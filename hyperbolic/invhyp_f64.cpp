@@ -42,7 +42,7 @@ constexpr bool full(Cls c) { return c == Cls::full; }
 
 // ---------------------------------------------------------------------------
 // asinh
-// sqrt(1 + x^2) - 1 ~ t - t^2/2 + t^3/2, t = x^2/2, |x| <= series: relative error 4.3e-18 (2^-57.7).
+// sqrt(1 + x^2) - 1 ~ t - t^2/2 + t^3/2, t = x^2/2, |x| <= series.
 template <Cls C> struct asinh_block : sqrt_rows, log_rows, big_rows {
     Row maxd = rowd(0x1.fffffffffffffp+1023), split27 = row64(0xfffffffff8000000), series = rowd(0x1p-9);
     Row sign = row64(0x8000000000000000);

@@ -27,8 +27,8 @@ template <class R> NEPA_INLINE R mask(R a, const Row& m) { return v::band(a, ld<
 
 
 // The rows of the square-root core.
-// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e + ... + b5 e^4), binomial, -0.00074 <= e <= 0.00172: relative error 5.8e-18.
-// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e) (acosh native), same e: relative error 1.6e-9 (2^-29.2).
+// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e + ... + b5 e^4), binomial, -0.00074 <= e <= 0.00172.
+// (1 - e)^(-1/2) ~ 1 + e (b1 + b2 e) (acosh native), same e.
 struct sqrt_rows {
     Row split29 = row64(0xffffffffff000000), trunc12 = row64(0xfffffe0000000000);
     Row b1 = rowd(0.5), b2 = rowd(0.375), b3 = rowd(0.3125);
@@ -46,8 +46,8 @@ struct log_rows {
     Row trunc43 = row64(0xfffffffffffffc00), frac = row64(0x000fffffffffffff), e10 = rowd(0x1p-10);
     Row emask = row64(0x7ff0000000000000), p1013 = rowd(0x1p+1013), sw = rowd(724.0);
     Row b1023 = rowd(1023.0), b1022 = rowd(1022.0), ln2 = rowd(0x1.62e42fefa39efp-1);
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3), |r| <= 0.875 * 2^-9: error 1.9e-18 (2^-58.9).
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r) (native), same r: error 2.1e-12 (2^-38.8).
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + c4 r^2 + c5 r^3), |r| <= 0.875 * 2^-9.
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r) (native), same r.
     Row c2 = rowd(-0x1.ffffffffff81fp-2), c3 = rowd(0x1.55555555543c5p-2);
     Row c4 = rowd(-0x1.0000148058ee1p-2), c5 = rowd(0x1.9999cacdb4d0ap-3);
 };

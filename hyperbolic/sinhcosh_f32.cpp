@@ -30,16 +30,16 @@ template <bool Full> struct block;
 template <> struct block<true> {
     Row log2e = rowf(0x1.715476p+0f), S = rowf(0x1.8p+23f), L1 = rowf(0x1.62ep-1f), L2 = rowf(0x1.0bfbe8p-15f);
     Row sign = row32(0x80000000), bound = rowf(0x1.5d589cp+6f), half = rowf(0.5f);
-    // sinh r ~ r + r^3 (S3 + S5 r^2), |r| <= ln 2/2: relative error 1.3e-8 (2^-26.2).
+    // sinh r ~ r + r^3 (S3 + S5 r^2), |r| <= ln 2/2.
     Row S3 = rowf(0x1.5554aep-3f), S5 = rowf(0x1.1228c2p-7f);
-    // cosh r - 1 ~ r^2 (C2 + C4 r^2 + C6 r^4), |r| <= ln 2/2: error 1.0e-10 (2^-33.2) of cosh r.
+    // cosh r - 1 ~ r^2 (C2 + C4 r^2 + C6 r^4), |r| <= ln 2/2, its error that of cosh r.
     Row C2 = rowf(0.5f), C4 = rowf(0x1.5554e4p-5f), C6 = rowf(0x1.6d5146p-10f);
 };
 template <> struct block<false> {
     Row log2e = rowf(0x1.715476p+0f), S = rowf(0x1.8p+23f), L1 = rowf(0x1.62ep-1f), L2 = rowf(0x1.0bfbe8p-15f);
     Row sign = row32(0x80000000), bound = rowf(0x1.5d589cp+6f), half = rowf(0.5f);
-    // sinh r ~ r (NS0 + NS2 r^2), cosh r - 1 ~ r^2 (NC0 + NC2 r^2), |r| <= ln 2/2: errors 6.4e-5 and 7.9e-7 relative
-    // to sinh r and cosh r.
+    // sinh r ~ r (NS0 + NS2 r^2), cosh r - 1 ~ r^2 (NC0 + NC2 r^2), |r| <= ln 2/2, their errors relative to sinh r
+    // and cosh r.
     Row NS0 = rowf(0x1.fff792p-1f), NS2 = rowf(0x1.599a5cp-3f), NC0 = rowf(0x1.fff65ep-2f), NC2 = rowf(0x1.59472ap-5f);
 };
 template <bool Odd, bool Full> inline constexpr block<Full> blk{};

@@ -34,8 +34,8 @@ template <Cls C> struct sinh_block {
     Row sign = row64(0x8000000000000000);
     alignas(64) uint64_t T[256] = {NEPA_SINH_PAIRS_128};
     Row S = rowd(0x1.8p+45), bound = row32(0x40861d99);
-    // sinh r ~ r + r^3 (s3 + s5 r^2), |r| <= ln 2/256: relative error 3.1e-21 (2^-68.1).
-    // cosh r - 1 ~ r^2 (c2 + c4 r^2), |r| <= ln 2/256: error 2.1e-20 (2^-65.4) of cosh r.
+    // sinh r ~ r + r^3 (s3 + s5 r^2), |r| <= ln 2/256.
+    // cosh r - 1 ~ r^2 (c2 + c4 r^2), |r| <= ln 2/256, its error that of cosh r.
     Row c2 = rowd(0x1.ffffffffffdbdp-2), s3 = rowd(0x1.55555555554adp-3), c4 = rowd(0x1.55555cf16d299p-5), s5 = rowd(0x1.111115712f425p-7);
     Row idx = row64(0x000000000000007f);
 };
@@ -43,8 +43,8 @@ template <Cls C> struct cosh_block {
     alignas(64) uint64_t T[257] = {NEPA_COSH_HALF_POWERS_257};
     Row log2e = rowd(0x1.71547652b82fep+0), L1 = rowd(0x1.62e42fefcp-1), L2 = rowd(-0x1.c610ca86c3899p-37);
     Row S = rowd(0x1.8p+44), idx = row32(0x000000ff);
-    // sinh r ~ r + s3 r^3, |r| <= ln 2/512: error 6.5e-18 (2^-57.1).
-    // cosh r - 1 ~ r^2 (c2 + c4 r^2), |r| <= ln 2/512: error 2.1e-20 (2^-65.4) of cosh r.
+    // sinh r ~ r + s3 r^3, |r| <= ln 2/512.
+    // cosh r - 1 ~ r^2 (c2 + c4 r^2), |r| <= ln 2/512, its error that of cosh r.
     Row c2 = rowd(0x1.ffffffffffdbdp-2), s3 = rowd(0x1.5555570813e14p-3), c4 = rowd(0x1.55555cf16d299p-5);
     Row mirror = row32(0x00000100), emask = row64(0x7ff0000000000000), sign = row64(0x8000000000000000), bound = row32(0x40861d99);
 };

@@ -22,16 +22,16 @@ namespace nepa::fam {
 
 namespace invtrig_common {
 
-// asin(s) ~ s + s z (p0 + p1 z + ... + p4 z^4), z = s^2 <= 1/4: relative error 9.0e-9 (2^-26.7).
-// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h), h = 2 (y r0^2 - 1), |h| <= 6 * 2^-12: relative error 7.9e-11 (2^-33.6).
+// asin(s) ~ s + s z (p0 + p1 z + ... + p4 z^4), z = s^2 <= 1/4.
+// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h), h = 2 (y r0^2 - 1), |h| <= 6 * 2^-12.
 struct asinf_block {
     Row mag = row32(0x7fffffff), half = rowf(0.5f), cut = rowf(0x1p-32f), bound = rowf(1.0f), two = rowf(2.0f);
     Row c2 = rowf(-0x1.800008p-4f), c1 = rowf(0x1.000002p-2f);
     Row p4 = rowf(0x1.5db80ep-5f), p3 = rowf(0x1.8654d6p-6f), p2 = rowf(0x1.753568p-5f), p1 = rowf(0x1.32f824p-4f), p0 = rowf(0x1.5555fep-3f);
     Row pio2 = rowf(0x1.921fb6p+0f);
 };
-// asin(s) ~ s + s (q0 + q1 z + q2 z^2), z = s^2 <= 1/4: relative error 3.2e-5 (2^-14.9).
-// (1 + h/2)^(-1/2) ~ 1 - c1 h, |h| <= 6 * 2^-12: relative error 2.0e-7 (2^-22.2).
+// asin(s) ~ s + s (q0 + q1 z + q2 z^2), z = s^2 <= 1/4.
+// (1 + h/2)^(-1/2) ~ 1 - c1 h, |h| <= 6 * 2^-12.
 struct asinf_native_block {
     Row mag = row32(0x7fffffff), half = rowf(0.5f), cut = rowf(0x1p-32f), bound = rowf(1.0f), two = rowf(2.0f);
     Row c1 = rowf(0x1.000002p-2f), pio2 = rowf(0x1.921fb6p+0f);
@@ -77,17 +77,17 @@ inline constexpr auto acosf_native_sqrt_poly =
     sqrt_correction_record<float>("acos f32 native, sqrt correction", "2.0117e-07", acosf_native.c1);
 
 // f64: the two functions' blocks per class (own copies of the shared rows).
-// asin(s) ~ s + s z (p0 + p1 z + ... + p11 z^11), z = s^2 <= 1/4: relative error 2.9e-17 (2^-54.9).
+// asin(s) ~ s + s z (p0 + p1 z + ... + p11 z^11), z = s^2 <= 1/4.
 #define NEPA_ASIN64_P12                                                                                    \
     Row p0 = rowd(0x1.555555555529cp-3), p1 = rowd(0x1.333333337e0dep-4), p2 = rowd(0x1.6db6db3b445f8p-5); \
     Row p3 = rowd(0x1.f1c72e13ad8bep-6), p4 = rowd(0x1.6e89cebdefaddp-6), p5 = rowd(0x1.1c6dcf538ad2ep-6); \
     Row p6 = rowd(0x1.c6dbbcb88bd57p-7), p7 = rowd(0x1.8f8dc2afccad6p-7), p8 = rowd(0x1.a583395d45ed5p-8); \
     Row p9 = rowd(0x1.43f44bfbc3baep-6), p10 = rowd(-0x1.0fb17f7dbb0edp-6), p11 = rowd(0x1.07520c70eb909p-5);
-// asin(s) ~ s + s z (p0 + p1 z + ... + p5 z^5), z = s^2 <= 1/4: relative error 5.2e-10 (2^-30.8).
+// asin(s) ~ s + s z (p0 + p1 z + ... + p5 z^5), z = s^2 <= 1/4.
 #define NEPA_ASIN64_P6                                                                                     \
     Row p0 = rowd(0x1.5555480c83a45p-3), p1 = rowd(0x1.33399ebf85b6ap-4), p2 = rowd(0x1.6c8ed2a4cce54p-5); \
     Row p3 = rowd(0x1.056b4151fa155p-5), p4 = rowd(0x1.ce147ea9e9282p-7), p5 = rowd(0x1.36c5af645a11ep-5);
-// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h + c3 h^2 + c4 h^3), |h| <= 6 * 2^-12: relative error 1.5e-17 (2^-55.9).
+// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h + c3 h^2 + c4 h^3), |h| <= 6 * 2^-12.
 struct asin_block {
     Row mag = row64(0x7fffffffffffffff), half = rowd(0.5), cut = rowd(0x1p-255);
     Row bound = rowd(1.0), two = rowd(2.0);
@@ -102,7 +102,7 @@ struct acos_block {
     NEPA_ASIN64_P12
     Row pio2 = rowd(0x1.921fb54442d18p+0), pi = rowd(0x1.921fb54442d18p+1);
 };
-// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h), |h| <= 6 * 2^-12: relative error 1.2e-10 (2^-32.9).
+// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h), |h| <= 6 * 2^-12.
 struct asin_native_block {
     Row mag = row64(0x7fffffffffffffff), half = rowd(0.5), cut = rowd(0x1p-255);
     Row bound = rowd(1.0), two = rowd(2.0);

@@ -21,12 +21,12 @@ namespace nepa::fam {
 
 namespace invtrig_common {
 
-// asin(s)/pi ~ s/pi + s z (p0 + p1 z + ... + p4 z^4), z = s^2 <= 1/4: relative error 4.0e-8 (2^-24.6).
+// asin(s)/pi ~ s/pi + s z (p0 + p1 z + ... + p4 z^4), z = s^2 <= 1/4.
 #define NEPA_ASINPI32_P                                                                  \
     Row p0 = rowf(0x1.b29a36p-5f), p1 = rowf(0x1.86d86ep-6f), p2 = rowf(0x1.db2f18p-7f); \
     Row p3 = rowf(0x1.f0fc4p-8f), p4 = rowf(0x1.bd46aap-7f);                             \
     Row invpi = rowf(0x1.45f306p-2f);
-// asin(s)/pi ~ s (q0 + q1 z + q2 z^2), z = s^2 <= 1/4: relative error 3.2e-5 (2^-14.9).
+// asin(s)/pi ~ s (q0 + q1 z + q2 z^2), z = s^2 <= 1/4.
 #define NEPA_ASINPI32_Q Row q0 = rowf(0x1.45f5aep-2f), q1 = rowf(0x1.acfd3ap-5f), q2 = rowf(0x1.f51612p-6f);
 struct asinpif_block {
     Row mag = row32(0x7fffffff), sign = row32(0x80000000), half = rowf(0.5f), one = rowf(1.0f);
@@ -47,15 +47,15 @@ struct acospif_native_block {
 #undef NEPA_ASINPI32_P
 #undef NEPA_ASINPI32_Q
 
-// asin(s)/pi ~ s/pi + s z (p0 + p1 z + ... + p11 z^11), z = s^2 <= 1/4: relative error 6.2e-17 (2^-53.8).
+// asin(s)/pi ~ s/pi + s z (p0 + p1 z + ... + p11 z^11), z = s^2 <= 1/4.
 #define NEPA_ASINPI64_P                                                                                       \
     Row p0 = rowd(0x1.b2995e7b7b28bp-5), p1 = rowd(0x1.8723a1d5e7f21p-6), p2 = rowd(0x1.d1a452b1c8f4ep-7);    \
     Row p3 = rowd(0x1.3ce53573ad4f4p-7), p4 = rowd(0x1.d2b0ea1978f74p-8), p5 = rowd(0x1.6a256c108aaedp-8);    \
     Row p6 = rowd(0x1.219262adc70a8p-8), p7 = rowd(0x1.fcba466ea069bp-9), p8 = rowd(0x1.0c57df579794ap-9);    \
     Row p9 = rowd(0x1.9c78ae09a5457p-8), p10 = rowd(-0x1.59ee439eee799p-8), p11 = rowd(0x1.4f4523bc020d8p-7); \
     Row invpi = rowd(0x1.45f306dc9c883p-2);
-// asin(s)/pi ~ s (1/pi + z (q0 + q1 z + ... + q5 z^5)), z = s^2 <= 1/4: relative error 5.2e-10 (2^-30.8).
-// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h), |h| <= 6 * 2^-12: relative error 1.2e-10 (2^-32.9).
+// asin(s)/pi ~ s (1/pi + z (q0 + q1 z + ... + q5 z^5)), z = s^2 <= 1/4.
+// (1 + h/2)^(-1/2) ~ 1 - h (c1 + c2 h), |h| <= 6 * 2^-12.
 #define NEPA_ASINPI64_Q                                                                                    \
     Row two = rowd(2.0), c1 = rowd(0x1.fffffffffff9dp-3), c2 = rowd(-0x1.7fffffffffe97p-4);                \
     Row invpi = rowd(0x1.45f306dc9c883p-2);                                                                \

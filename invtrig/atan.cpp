@@ -23,20 +23,20 @@ namespace nepa::fam {
 
 namespace invtrig_common {
 
-// atan(t) ~ t (1 + a1 s + a2 s^2 + ... + a8 s^8), s = t^2, |t| <= 1: relative error 4.7e-8 (2^-24.4).
+// atan(t) ~ t (1 + a1 s + a2 s^2 + ... + a8 s^8), s = t^2, |t| <= 1.
 struct atanf_full_block {
     Row sign = row32(0x80000000), mag = row32(0x7fffffff), one = rowf(1.0f), pio2 = rowf(0x1.921fb6p+0f);
     Row a8 = rowf(0x1.64598p-9f), a7 = rowf(-0x1.fe4c62p-7f), a6 = rowf(0x1.578708p-5f), a5 = rowf(-0x1.30ec52p-4f);
     Row a4 = rowf(0x1.b2c8e8p-4f), a3 = rowf(-0x1.22c3fp-3f), a2 = rowf(0x1.996f3ep-3f), a1 = rowf(-0x1.555492p-2f);
     Row lead = rowf(1.0f);
 };
-// atan(t) ~ t (c0 + c1 s + c2 s^2 + c3 s^3), s = t^2, |t| <= 1: relative error 2.2e-4 (2^-12.1).
+// atan(t) ~ t (c0 + c1 s + c2 s^2 + c3 s^3), s = t^2, |t| <= 1.
 struct atanf_native_block {
     Row sign = row32(0x80000000), mag = row32(0x7fffffff), one = rowf(1.0f), two = rowf(2.0f);
     Row pio2 = rowf(0x1.921fb6p+0f), inf = row32(0x7f800000);
     Row c3 = rowf(-0x1.64904p-5f), c2 = rowf(0x1.3c9036p-3f), c1 = rowf(-0x1.4d5146p-2f), c0 = rowf(0x1.ffe28ap-1f);
 };
-// atan(t) ~ t (1 + A1 s + A2 s^2 + ... + A6 s^6), s = t^2, |t| <= 1/7.875: relative error 3.1e-17 (2^-54.8).
+// atan(t) ~ t (1 + A1 s + A2 s^2 + ... + A6 s^6), s = t^2, |t| <= 1/7.875.
 struct atan_full_block {
     Row mag = row64(0x7fffffffffffffff), S = rowd(0x1.8p+50), outer = rowd(7.875);
     Row m1 = rowd(-1.0), one = rowd(1.0), clamp = rowd(0x1p+128);
@@ -46,7 +46,7 @@ struct atan_full_block {
     Row A3 = rowd(-0x1.249248eef04dap-3), A2 = rowd(0x1.999999998741ep-3), A1 = rowd(-0x1.555555555554dp-2);
     Row idx = row32(0x78);
 };
-// atan(t) ~ t (k0 + k1 s + ... + k9 s^9), s = t^2, |t| <= 1: relative error 2.4e-9 (2^-28.6).
+// atan(t) ~ t (k0 + k1 s + ... + k9 s^9), s = t^2, |t| <= 1.
 struct atan_native_block {
     Row sign = row64(0x8000000000000000), mag = row64(0x7fffffffffffffff), one = rowd(1.0);
     Row pio2 = rowd(0x1.921fb54442d18p+0), inf = row64(0x7ff0000000000000);

@@ -21,21 +21,21 @@ namespace nepa::fam {
 
 namespace invtrig_common {
 
-// atan(t) ~ t (c0 + c1 s + ... + c8 s^8), s = t^2, |t| <= 1 (atan's rows): relative error 4.7e-8 (2^-24.4).
+// atan(t) ~ t (c0 + c1 s + ... + c8 s^8), s = t^2, |t| <= 1 (atan's rows).
 struct atan2f_block {
     Row zero = rowf(0.0f), sign = row32(0x80000000), mag = row32(0x7fffffff), pio2 = rowf(0x1.921fb6p+0f), pi = rowf(0x1.921fb6p+1f);
     Row c0 = rowf(1.0f), c1 = rowf(-0x1.555492p-2f), c2 = rowf(0x1.996f3ep-3f), c3 = rowf(-0x1.22c3fp-3f), c4 = rowf(0x1.b2c8e8p-4f);
     Row c5 = rowf(-0x1.30ec52p-4f), c6 = rowf(0x1.578708p-5f), c7 = rowf(-0x1.fe4c62p-7f), c8 = rowf(0x1.64598p-9f);
     Row off = row32(0x81000000), bound = row32(0xfc000000);
 };
-// atan(t) ~ t (m0 + m1 s + m2 s^2 + m3 s^3), s = t^2, |t| <= 1 (atan's rows): relative error 2.2e-4 (2^-12.1).
+// atan(t) ~ t (m0 + m1 s + m2 s^2 + m3 s^3), s = t^2, |t| <= 1 (atan's rows).
 struct atan2f_native_block {
     Row zero = rowf(0.0f), two = rowf(2.0f), sign = row32(0x80000000), mag = row32(0x7fffffff);
     Row pio2 = rowf(0x1.921fb6p+0f), pi = rowf(0x1.921fb6p+1f);
     Row m0 = rowf(0x1.ffe28ap-1f), m1 = rowf(-0x1.4d5146p-2f), m2 = rowf(0x1.3c9036p-3f), m3 = rowf(-0x1.64904p-5f);
     Row off = row32(0x81000000), bound = row32(0xfc000000);
 };
-// atan(t) ~ t (a0 + a1 s + ... + a19 s^19), s = t^2, |t| <= 1: relative error 6.5e-17 (2^-53.8).
+// atan(t) ~ t (a0 + a1 s + ... + a19 s^19), s = t^2, |t| <= 1.
 struct atan2_block {
     Row pi = rowd(0x1.921fb54442d18p+1), pio2 = rowd(0x1.921fb54442d18p+0);
     Row a19 = rowd(-0x1.4fdb537abc7a3p-16), a18 = rowd(0x1.ced0a36665209p-13), a17 = rowd(-0x1.2e67c93954c23p-10);
@@ -48,7 +48,7 @@ struct atan2_block {
     Row sign = row64(0x8000000000000000), off = row32(0x80300000), bound = row32(0xfdd00000);
     Row mag = row64(0x7fffffffffffffff), zero = rowd(0.0);
 };
-// atan(t) ~ t (b0 + b1 s + ... + b9 s^9), s = t^2, |t| <= 1 (atan's rows): relative error 2.4e-9 (2^-28.6).
+// atan(t) ~ t (b0 + b1 s + ... + b9 s^9), s = t^2, |t| <= 1 (atan's rows).
 struct atan2_native_block {
     Row pi = rowd(0x1.921fb54442d18p+1), pio2 = rowd(0x1.921fb54442d18p+0);
     Row b9 = rowd(-0x1.c95b5ab286a02p-10), b8 = rowd(0x1.5e36a8ced7474p-7), b7 = rowd(-0x1.f791909cb44c4p-6);

@@ -65,7 +65,7 @@ template <class T, class Give> NEPA_INLINE bool atan2_entry(const T* yp, const T
     return false;
 }
 
-// Q(s) = c1 + c2 s + ... + c7 s^6, atan(t) ~ t + t s Q(s), s = t^2, |t| <= 1/8: relative error 2.5e-19 (2^-61.8).
+// Q(s) = c1 + c2 s + ... + c7 s^6, atan(t) ~ t + t s Q(s), s = t^2, |t| <= 1/8.
 // Both routines reduce their quotient into that interval (the breakpoint
 // table above 0.125 leaves |t| below 0.112).
 struct AtanSeries {

@@ -24,13 +24,13 @@ namespace invtrig_common {
 #define NEPA_ATAN2PI32_ROWS                                                                      \
     Row mag = row32(0x7fffffff), sign = row32(0x80000000), zero = rowf(0.0f), half = rowf(0.5f); \
     Row one = rowf(1.0f), two = rowf(2.0f), off = row32(0x81000000), bound = row32(0xfc000000);
-// atan(t)/pi ~ t (c0 + c1 s + ... + c8 s^8), s = t^2, |t| <= 1: relative error 4.7e-8 (2^-24.3).
+// atan(t)/pi ~ t (c0 + c1 s + ... + c8 s^8), s = t^2, |t| <= 1.
 struct atan2pif_block {
     NEPA_ATAN2PI32_ROWS
     Row c0 = rowf(0x1.45f306p-2f), c1 = rowf(-0x1.b29866p-4f), c2 = rowf(0x1.04a774p-4f), c3 = rowf(-0x1.7236c8p-5f), c4 = rowf(0x1.14cae8p-5f);
     Row c5 = rowf(-0x1.843d7cp-6f), c6 = rowf(0x1.b5648cp-7f), c7 = rowf(-0x1.44ddb4p-8f), c8 = rowf(0x1.c5b7eap-11f);
 };
-// atan(t)/pi ~ t (q0 + q1 s + q2 s^2 + q3 s^3), s = t^2, |t| <= 1: relative error 2.2e-4 (2^-12.1).
+// atan(t)/pi ~ t (q0 + q1 s + q2 s^2 + q3 s^3), s = t^2, |t| <= 1.
 struct atan2pif_native_block {
     NEPA_ATAN2PI32_ROWS
     Row q0 = rowf(0x1.45e046p-2f), q1 = rowf(-0x1.a8649ap-4f), q2 = rowf(0x1.930f9ap-5f), q3 = rowf(-0x1.c5fdap-7f);
@@ -42,12 +42,12 @@ struct atan2pif_native_block {
     Row quad = rowd(1.0), one = rowd(1.0);                                                                         \
     Row off = row32(0x80300000), bound = row32(0xfdd00000), hexp = row32(0xfff00000), rebuild = row32(0x7fe00000); \
     Row fmask = row32(0x007fffff), fone = row32(0x3f800000), fbias = row32(0x07f00000), himask = row64(0xffffffff00000000);
-// atan(t)/pi ~ t (c0 + c1 s + ... + c21 s^21), s = t^2, |t| <= 1: relative error 1.2e-16 (2^-52.9).
+// atan(t)/pi ~ t (c0 + c1 s + ... + c21 s^21), s = t^2, |t| <= 1.
 struct atan2pi_block {
     NEPA_ATAN2PI64_ROWS
     NEPA_ATANPI64_FULL_POLY(c)
 };
-// atan(t)/pi ~ t (q0 + q1 s + ... + q9 s^9), s = t^2, |t| <= 1: relative error 2.4e-9 (2^-28.6).
+// atan(t)/pi ~ t (q0 + q1 s + ... + q9 s^9), s = t^2, |t| <= 1.
 struct atan2pi_native_block {
     NEPA_ATAN2PI64_ROWS
     NEPA_ATANPI64_NATIVE_POLY(q)

@@ -25,14 +25,14 @@ namespace invtrig_common {
     Row one = rowf(1.0f), m1 = rowf(-1.0f), mag = row32(0x7fffffff), two = rowf(2.0f); \
     Row sign = row32(0x80000000), half = rowf(0.5f);
 #define NEPA_ATANPI32_MASK Row off = row32(0x81000000), bound = row32(0xfc000000);
-// atan(t)/pi ~ t (a0 + a1 s + ... + a8 s^8), s = t^2, |t| <= 1: relative error 4.7e-8 (2^-24.3).
+// atan(t)/pi ~ t (a0 + a1 s + ... + a8 s^8), s = t^2, |t| <= 1.
 struct atanpif_block {
     NEPA_ATANPI32_ROWS
     Row a0 = rowf(0x1.45f306p-2f), a1 = rowf(-0x1.b29866p-4f), a2 = rowf(0x1.04a774p-4f), a3 = rowf(-0x1.7236c8p-5f), a4 = rowf(0x1.14cae8p-5f);
     Row a5 = rowf(-0x1.843d7cp-6f), a6 = rowf(0x1.b5648cp-7f), a7 = rowf(-0x1.44ddb4p-8f), a8 = rowf(0x1.c5b7eap-11f);
     NEPA_ATANPI32_MASK
 };
-// atan(t)/pi ~ t (b0 + b1 s + b2 s^2 + b3 s^3), s = t^2, |t| <= 1: relative error 2.2e-4 (2^-12.1).
+// atan(t)/pi ~ t (b0 + b1 s + b2 s^2 + b3 s^3), s = t^2, |t| <= 1.
 struct atanpif_native_block {
     NEPA_ATANPI32_ROWS
     Row b0 = rowf(0x1.45e046p-2f), b1 = rowf(-0x1.a8649ap-4f), b2 = rowf(0x1.930f9ap-5f), b3 = rowf(-0x1.c5fdap-7f);
@@ -47,12 +47,12 @@ struct atanpif_native_block {
     Row off = row32(0x80300000), bound = row32(0xfdd00000), himask = row64(0xffffffff00000000);                   \
     Row fmask = row32(0x007fffff), fone = row32(0x3f800000), fbias = row32(0x07f00000), hexp = row32(0xfff00000); \
     Row rebuild = row32(0x7fe00000);
-// atan(t)/pi ~ t (a0 + a1 s + ... + a21 s^21), s = t^2, |t| <= 1: relative error 1.2e-16 (2^-52.9).
+// atan(t)/pi ~ t (a0 + a1 s + ... + a21 s^21), s = t^2, |t| <= 1.
 struct atanpi_block {
     NEPA_ATANPI64_ROWS
     NEPA_ATANPI64_FULL_POLY(a)
 };
-// atan(t)/pi ~ t (b0 + b1 s + ... + b9 s^9), s = t^2, |t| <= 1: relative error 2.4e-9 (2^-28.6).
+// atan(t)/pi ~ t (b0 + b1 s + ... + b9 s^9), s = t^2, |t| <= 1.
 struct atanpi_native_block {
     NEPA_ATANPI64_ROWS
     NEPA_ATANPI64_NATIVE_POLY(b)

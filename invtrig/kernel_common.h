@@ -5,8 +5,8 @@
 #include "frame/frame.h"
 #include "invtrig/invtrig.h"
 
-// atan(t)/pi ~ t (P0 + P1 s + ... + P21 s^21), s = t^2, |t| <= 1: relative error 1.2e-16
-// (2^-52.9); the f64 full-precision atanpi and atan2pi blocks hold one copy each.
+// atan(t)/pi ~ t (P0 + P1 s + ... + P21 s^21), s = t^2, |t| <= 1; the f64
+// full-precision atanpi and atan2pi blocks hold one copy each.
 #define NEPA_ATANPI64_FULL_POLY(P)                                                                                       \
     Row P##0 = rowd(0x1.45f306dc9c883p-2), P##1 = rowd(-0x1.b2995e7b7b5edp-4), P##2 = rowd(0x1.04c26be3af8d5p-4);        \
     Row P##3 = rowd(-0x1.7483758df91cfp-5), P##4 = rowd(0x1.21bb94433ed0ap-5), P##5 = rowd(-0x1.da1baa68634ecp-6);       \
@@ -17,8 +17,8 @@
     Row P##18 = rowd(0x1.4c3c0c907686fp-11), P##19 = rowd(-0x1.6798a20dc9977p-13), P##20 = rowd(0x1.ee969b7db1149p-16);  \
     Row P##21 = rowd(-0x1.435d571d7fb69p-19);
 
-// atan(t)/pi ~ t (P0 + P1 s + ... + P9 s^9), s = t^2, |t| <= 1: relative error 2.4e-9
-// (2^-28.6); the f64 native atanpi and atan2pi blocks hold one copy each.
+// atan(t)/pi ~ t (P0 + P1 s + ... + P9 s^9), s = t^2, |t| <= 1; the f64
+// native atanpi and atan2pi blocks hold one copy each.
 #define NEPA_ATANPI64_NATIVE_POLY(P)                                                                               \
     Row P##0 = rowd(0x1.45f306cf77b05p-2), P##1 = rowd(-0x1.b299337e33714p-4), P##2 = rowd(0x1.04bc92a8107f5p-4);  \
     Row P##3 = rowd(-0x1.73e3559d3a6f6p-5), P##4 = rowd(0x1.1d4b346c946cdp-5), P##5 = rowd(-0x1.b4b49880fa76p-6);  \

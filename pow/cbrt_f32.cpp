@@ -19,16 +19,16 @@ namespace nepa::fam {
 
 namespace cb32 {
 using powroot_common::cbrt32_block;
-// (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^4; relative error 1.3e-10 (2^-32.9).
+// (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^4.
 inline constexpr cbrt32_block<true> cbrt_full{.RC = {NEPA_CBRT_RC_F32}, .T = {NEPA_CBRT_PAIRS_F32},
     .c = {rowf(0x1.555556p-2f), rowf(-0x1.c71c72p-4f), rowf(0x1.f9add4p-5f), rowf(-0x1.511e8ep-5f)}, .bias = row32(0x55)};
-// (1 + u)^(-1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^4; relative error 9.0e-11 (2^-33.4).
+// (1 + u)^(-1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^4.
 inline constexpr cbrt32_block<true> rcbrt_full{.RC = {NEPA_CBRT_RC_F32}, .T = {NEPA_RCBRT_PAIRS_F32},
     .c = {rowf(-0x1.555556p-2f), rowf(0x1.c71c72p-3f), rowf(-0x1.61f9aep-3f), rowf(0x1.26fabcp-3f)}, .bias = row32(0xa9)};
-// (1 + u)^(1/3) ~ 1 + u/3, |u| <= 1/65: relative error 2.7e-5 (2^-15.2).
+// (1 + u)^(1/3) ~ 1 + u/3, |u| <= 1/65.
 inline constexpr cbrt32_block<false> cbrt_native{.RC = {NEPA_CBRT_RC_F32}, .T = {NEPA_CBRT_HI_F32},
     .c = {rowf(0x1.555556p-2f)}, .bias = row32(0x55)};
-// (1 + u)^(-1/3) ~ 1 - u/3, |u| <= 1/65: relative error 5.3e-5 (2^-14.2).
+// (1 + u)^(-1/3) ~ 1 - u/3, |u| <= 1/65.
 inline constexpr cbrt32_block<false> rcbrt_native{.RC = {NEPA_CBRT_RC_F32}, .T = {NEPA_RCBRT_HI_F32},
     .c = {rowf(-0x1.555556p-2f)}, .bias = row32(0xa9)};
 // The polynomials' records (frame/poly.h).

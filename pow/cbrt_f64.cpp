@@ -18,20 +18,20 @@ namespace nepa::fam {
 
 namespace cb64 {
 using powroot_common::cbrt64_block;
-// (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^8; relative error 9.5e-19 (2^-59.9).
+// (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^8.
 inline constexpr cbrt64_block<true, 8> cbrt_full{.RC = {NEPA_CBRT_RC_F64}, .T = {NEPA_CBRT_PAIRS_F64},
     .c = {rowd(0x1.5555555555555p-2), rowd(-0x1.c71c71c71c71cp-4), rowd(0x1.f9add3c0ca458p-5), rowd(-0x1.511e8d2b3183bp-5),
      rowd(0x1.ee7113506ac12p-6), rowd(-0x1.8090d6221a247p-6), rowd(0x1.3750ad588f115p-6), rowd(-0x1.036de5c9cc8e7p-6)},
     .bias = row32(0x2aa)};
-// (1 + u)^(-1/3) ~ 1 + u p(u), |u| <= 1/65: binomial to u^3, fitted to u^8; relative error 4.4e-18 (2^-57.6).
+// (1 + u)^(-1/3) ~ 1 + u p(u), |u| <= 1/65: binomial to u^3, fitted to u^8.
 inline constexpr cbrt64_block<true, 8> rcbrt_full{.RC = {NEPA_CBRT_RC_F64}, .T = {NEPA_RCBRT_PAIRS_F64},
     .c = {rowd(-0x1.5555555555555p-2), rowd(0x1.c71c71c71c71cp-3), rowd(-0x1.61f9add3c0ca3p-3), rowd(0x1.26fabb85d0196p-3),
      rowd(-0x1.ff4c33f90ef5fp-4), rowd(0x1.c67c9dd3d11bbp-4), rowd(-0x1.9b33ca7a65562p-4), rowd(0x1.791d4f50a7b47p-4)},
     .bias = row32(0x554)};
-// (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^3; relative error 2.3e-9 (2^-28.7).
+// (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: the binomial series to u^3.
 inline constexpr cbrt64_block<false, 3> cbrt_native{.RC = {NEPA_CBRT_RC_F64}, .T = {NEPA_CBRT_HI_F64},
     .c = {rowd(0x1.5555555555555p-2), rowd(-0x1.c71c71c71c71cp-4), rowd(0x1.f9add3c0ca458p-5)}, .bias = row32(0x2aa)};
-// (1 + u)^(-1/3) ~ 1 + u p(u), |u| <= 1/65: binomial to u^3, fitted u^4; relative error 1.1e-10 (2^-33.1).
+// (1 + u)^(-1/3) ~ 1 + u p(u), |u| <= 1/65: binomial to u^3, fitted u^4.
 inline constexpr cbrt64_block<false, 4> rcbrt_native{.RC = {NEPA_CBRT_RC_F64}, .T = {NEPA_RCBRT_HI_F64},
     .c = {rowd(-0x1.5555555555555p-2), rowd(0x1.c71c71c71c71cp-3), rowd(-0x1.61f9add3c0ca3p-3), rowd(0x1.26fabb85d0196p-3)},
     .bias = row32(0x554)};

@@ -26,7 +26,7 @@ namespace {
 struct cbrtf_consts {
     uint32_t RC[32] = {NEPA_CBRT_RC_F32};
     uint32_t T[192] = {NEPA_CBRT_PAIRS_F32};
-    // (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: 1/3, -1/9, 5/81, -10/243; relative error 1.3e-10 (2^-32.9).
+    // (1 + u)^(1/3) ~ 1 + u p(u), |u| <= 1/65: 1/3, -1/9, 5/81, -10/243.
     float c[4] = {0x1.555556p-2f, -0x1.c71c72p-4f, 0x1.f9add4p-5f, -0x1.511e8ep-5f};
 };
 constexpr cbrtf_consts cf{};
@@ -41,8 +41,7 @@ struct rcbrt_consts {
     double r47 = 140737488355329.0;        // 2^47 + 1
     double s37 = 137438953472.0;           // 2^37
     double K = 0.33333587646484375;        // 43691/2^17
-    // (1 - d)^(-1/3) ~ 1 + (K + c1) d + d^2 (c2 + ... + c8 d^6), |d| <= 0.0236 (the seed's defect);
-    // relative error 1.3e-17 (2^-56.1).
+    // (1 - d)^(-1/3) ~ 1 + (K + c1) d + d^2 (c2 + ... + c8 d^6), |d| <= 0.0236 (the seed's defect).
     double c1 = -0x1.555555556eeb1p-19;  // 1/3 - K
     double c[7] = {0x1.c71c71c71c7c6p-3, 0x1.61f9add3d926ep-3, 0x1.26fabb82a92c1p-3, 0x1.ff4c2cad96dcp-4,
                    0x1.c67d1021abd48p-4, 0x1.9b8dcfa1cbb4bp-4, 0x1.76e1b29541c7ap-4};  // c2 .. c8
@@ -98,8 +97,7 @@ NEPA_INLINE double rcbrt_core(const rcbrt_consts& k, double a, bool neg) {
 struct cbrt_consts {
     uint64_t seed[32] = {NEPA_CBRT_SEEDS_32};
     uint64_t c2t[6] = {NEPA_CBRT2_PAIRS};
-    // (1 - d)^(-2/3) ~ 1 + d (2/3 + c2 d + ... + c12 d^11), the binomial series, -1/32 <= d <= 0.0138:
-    // relative error 3.4e-20 (2^-64.7).
+    // (1 - d)^(-2/3) ~ 1 + d (2/3 + c2 d + ... + c12 d^11), the binomial series, -1/32 <= d <= 0.0138.
     uint64_t c[11] = {NEPA_CBRT_SERIES_23};  // c2 .. c12
     double sgn[2] = {1.0, -1.0};
     double s300 = 2.037035976334486e+90;  // 2^300

@@ -26,13 +26,13 @@ struct df_block {
     Row xsub = row32(0x80800000), xbound = row32(0xfeffffff), mag = row32(0x7fffffff), inf = row32(0x7f800000);
     Row boff = row32(0x407e0000), bbound = row32(0x7ffc0000), frac = row32(0x007fffff), one = rowf(1.0f);
     Row bias = row32(0x7f), jmask = row32(0x007f0000), jround = row32(0x00010000), mhmask = row32(0x7fffc000);
-    // ln(1 + u) ~ u + u^2 (a2 + a3 u + a4 u^2), |u| <= 0.00937: the series; error 1.5e-11 (2^-36.0), relative 1.5e-9.
+    // ln(1 + u) ~ u + u^2 (a2 + a3 u + a4 u^2), |u| <= 0.00937: the series.
     Row a4 = rowf(-0.25f), a3 = rowf(0x1.555556p-2f), a2 = rowf(-0.5f);
     Row l2h = rowf(0x1.62ep-1f), l2l = rowf(0x1.0bfbe8p-15f), split = rowf(4097.0f), log2e = rowf(0x1.715476p+0f);
     Row sh = rowf(0x1.8p+23f), e2h = rowf(0x1.62e4p-1f), e2l = rowf(0x1.7f7d1cp-20f);
     Row tbound, c0, c1, c2, c3, c4, c5;
 };
-// e^r ~ c0 + c1 r + ... + c5 r^5, |r| <= ln 2/2: relative error 1.5e-7 (2^-22.6); pown's row 1.4e-7 (2^-22.8).
+// e^r ~ c0 + c1 r + ... + c5 r^5, |r| <= ln 2/2: NEPA_DF_POWR, and pown's rows of its own.
 #define NEPA_DF_POWR .c0 = rowf(1.0f), .c1 = rowf(0x1.fffffcp-1f), .c2 = rowf(0x1.fffe68p-2f), \
     .c3 = rowf(0x1.555958p-3f), .c4 = rowf(0x1.570724p-5f), .c5 = rowf(0x1.0fb3fcp-7f)
 inline constexpr df_block powr_full{.T = {NEPA_POWF_RECIP_LOG_65}, .tbound = rowf(0x1.033ep+6f), NEPA_DF_POWR};

@@ -23,7 +23,7 @@ namespace pow_f32_native {
 
 struct native32_block {
     Row two3 = rowf(0x1.555556p-1f), frac = row32(0x007fffff), one = rowf(1.0f);
-    // ln(1 + r) ~ r + r^2 (c2 + c3 r + ... + c7 r^5), |r| <= 1/3: error 7.2e-7 (2^-20.4), relative 1.8e-6.
+    // ln(1 + r) ~ r + r^2 (c2 + c3 r + ... + c7 r^5), |r| <= 1/3.
     Row c7 = rowf(0x1.566a18p-3f), c6 = rowf(-0x1.84968cp-3f), c5 = rowf(0x1.96c58p-3f), c4 = rowf(-0x1.fe1e1ep-3f);
     Row c3 = rowf(0x1.555a06p-2f), c2 = rowf(-0.5f), l2h = rowf(0x1.62e4p-1f), l2l = rowf(0x1.7f7d1cp-20f);
     Row log2e = rowf(0x1.715476p+0f), sh = rowf(0x1.8p+23f), ln2 = rowf(0x1.62e43p-1f);
@@ -31,7 +31,7 @@ struct native32_block {
     Row xsub = row32(0x80800000), xbound = row32(0xfeffffff), mag = row32(0x7fffffff), inf = row32(0x7f800000);
     Row tbound = rowf(0x1.5d34p+6f);
 };
-// e^r ~ e0 + e1 r + e2 r^2 + e3 r^3, |r| <= ln 2/2: relative error 1.5e-4 (2^-12.7); NF_INT 1.1e-4 (2^-13.2).
+// e^r ~ e0 + e1 r + e2 r^2 + e3 r^3, |r| <= ln 2/2: NF_POW, and NF_INT for pown and rootn.
 #define NEPA_NF_POW .e0 = rowf(1.0f), .e1 = rowf(0x1.0007bcp+0f), .e2 = rowf(0x1.01e5acp-1f), .e3 = rowf(0x1.52c758p-3f)
 #define NEPA_NF_INT .e0 = rowf(0x1.fff61ap-1f), .e1 = rowf(0x1.fff816p-1f), .e2 = rowf(0x1.02926ap-1f), .e3 = rowf(0x1.586b3ep-3f)
 inline constexpr native32_block pow_native{NEPA_NF_POW}, pow_rm{NEPA_NF_POW}, powr_native{NEPA_NF_POW}, powr_half{NEPA_NF_POW};

@@ -29,9 +29,9 @@ struct consts {
     float sgn[2] = {1.0f, -1.0f}, zero[2] = {0.0f, -0.0f}, early[2] = {0x1p+127f, 0x1p-126f};
     float p64 = 0x1p+64f, m64 = 0x1p-64f, p127 = 0x1p+127f, m126 = 0x1p-126f;
     float sh = 98304.0f, C = 4097.0f, R30 = 1.44140625f;
-    // log2(1 + w/R30) ~ w + w (c1 + c2 w + c3 w^2 + c4 w^3), -0.00368 <= w <= 0.00282: relative error 3.4e-11.
+    // log2(1 + w/R30) ~ w + w (c1 + c2 w + c3 w^2 + c4 w^3), -0.00368 <= w <= 0.00282.
     float c1 = 0x1.d4c6d2p-11f, c2 = -0x1.6386bap-2f, c3 = 0x1.48ded2p-3f, c4 = -0x1.563d42p-4f;
-    // 2^r ~ 1 + r (d1 + d2 r + d3 r^2), |r| <= 2^-8: relative error 9.7e-12 (2^-36.6).
+    // 2^r ~ 1 + r (d1 + d2 r + d3 r^2), |r| <= 2^-8.
     float d1 = 0x1.62e43p-1f, d2 = 0x1.ebfbep-3f, d3 = 0x1.c6b08ep-5f;
 
     NEPA_INLINE float R1(int j) const { return from_bits<float>(s1[j]); }

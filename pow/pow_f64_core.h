@@ -15,10 +15,10 @@ struct pow64_block {
     alignas(64) uint64_t R[1025];
     alignas(64) uint64_t L[2050];
     alignas(64) uint64_t E[256];
-    // log2(1 + u/R0) ~ u + u (c1 + c2 u + ... + c6 u^5), |u| <= 0.000705, R0 = log2 e to 23 bits: relative error 2.0e-20.
+    // log2(1 + u/R0) ~ u + u (c1 + c2 u + ... + c6 u^5), |u| <= 0.000705, R0 = log2 e to 23 bits.
     Row c1 = rowd(0x1.9c3a6966457eep-24), c2 = rowd(-0x1.62e4346694107p-2), c3 = rowd(0x1.47fd462b3b816p-3);
     Row c4 = rowd(-0x1.550472a8bb463p-4), c5 = rowd(0x1.7a334ddfc9f86p-5), c6 = rowd(-0x1.b4ea0e9419f52p-6);
-    // 2^r ~ 1 + r (d1 + d2 r + ... + d5 r^4), |r| <= 2^-8: relative error 6.4e-19 (2^-60.4).
+    // 2^r ~ 1 + r (d1 + d2 r + ... + d5 r^4), |r| <= 2^-8.
     Row d1 = rowd(0x1.62e42fefa39efp-1), d2 = rowd(0x1.ebfbdff82c58ep-3), d3 = rowd(0x1.c6b08d704a0bfp-5);
     Row d4 = rowd(0x1.3b2ab6fba4e77p-7), d5 = rowd(0x1.5d87fe78a6731p-10);
     Row frac = row64(0x000fffffffffffff), one = rowd(1.0), himask = row64(0xffffffff00000000);

@@ -33,9 +33,9 @@ struct consts {
     double p200 = 0x1p+200, m200 = 0x1p-200;
     double p1023 = 0x1p+1023, m1022 = 0x1p-1022;
     double sh = 52776558133248.0, C = 134217729.0, R30 = 0x1.715474p+0;
-    // log2(1 + w/R30) ~ w + w (c1 + c2 w + c3 w^2 + c4 w^3), |w| <= 2.22e-5: relative error 9.0e-21 (2^-66.6).
+    // log2(1 + w/R30) ~ w + w (c1 + c2 w + c3 w^2 + c4 w^3), |w| <= 2.22e-5.
     double c1 = 0x1.9c3a6966457e8p-24, c2 = -0x1.62e4346694107p-2, c3 = 0x1.47fd462b6dee1p-3, c4 = -0x1.550472a9012d8p-4;
-    // 2^r ~ 1 + r (d1 + d2 r + ... + d5 r^4), |r| <= 2^-8: relative error 6.4e-19 (2^-60.4).
+    // 2^r ~ 1 + r (d1 + d2 r + ... + d5 r^4), |r| <= 2^-8.
     double d1 = 0x1.62e42fefa39efp-1, d2 = 0x1.ebfbdff82c58fp-3, d3 = 0x1.c6b08d704a0cp-5;
     double d4 = 0x1.3b2ab6fba4e77p-7, d5 = 0x1.5d87fe78a6731p-10;
 

@@ -15,11 +15,11 @@ struct native64_block {
     alignas(64) uint64_t E[2049];  // exponential chord table
     Row frac = row64(0x000fffffffffffff), e10 = rowd(0x1p-10), one = rowd(1.0);
     Row sw = rowd(724.0), b1023 = rowd(1023.0), b1022 = rowd(1022.0);
-    // ln(1 + u) ~ u + u^2 (c2 + c3 u), |u| <= 0.875 * 2^-9: error 2.1e-12 (2^-38.8), relative 1.2e-9 (2^-29.6).
+    // ln(1 + u) ~ u + u^2 (c2 + c3 u), |u| <= 0.875 * 2^-9.
     Row c3 = rowd(0x1.55555555543c5p-2), c2 = rowd(-0x1.ffffffffff81fp-2), ln2 = rowd(0x1.62e42fefa39efp-1);
     Row s2048 = rowd(0x1.71547652b82fep+11), half = rowd(0.5), sh52 = rowd(0x1.8p+52);
-    // 2^(f/2048) ~ 1 + C f, 0 <= f <= 1, C = 2^(1/2048) - 1: the chord, above by up to 1.4e-8 (2^-26.1) relative;
-    // the table's factor E0 centres it, E0 (1 + C f) within 7.2e-9 (2^-27.1).
+    // 2^(f/2048) ~ 1 + C f, 0 <= f <= 1, C = 2^(1/2048) - 1: the chord, above the curve; the table's factor E0
+    // centres it, E0 (1 + C f) within half the chord's largest relative error.
     Row C = rowd(0x1.62f3904051fa1p-12), jmask = row64(0x7ff);
     Row mag = row32(0x7fffffff), xadd = row32(0x00100000), xbound = row32(0x00200000), ybound = row32(0x7f800000);
     Row tbound = row32(0x4086232b);

@@ -51,8 +51,8 @@ NEPA_INLINE Entry<v::f32x4> entry4(const uint32_t* t, v::i128 k) {
 } // namespace detail
 
 // The reconstruction's corrections on |r| <= pi/256 (half a breakpoint step):
-// sin r - r ~ r^3 (S1 + S2 r^2), relative error of sin r 7.5e-13;
-// cos r - 1 ~ r^2 (C1 + C2 r^2), relative error of cos r 8.0e-16.
+// sin r - r ~ r^3 (S1 + S2 r^2) and cos r - 1 ~ r^2 (C1 + C2 r^2), their
+// errors those of sin r and cos r.
 // A group of rows for the blocks of the kernels that rebuild.
 struct rebuild_rows {
     Row S1 = rowf(-0x1.555556p-3f), S2 = rowf(0x1.1110b8p-7f), C1 = rowf(-0x1p-1f), C2 = rowf(0x1.5554f8p-5f);

@@ -62,8 +62,8 @@ NEPA_INLINE Entry<v::f64x2> entry2(const uint64_t* t, v::i128 off) {
 } // namespace detail
 
 // The evaluation's corrections on |r| <= pi/512 (half a breakpoint step):
-// sin r - r ~ r^3 (S3 + S5 r^2), relative error of sin r 4.1e-19;
-// cos r - 1 ~ r^2 (C2 + C4 r^2 + C6 r^4), relative error of cos r 1.9e-24.
+// sin r - r ~ r^3 (S3 + S5 r^2) and cos r - 1 ~ r^2 (C2 + C4 r^2 + C6 r^4),
+// their errors those of sin r and cos r.
 // A group of rows for the blocks of the kernels that rebuild.
 struct rebuild_rows {
     Row S3 = rowd(-0x1.5555555554448p-3), S5 = rowd(0x1.1110fabb3551cp-7);

@@ -51,12 +51,12 @@ struct cos_tables {
 struct range_rows {
     Row mag = row32(0x7fffffff), bound = rowf(0x1.388p+13f), emask = row32(0x7f800000);
 };
-// sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2: relative error 3.9e-8.
+// sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2.
 struct odd9_rows {
     Row A3 = rowf(-0x1.55554cp-3f), A5 = rowf(0x1.110eccp-7f), A7 = rowf(-0x1.9f6ffep-13f), A9 = rowf(0x1.5dbdfp-19f);
 };
-// sin r ~ K1 r + K3 r^3 + K5 r^5 on |r| <= pi/2: absolute error 1.503e-4 (the
-// sine's K3), 1.510e-4 (the cosine's).
+// sin r ~ K1 r + K3 r^3 + K5 r^5 on |r| <= pi/2, the sine's K3 or the
+// cosine's.
 template <bool Cos> struct odd5_rows {
     Row K1 = rowf(0x1.fff0f8p-1f), K3 = Cos ? rowf(-0x1.53ce7ep-3f) : rowf(-0x1.53ce5ep-3f), K5 = rowf(0x1.f08a48p-8f);
 };

@@ -103,13 +103,13 @@ namespace sincos_f64 {
 // The blocks: the large path's rows, the breakpoint evaluation's, then the
 // fast path's.
 struct sin_full_block : sin_large_rows, trig::f64::rebuild_rows, sin_range_rows, pi4_rows {
-    // sin r ~ r + r^3 (A3 + A5 r^2 + ... + A15 r^12) on |r| <= pi/2: relative error 1.85e-16.
+    // sin r ~ r + r^3 (A3 + A5 r^2 + ... + A15 r^12) on |r| <= pi/2.
     Row A3 = rowd(-0x1.55555555554a8p-3), A5 = rowd(0x1.111111110a573p-7), A7 = rowd(-0x1.a01a019a659ddp-13);
     Row A9 = rowd(0x1.71de3806add1ap-19), A11 = rowd(-0x1.ae6355aaa4a53p-26), A13 = rowd(0x1.60e6bee01d83ep-33);
     Row A15 = rowd(-0x1.9f1517e9f65fp-41);
 };
 struct cos_full_block : cos_large_rows, trig::f64::rebuild_rows, cos_range_rows, pi4_rows {
-    // sin r ~ r + r^3 (A3 + A5 r^2 + ... + A15 r^12) on |r| <= pi/2: relative error 1.97e-16.
+    // sin r ~ r + r^3 (A3 + A5 r^2 + ... + A15 r^12) on |r| <= pi/2.
     Row A3 = rowd(-0x1.55555555554a7p-3), A5 = rowd(0x1.111111110a4a8p-7), A7 = rowd(-0x1.a01a019a5b87bp-13);
     Row A9 = rowd(0x1.71de38030feap-19), A11 = rowd(-0x1.ae63546002231p-26), A13 = rowd(0x1.60e6857a2f22p-33);
     Row A15 = rowd(-0x1.9f0d60811aac8p-41);
@@ -189,7 +189,7 @@ template <> struct cos<double, Cls::full> {
 
 namespace sincos_f64 {
 
-// sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2: absolute error 6.82e-9.
+// sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2.
 struct odd9_rows {
     Row A3 = rowd(-0x1.55554ad3eaf1fp-3), A5 = rowd(0x1.110ea968a0185p-7), A7 = rowd(-0x1.9f67d9395d587p-13);
     Row A9 = rowd(0x1.5d4567512bbd5p-19);

@@ -195,8 +195,7 @@ template <int Id> NEPA_INLINE Reduced reduce(double x, int e, uint32_t o) {
 }
 
 // sin y - y ~ y^3 (s3 + s5 y^2 + s7 y^4 + s9 y^6) and cos y - 1 ~ y^2 (c2 +
-// c4 y^2 + c6 y^4 + c8 y^6), the Taylor coefficients, on |y| <= pi/64:
-// relative errors of sin y and cos y 2.4e-20 and 2.2e-20.
+// c4 y^2 + c6 y^4 + c8 y^6), the Taylor coefficients, on |y| <= pi/64.
 struct Taylor {
     double s3 = -0x1.5555555555555p-3, s5 = 0x1.1111111111111p-7, s7 = -0x1.a01a01a01a01ap-13, s9 = 0x1.71de3a556c734p-19;
     double c2 = -0x1p-1, c4 = 0x1.5555555555555p-5, c6 = -0x1.6c16c16c16c17p-10, c8 = 0x1.a01a01a01a01ap-16;

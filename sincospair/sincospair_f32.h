@@ -48,11 +48,11 @@ struct large_rows {
 struct entry_rows {
     Row idx = row32(0x000000ff), quarter = row32(0x00000040), sign = row32(0x80000000);
 };
-// sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2: relative error 6.1e-8.
+// sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2.
 struct odd9_rows {
     Row A3 = rowf(-0x1.55554ep-3f), A5 = rowf(0x1.110ed4p-7f), A7 = rowf(-0x1.9f6ffep-13f), A9 = rowf(0x1.5dbdfp-19f);
 };
-// sin r ~ A1 r + A3 r^3 + A5 r^5 on |r| <= pi/2: absolute error 1.503e-4.
+// sin r ~ A1 r + A3 r^3 + A5 r^5 on |r| <= pi/2.
 struct odd5_rows {
     Row A1 = rowf(0x1.fff0f8p-1f), A3 = rowf(-0x1.53ce5ep-3f), A5 = rowf(0x1.f08a48p-8f);
 };

@@ -52,7 +52,7 @@ struct full_block : large_rows, trig::f64::rebuild_rows {
     Row P1 = rowd(0x1.921fb4p+1), P2 = rowd(0x1.4442dp-23), P3 = rowd(0x1.846988p-47), P4 = rowd(0x1.8cc51701b839ap-71);
     Row pi = rowd(0x1.921fb54442d18p+1), pi3b = rowd(0x1.1a62633145c06p-53), pi3c = rowd(0x1.c1cd129024e09p-106);
     Row pio2a = rowd(0x1.921fcp+0), pio2b = rowd(-0x1.5777ap-21), pio2c = rowd(-0x1.73dccp-43), pio2d = rowd(0x1.898cc51701b84p-64);
-    // sin r ~ r + r^3 (A3 + A5 r^2 + ... + A15 r^12) on |r| <= pi/2: relative error 1.86e-16.
+    // sin r ~ r + r^3 (A3 + A5 r^2 + ... + A15 r^12) on |r| <= pi/2.
     Row A3 = rowd(-0x1.55555555554a7p-3), A5 = rowd(0x1.111111110a4a6p-7), A5b = rowd(0x1.111111110a4aap-7), A7 = rowd(-0x1.a01a019a5b86dp-13);
     Row A9 = rowd(0x1.71de38030feap-19), A11 = rowd(-0x1.ae63546002231p-26), A13 = rowd(0x1.60e6857a2f22p-33), A15 = rowd(-0x1.9f0d60811aac8p-41);
     Row one = rowd(0x1p+0);
@@ -65,7 +65,7 @@ struct native_block {
     // pi in parts whose products with N are exact (bar the last)
     Row P1 = rowd(0x1.921fb4p+1), P2 = rowd(0x1.4442dp-23), P3 = rowd(0x1.8469898cc517p-47);
     Row pi = rowd(0x1.921fb54442d18p+1), pilo = rowd(0x1.1a62633145c06p-53);
-    // sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2: absolute error 6.82e-9.
+    // sin r ~ r + r^3 (A3 + A5 r^2 + A7 r^4 + A9 r^6) on |r| <= pi/2.
     Row A3 = rowd(-0x1.55554ad3eaf1fp-3), A5 = rowd(0x1.110ea968a0185p-7), A7 = rowd(-0x1.9f67d9395d587p-13), A9 = rowd(0x1.5d4567512bbd5p-19);
     Row one = rowd(0x1p+0);
 };

@@ -35,8 +35,8 @@ struct erf_near_rows {
     Row mag = row32(0x7fffffff), sign = row32(0x80000000), B = rowf(0x1.f7p+1f), K = rowf(0x1p+16f);
 };
 // erf: rows {erf(j/128), erf'(j/128)}.
-// erf(x_j + d) ~ erf(x_j) + erf'(x_j) d (1 - x_j d + c3 d^2) for |d| <= 1/256:
-// relative error 2.0e-8; native, erf(x_j) + erf'(x_j) d: 2.5e-5.
+// erf(x_j + d) ~ erf(x_j) + erf'(x_j) d (1 - x_j d + c3 d^2) for |d| <= 1/256;
+// native, erf(x_j) + erf'(x_j) d.
 struct erf_full_block : erf_near_rows {
     Row tiny = rowf(0x1p-32f), c3 = rowf(-0x1.5555bcp-2f);
     alignas(64) uint32_t T[1008] = {NEPA_ERF_ROWS_F32};
@@ -61,8 +61,8 @@ template <bool Native> struct erfc_near_rows {
     Row floor = rowf(0x1p-48f), scale = rowf(0x1p+48f), bound = rowf(0x1.41bbf6p+3f);
 };
 // erfc(x_j + d) ~ erfc(x_j) - erf'(x_j) d (1 + P), t = x_j d, |d| <= h/2:
-// P = t (c1 + c2 t + c3 t^2 + c4 t^3) + d^2 (e0 + e1 t), relative error of
-// erfc 1.7e-8; native, P = t (c1 + c2 t + c3 t^2), 2.4e-5.
+// P = t (c1 + c2 t + c3 t^2 + c4 t^3) + d^2 (e0 + e1 t); native, P = t (c1 +
+// c2 t + c3 t^2).
 struct erfc_full_block : erfc_near_rows<false> {
     Row c1 = rowf(-0x1.fffff8p-1f), c2 = rowf(0x1.55554cp-1f), c3 = rowf(-0x1.559e44p-2f), c4 = rowf(0x1.114f94p-3f);
     Row e0 = rowf(-0x1.569db6p-2f), e1 = rowf(0x1.00b66cp-1f);

@@ -40,14 +40,14 @@ struct erf_near_rows {
 // erf: rows {erf(j/128), erf'(j/128)}.
 // erf(x_j + d) ~ erf(x_j) + erf'(x_j) d (1 + P), q = x_j d, |d| <= 1/256:
 // P = -q + q^2 (a2 + a3 q + a4 q^2 + a5 q^3) + d^2 (b0 + b1 q + b2 q^2 +
-// b3 q^3 + d^2 (c0 + c1 q)), relative error of erf 1.5e-16.
+// b3 q^3 + d^2 (c0 + c1 q)), its error that of erf.
 struct erf_full_block : erf_near_rows {
     Row a2 = rowd(0x1.5555555554b0cp-1), a3 = rowd(-0x1.55555555547f6p-2), a4 = rowd(0x1.1111235a363b1p-3), a5 = rowd(-0x1.6c16db05bdea5p-5);
     Row b0 = rowd(-0x1.5555555555555p-2), b1 = rowd(0x1.fffffffffd4cdp-2), b2 = rowd(-0x1.9999c2be2dda8p-2), b3 = rowd(0x1.c71ca1c71eb57p-3);
     Row c0 = rowd(0x1.9999e2be2f122p-4), c1 = rowd(-0x1.5555800001b4fp-3);
     alignas(64) uint64_t T[1536] = {NEPA_ERF_ROWS_F64};
 };
-// native: P = q (na1 + na2 q) + d^2 (nb0 + nb1 q), relative error 4.9e-11.
+// native: P = q (na1 + na2 q) + d^2 (nb0 + nb1 q).
 struct erf_native_block : erf_near_rows {
     Row na1 = rowd(-0x1.0000180001429p+0), na2 = rowd(0x1.55557bbbbdca6p-1), nb0 = rowd(-0x1.5555c88892f64p-2), nb1 = rowd(0x1.0000400005666p-1);
     alignas(64) uint64_t T[1536] = {NEPA_ERF_ROWS_F64};
@@ -74,8 +74,7 @@ template <bool Native> struct erfc_near_rows {
 };
 // erfc(x_j + d) ~ erfc(x_j) - erf'(x_j) d (1 + rho), t = x_j d, |d| <= h/2:
 // rho = P t^2 + d^2 (t Q + d^2 R + c) - t with P, Q, R polynomials in t of
-// degrees 7, 5, 3 (coefficients from the highest), relative error of erfc
-// 4.9e-17.
+// degrees 7, 5, 3 (coefficients from the highest), its error that of erfc.
 struct erfc_full_block : erfc_near_rows<false> {
     Row p0 = rowd(-0x1.282c89a04c65fp-13), p1 = rowd(0x1.72360bac04e7p-11), p2 = rowd(-0x1.a019f4f234617p-9), p3 = rowd(0x1.a019f5aeed25fp-7);
     Row p4 = rowd(-0x1.6c16c16d0642p-5), p5 = rowd(0x1.11111111ab082p-3), p6 = rowd(-0x1.555555555548ap-2), p7 = rowd(0x1.55555555554cfp-1);
@@ -85,8 +84,7 @@ struct erfc_full_block : erfc_near_rows<false> {
     Row c = rowd(-0x1.5555555554addp-2);
     alignas(64) uint64_t T[6976] = {NEPA_ERFC_ROWS_F64};
 };
-// native: rho = P t^2 + (c1 t + Q d^2), P and Q of degrees 5 and 3, relative
-// error 7.6e-10.
+// native: rho = P t^2 + (c1 t + Q d^2), P and Q of degrees 5 and 3.
 struct erfc_native_block : erfc_near_rows<true> {
     Row p0 = rowd(-0x1.a1fdd30652ea1p-9), p1 = rowd(0x1.a1f05f5094fb6p-7), p2 = rowd(-0x1.6c15c3da087d4p-5), p3 = rowd(0x1.111066671a484p-3);
     Row p4 = rowd(-0x1.555555adc4eap-2), p5 = rowd(0x1.555555933bc54p-1);

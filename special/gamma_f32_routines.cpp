@@ -36,13 +36,13 @@ namespace {
 // ===========================================================================
 // tgamma
 struct TgammaConsts {
-    // sin(pi u)/pi ~ u + u w (c1 w + c0) Q1 Q2 Q3, w = u^2, Qi quadratics in w, |u| <= 1/2: relative error 4.4e-14.
+    // sin(pi u)/pi ~ u + u w (c1 w + c0) Q1 Q2 Q3, w = u^2, Qi quadratics in w, |u| <= 1/2.
     double c1 = 2.5312174041370274e-07, c0 = -2.058547508625216e-06;
     double q1a = -11.490335210033116, q1b = 85.028788548835252;
     double q2a = 1.9808040471127208, q2b = 231.17374146315635;
     double q3a = -9.9171926933326287, q3b = 40.652111412386361;
     // T1 .. T4: t0 .. t7.  Gamma(y) ~ T_t(v) on [1.75, 2), [1.5, 1.75), [1.25, 1.5), [1, 1.25), v = y - 1
-    // (y - 1 - xmin on [1.25, 1.5)): relative errors 1.8e-12, 6.7e-12, 3.0e-11, 1.8e-10.
+    // (y - 1 - xmin on [1.25, 1.5)).
     double T[4][8] = {
         {0.99781722630087111, -0.55489295664542004, 0.88557817524624183, -0.61746729173139359, 0.42420520313848076,
          -0.17922675951201289, 0.049669021809318446, -0.0056826186077717483},
@@ -55,7 +55,7 @@ struct TgammaConsts {
     };
     double xmin = 0.46163214496836236;
     // product rows k = 0 .. 5: a0..a5, b0..b5, g.  g prod (f^2 + a_i f + b_i) ~ Gamma(8k + f) (k = 0: Gamma(2 + f);
-    // k = 5: times recip_scale), 0 <= f < 1: relative error 6.8e-14 at k = 0 rising to 1.2e-10 at k = 5.
+    // k = 5: times recip_scale), 0 <= f < 1.
     double P[6][13] = {
         {3.2420992407919247, 1.9812807775929362, 0.40322326736966252, -1.5476177074139066, -4.0489769589459197,
          -7.7725612528975381, 3.7616328025283119, 4.102120413909411, 5.1401905037688884, 7.0938467076713572,
@@ -232,7 +232,7 @@ using ld = long double;
 
 struct LgammaConsts {
     // interval polynomials: [1, 1.25), [1.25, 1.5) about x0, [1.5, 1.75), [1.75, 2), (2, 4) (there ln Gamma(y)
-    // ~ (y - 2) I4(y)): relative errors 5.2e-11 (from 1 + 2^-23), 6.2e-12, 5.1e-13, 1.1e-9 (to 2 - 2^-23), 5.2e-10.
+    // ~ (y - 2) I4(y)), the first from 1 + 2^-23, the fourth to 2 - 2^-23.
     double I0[9] = {2.6189348806607669, -7.8195302777394629, 12.280855985759299, -14.187536543304514, 11.896488118446243,
                     -6.8474845520268488, 2.5689864428767422, -0.56647633772004324, 0.055762283047818162};
     double I1[9] = {-0.12148629053584961, 2.8471629265300675e-12, 0.48383612274904642, -0.14758773392299096,
@@ -249,7 +249,7 @@ struct LgammaConsts {
     float Bk[11] = {4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
     float Rk[11] = {0.25f, 0.125f, 0.0625f, 0.03125f, 0.015625f, 0.0078125f, 0.00390625f, 0.001953125f,
                     0.0009765625f, 0.00048828125f, 0.000244140625f};
-    // ln Gamma(y) ~ BR[k](t), t = y/Bk[k] - 1 in [0, 1): relative error at most 2.2e-10 (2^-32.1).
+    // ln Gamma(y) ~ BR[k](t), t = y/Bk[k] - 1 in [0, 1).
     double BR[11][11] = {
         {1.791759468828126, 5.0244707955154739, 2.2705776960018977, -0.85364576270780612, 0.47750117759900934,
          -0.31406202983189152, 0.21523363143372876, -0.13530593290365034, 0.06715375218380705, -0.021906899705320417,
@@ -289,9 +289,9 @@ struct LgammaConsts {
     uint64_t LOG[512] = {NEPA_LGAMMAF_LOG};  // {lo, hi}
     uint64_t ln2_hi = bits(0x1.62e42feep-1), ln2_lo = bits(0x1.a39ef35793c76p-33);
     // the logarithm's polynomials:
-    // ln(1 + f) ~ f - f^2/2 + nw_b f^3 + nw_c f^4 + nw_a f^5, |f| <= 2^-13: relative error 1.5e-21;
-    // ln(1 + f) ~ f - f^2/2 + n1_a[3] f^3 + n1_b[3] f^4 + ... + n1_b[0] f^10, |f| <= 2^-6: relative error 3.1e-21;
-    // ln(1 + s) ~ s - s^2/2 + tb[3] s^3 + tb[1] s^4 + tb[2] s^5 + tb[0] s^6, |s| <= 0.00212: error 1.2e-21.
+    // ln(1 + f) ~ f - f^2/2 + nw_b f^3 + nw_c f^4 + nw_a f^5, |f| <= 2^-13;
+    // ln(1 + f) ~ f - f^2/2 + n1_a[3] f^3 + n1_b[3] f^4 + ... + n1_b[0] f^10, |f| <= 2^-6;
+    // ln(1 + s) ~ s - s^2/2 + tb[3] s^3 + tb[1] s^4 + tb[2] s^5 + tb[0] s^6, |s| <= 0.00212.
     uint64_t nw_a = bits(0x1.99999a199b4b4p-3), nw_b = bits(0x1.5555555555555p-2), nw_c = bits(-0x1.0000003555556p-2);
     uint64_t n1_a[4] = {bits(0x1.c756a566ce20dp-4), bits(0x1.2492478d1d116p-3), bits(0x1.99999999a2b21p-3),
                         bits(0x1.5555555555555p-2)};
@@ -302,13 +302,13 @@ struct LgammaConsts {
     // Stirling's constant ln sqrt(2 pi), 0x3ffe:eb3f8e4325f5a535
     ld C = 0xeb3f8e4325f5a535p-64L;
     uint64_t ovf = 0x7f7fffff7f7fffff;
-    // ln(sin(pi f)/(pi f)) = s1 w + ... + s8 w^8, w = f^2, |f| <= 1/2: error 4.0e-11 (2^-34.5)
+    // ln(sin(pi f)/(pi f)) = s1 w + ... + s8 w^8, w = f^2, |f| <= 1/2
     uint64_t s[9] = {0, bits(-0x1.a51a662480e35p+0), bits(-0x1.15132555c9eddp-1), bits(-0x1.5b3f19f7a341fp-2),
                      bits(-0x1.013f6e1b86c4fp-2), bits(-0x1.93e08c9ee284bp-3), bits(-0x1.86a0d5252e778p-3),
                      bits(-0x1.4452cc28e15a9p-5), bits(-0x1.58731a486e82p-2)};
     // root windows: tables A and B, rows for (-3, -2) and (-4, -3): lo, c, hi, a3, a2, a1, a0;
-    // ln|Gamma(c + d)| ~ ((a3 d + a2) d + a1) d + a0 on (lo, hi): absolute error at most 1.3e-13 (at the
-    // centre, where ln|Gamma| vanishes, that of a0: at most 2.7e-32).
+    // ln|Gamma(c + d)| ~ ((a3 d + a2) d + a1) d + a0 on (lo, hi), an absolute error (at the centre, where
+    // ln|Gamma| vanishes, that of a0).
     double W[2][2][7] = {
         {{-2.7476876467274125, -2.7476826467274127, -2.7476776467274129, -20.095134918364234, 9.5751894760032368,
           -1.9143501856116005, 1.7335092440245009e-16},

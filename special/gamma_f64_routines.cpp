@@ -52,7 +52,7 @@ struct TgammaF64Consts {
 };
 
 // Block rows: c_j prod (f^2 + a_i f + b_i), i = 0 .. 10, ~ Gamma(16j + f) (j = 0: Gamma(2 + f); j = 11: times
-// K), 0 <= f < 1.  Row 0 {a_i, b_i}, relative error 7.1e-20; rows 1 .. 11 are the fit's, at most 1.4e-19.
+// K), 0 <= f < 1.  Row 0 {a_i, b_i}; rows 1 .. 11 are the fit's, with the errors it measured.
 constexpr ld ROW0[11][2] = {
     {0x1.de1d0b935c8157c4p+1L, 0x1.f77bab0c1141a2e4p+1L}, {0x1.944093bb6812dbbp+1L, 0x1.fba062da3c0f0602p+1L},
     {0x1.33440769b85a3518p+1L, 0x1.0c616ec08d182bc8p+2L}, {0x1.7ebb3b381852aaep+0L, 0x1.27dbc41c8fb22a5cp+2L},
@@ -66,13 +66,12 @@ constexpr XPair ROWS[11][11] = {
     {NEPA_TGAMMA_F64_ROW5}, {NEPA_TGAMMA_F64_ROW6}, {NEPA_TGAMMA_F64_ROW7}, {NEPA_TGAMMA_F64_ROW8},
     {NEPA_TGAMMA_F64_ROW9}, {NEPA_TGAMMA_F64_ROW10}, {NEPA_TGAMMA_F64_ROW11},
 };
-// sin(pi t)/pi ~ t + t^3 (d1 + d2 w + ... + d10 w^9), w = t^2, |t| <= 1/2: relative error 1.3e-18 (2^-59.5).
+// sin(pi t)/pi ~ t + t^3 (d1 + d2 w + ... + d10 w^9), w = t^2, |t| <= 1/2.
 constexpr ld D[10] = {-0x1.a51a6625307d323p+0L, 0x1.9f9cb402bc46c522p-1L, -0x1.86a8e4720db66d74p-3L,
                       0x1.ac6805cf350a62eap-6L, -0x1.33816aa4607ab642p-9L, 0x1.374719fab391543ap-13L,
                       -0x1.d42498d1ce098b96p-18L, 0x1.0fc992ff39e13724p-22L, -0x1.f5f9d970ca6decaap-28L,
                       0x1.79788684225ea544p-33L};
-// Gamma(z) ~ U(z - 1) on [1.5, 2), V(z - x0) on [1.25, 1.5), W(z - 1) on [1, 1.25), degree 15: relative
-// errors 6.6e-19, 1.6e-20, 3.8e-20.
+// Gamma(z) ~ U(z - 1) on [1.5, 2), V(z - x0) on [1.25, 1.5), W(z - 1) on [1, 1.25), degree 15.
 constexpr ld U[16] = {0x1.ffffe2f03fb7dd08p-1L, -0x1.27861fb2f03b751p-1L, 0x1.fa479b2e8368c17p-1L,
                       -0x1.cfd05a18c2751bc8p-1L, 0x1.f2a6a04f8363ef2ap-1L, -0x1.e8262550ae5da68cp-1L,
                       0x1.d2c4a94480f4bd58p-1L, -0x1.9eaf26255afd5ae4p-1L, 0x1.4cc0be4e43ef0f9cp-1L,
@@ -317,8 +316,8 @@ struct LgammaF64Consts {
     ld wp[2][13][17];
 };
 
-// Central expansions, t^0 .. t^5 extended, t^6 .. t^17 f64: ln Gamma(1 + t), -1/8 <= t < 1/4, relative error
-// 4.6e-19; ln Gamma(x0 + t), 1.25 <= x0 + t < 1.75, 3.1e-19; ln Gamma(2 + t), |t| < 1/4, 2.5e-20.
+// Central expansions, t^0 .. t^5 extended, t^6 .. t^17 f64: ln Gamma(1 + t), -1/8 <= t < 1/4; ln Gamma(x0 +
+// t), 1.25 <= x0 + t < 1.75; ln Gamma(2 + t), |t| < 1/4.
 constexpr ld P1X[18] = {0.0L, -0x1.2788cfc6fb618f4ep-1L, 0x1.a51a6625307d3088p-1L, -0x1.9a4d55beab2cedap-2L,
                         0x1.151322ac7d9774bap-2L, -0x1.a8b9c17aa97c7acep-3L};
 constexpr double P1D[12] = {0x1.5b40cb0fd353cp-3, -0x1.2703a1d85497ep-3, 0x1.010b36cda773ap-3, -0x1.c806766f48c41p-4,
@@ -334,7 +333,7 @@ constexpr ld P2X[6] = {0.0L, 0x1.b0ee6072093ce16cp-2L, 0x1.4a34cc4a60fa646p-2L, 
 constexpr double P2D[12] = {0x1.7add6eadb5718p-9, -0x1.38ac5c2bf540dp-10, 0x1.0b36af884ae9ap-11, -0x1.d3fd4c7f68563p-13,
                             0x1.a127ad811a53dp-14, -0x1.78de5618d8c9fp-15, 0x1.580f6d9d0f72dp-16, -0x1.3cbedb4c918aap-17,
                             0x1.2528a428d30e1p-18, -0x1.112cd07cfc31ap-19, 0x1.1010986e60253p-20, -0x1.01d7afa5d8f52p-21};
-// F on [2.25, 4): {b_i, a_i}; ln Gamma(z) ~ (z - 2) Fc prod (z^2 + a_i z + b_i): relative error 2.7e-19.
+// F on [2.25, 4): {b_i, a_i}; ln Gamma(z) ~ (z - 2) Fc prod (z^2 + a_i z + b_i).
 constexpr ld FX[11][2] = {
     {0x1.b1116d9e682b36a8p+2L, -0x1.f111d1af124e3144p+2L}, {0x1.796f390653fb3e88p-1L, 0x1.ec5e4e7742548c72p-2L},
     {0x1.97112df5ad388abap+1L, -0x1.52758a146fd91a7p-3L}, {0x1.ca214848c73d7ebcp+2L, -0x1.699887a582c3c0aep+0L},
@@ -342,8 +341,8 @@ constexpr ld FX[11][2] = {
     {0x1.91527f3d960dd122p+4L, -0x1.caa9c99994d8f6f6p+2L}, {0x1.f85cb495a67bc33ap+4L, -0x1.25e1eabf790ff0cp+3L},
     {0x1.2a4d6eb670ce0232p+5L, -0x1.5ec1a0225087ed82p+3L}, {0x1.4eceb0f3ad16b0fcp+5L, -0x1.8b2aca01f47b25cep+3L},
     {0x1.663bf4ce5aff718p+5L, -0x1.a7645997b0b0eeap+3L}};
-// binade rows: {b_i, a_i}; ln Gamma(2^(k+2) (1 + t)) ~ Bc_k prod (t^2 + a_i t + b_i), 0 <= t < 1: row 0
-// relative error 1.9e-19; rows 1 .. 6 are the fit's, at most 3.3e-19.
+// binade rows: {b_i, a_i}; ln Gamma(2^(k+2) (1 + t)) ~ Bc_k prod (t^2 + a_i t + b_i), 0 <= t < 1: rows 1 ..
+// 6 are the fit's, with the errors it measured.
 constexpr ld B0X[11][2] = {
     {0x1.90bdf586f3f5fdc4p+2L, -0x1.3e3e79045a06101cp+2L}, {0x1.821af556f9d8ffe4p+2L, -0x1.283959f5381f514cp+2L},
     {0x1.66a6f7bec07c8a98p+2L, -0x1.fc6866c723b3396ep+1L}, {0x1.41a89c7ab77c8988p+2L, -0x1.88175d542cbf0342p+1L},
@@ -356,16 +355,15 @@ constexpr X BRX[6][11][2] = {{NEPA_LGAMMA_F64_BINADE1}, {NEPA_LGAMMA_F64_BINADE2
 constexpr ld BCX[7] = {0x1.9854ff2610ac2ef6p-17L, 0x1.03f49a56f7af505ap-16L, 0x1.64f6caac1bef5b4ep-16L,
                        0x1.0b53c23bbbbccf9p-15L, 0x1.df113e913b11fa62p-15L, 0x1.c4c4e8c00c9b231ap-14L,
                        0x1.b7ff27d9d79de3e6p-13L};
-// e4 .. e15: ln(1 + f) ~ f + (k0 - 1/2) f^2 + (h3 + k1) f^3 + e4 f^4 + ... + e15 f^15, -2^-5 <= f < 2^-4:
-// relative error 6.5e-25 (2^-80.3).
+// e4 .. e15: ln(1 + f) ~ f + (k0 - 1/2) f^2 + (h3 + k1) f^3 + e4 f^4 + ... + e15 f^15, -2^-5 <= f < 2^-4.
 constexpr ld EX[12] = {-0x1.ffffffffffffffd4p-3L, 0x1.999999999999846cp-3L, -0x1.5555555555571eaap-3L,
                        0x1.2492492493494188p-3L, -0x1.fffffffffe146e2ap-4L, 0x1.c71c71bb782ea9ep-4L,
                        -0x1.9999990207afc0dcp-4L, 0x1.745d3439d023a60ap-4L, -0x1.5558579c2467163p-4L,
                        0x1.3b0c445af4c91588p-4L, -0x1.20668a14a313ac6p-4L, 0x1.b47d6e7e4a137b6ep-5L};
-// g2 .. g7: ln(1 + u) ~ u + g2 u^2 + ... + g7 u^7, |u| <= 0.00212: error 1.1e-24 (2^-79.6).
+// g2 .. g7: ln(1 + u) ~ u + g2 u^2 + ... + g7 u^7, |u| <= 0.00212.
 constexpr ld GX[6] = {-0x1.0000000000000082p-1L, 0x1.55555555555557d4p-2L, -0x1.ffffffffdfcdca5cp-3L,
                       0x1.9999999968f2c292p-3L, -0x1.5555f7bcd787bdbap-3L, 0x1.2492fd977e254448p-3L};
-// s1 .. s14 (s1 .. s6 extended): ln(sin(pi t)/(pi t)) ~ s1 t^2 + ... + s14 t^28, |t| <= 1/2: error 3.3e-18.
+// s1 .. s14 (s1 .. s6 extended): ln(sin(pi t)/(pi t)) ~ s1 t^2 + ... + s14 t^28, |t| <= 1/2.
 constexpr ld SX[6] = {-0x1.a51a6625307d314p+0L, -0x1.151322ac7d8fd666p-1L, -0x1.5b40cb0ff59acd16p-2L,
                       -0x1.010b36b8631c334ap-2L, -0x1.9a01dfe5f1f0d132p-3L, -0x1.556b4799df9a6c5p-3L};
 constexpr double SD[8] = {-0x1.248dec29cac4ap-3, -0x1.007b324e2304p-3, -0x1.be1703f315086p-4, -0x1.d516f4fd9fb18p-4,
@@ -381,8 +379,8 @@ constexpr double WC[2][13] = {
 constexpr double WW[2][13] = {{0.041, 0.006, 0.00125, 0.0002, 2.75e-05, 3e-06, 4e-07, 3e-08, 3.5e-09, 2.25e-10, 2e-11, 7.5e-13, 5e-14},
                               {0.05, 0.02, 0.005, 0.001, 0.0002, 2.75e-05, 3.5e-06, 3.75e-07, 3.7e-08, 3.5e-09, 2.75e-10, 2e-11, 1e-12}};
 // row 0: A to degree 16 (t^0 .. t^4 extended), B to degree 15 (t^0 .. t^3 extended), the rest f64;
-// ln|Gamma(c + t)| ~ sum p_m t^m, |t| <= w: relative errors 1.3e-18 (A) and 6.3e-20 (B) apart from |t| < 2^-51
-// (where ln|Gamma| vanishes and no double but c lies); rows 1 .. 12 are the fit's.
+// ln|Gamma(c + t)| ~ sum p_m t^m, |t| <= w, the relative error taken apart from |t| < 2^-51 (where ln|Gamma|
+// vanishes and no double but c lies); rows 1 .. 12 are the fit's.
 constexpr ld W0A[17] = {0x1.8fb8530ba7688aaep-53L, -0x1.ea12da904b19415ap+0L, 0x1.3267f3c265a54bb6p+3L,
                         -0x1.4185ac30c8c1ff3ap+4L, 0x1.f504accc9f33c554p+5L, -0x1.85884581f8c61p+7,
                         0x1.4373f7cc42043p+9, -0x1.12239beef8f72p+11, 0x1.dba65e74f4526p+12,
@@ -436,7 +434,7 @@ constexpr LgammaF64Consts make_lgamma() {
     for (int i = 0; i < 512; ++i) k.T[i] = T[i];
     k.ln2_hi = 0x1.62e42ffp-1L;
     k.ln2_lo = -0x1.718432a1b0e26p-35L;
-    // ln(1 + f) ~ f - f^2/2 + c3 f^3 + c4 f^4 + c5 f^5, -2^-16 <= f < 2^-15: relative error 5.5e-25 (2^-80.6).
+    // ln(1 + f) ~ f - f^2/2 + c3 f^3 + c4 f^4 + c5 f^5, -2^-16 <= f < 2^-15.
     k.c3 = 0x1.5555555555582aa4p-2L;
     k.c4 = -0x1.ffffffff80095d14p-3L;
     k.c5 = 0x1.999599a4befdf354p-3L;
@@ -445,7 +443,7 @@ constexpr LgammaF64Consts make_lgamma() {
     k.k0 = -0x1.3e51d45a5befcc8cp-75L;
     for (int i = 0; i < 12; ++i) k.e[4 + i] = EX[i];
     for (int i = 0; i < 6; ++i) k.g[2 + i] = GX[i];
-    // ln Gamma(x) ~ (x - 1/2) ln x - x + C + r (1/12 - r^2/360), r = 1/x, x >= 512: error 2.3e-17 (2^-55.3).
+    // ln Gamma(x) ~ (x - 1/2) ln x - x + C + r (1/12 - r^2/360), r = 1/x, x >= 512.
     k.C = 0x1.d67f1c864beb4a6ap-1L;
     k.twelfth = 0x1.5555555555555556p-4L;
     k.m360 = -0x1.6c16c16c16c17p-9;

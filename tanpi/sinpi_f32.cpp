@@ -42,8 +42,8 @@ template <bool Cos, Cls C> struct block {
     Row bound = rowf(0x1p+22f);
     Row expmask = row32(0x7f800000);
     Row pi = rowf(0x1.921fb6p+1f);       // pi rounded
-    // sin y ~ y + y^3 (c3 + c5 y^2 + c7 y^4 + c9 y^6) on |y| <= pi/2: relative
-    // error 1.3e-8; native, y + y^3 (c3 + c5 y^2): absolute error 1.604e-4.
+    // sin y ~ y + y^3 (c3 + c5 y^2 + c7 y^4 + c9 y^6) on |y| <= pi/2; native,
+    // y + y^3 (c3 + c5 y^2).
     Row c3 = C == Cls::full ? rowf(-0x1.55554cp-3f) : rowf(-0x1.53e37cp-3f);
     Row c5 = C == Cls::full ? rowf(0x1.110ed2p-7f) : rowf(0x1.f0634ap-8f);
     Row c7 = rowf(-0x1.9f6fd6p-13f);     // full precision only

@@ -33,8 +33,8 @@ template <bool Cos, Cls C> struct block {
     Row S = rowd(0x1.8p+52);             // 1.5 * 2^52
     Row half = rowd(0x1p-1);
     Row pi = Cos ? rowd(0x1.921fb54442d19p+1) : rowd(0x1.921fb54442d18p+1);
-    // sin y ~ y + y^3 (c3 + c5 y^2 + ... + c15 y^12) on |y| <= pi/2: relative
-    // error 1.85e-16; native, to c9: absolute error 6.05e-9.
+    // sin y ~ y + y^3 (c3 + c5 y^2 + ... + c15 y^12) on |y| <= pi/2; native,
+    // to c9.
     Row c3 = C == Cls::full ? rowd(-0x1.55555555554a8p-3) : rowd(-0x1.55554bc836587p-3);
     Row c5 = C == Cls::full ? rowd(0x1.111111110a573p-7) : rowd(0x1.110ed3804ca96p-7);
     Row c7 = C == Cls::full ? rowd(-0x1.a01a019a659ddp-13) : rowd(-0x1.9f6ffeea73463p-13);

@@ -59,7 +59,7 @@ template <Cls C> struct block<float, C> {
     Row C2 = rowf(0x1.fb4p-12f);
     Row C3 = full ? rowf(0x1.444p-24f) : rowf(0x1.4442d2p-24f);
     Row C4 = rowf(0x1.68c234p-39f);           // full precision only
-    // tan r ~ r (p0 + p1 r^2) / (q0 + q1 r^2 + q2 r^4) on |r| <= pi/4: relative error 2.7e-8.
+    // tan r ~ r (p0 + p1 r^2) / (q0 + q1 r^2 + q2 r^4) on |r| <= pi/4.
     Row p0 = rowf(0x1.fffff8p-1f);
     Row p1 = rowf(-0x1.886768p-4f);
     Row q0 = rowf(0x1.fffff8p-1f);
@@ -82,9 +82,8 @@ template <Cls C> struct block<double, C> {
     Row C2 = full ? rowd(0x1.68c234c4cp-39) : rowd(0x1.4442dp-24);
     Row C3 = full ? rowd(0x1.98a2e03707345p-77) : rowd(0x1.8469898cc517p-48);
     // tan r ~ N/Q on |r| <= pi/4.  Full precision: N = r (r2 ((NC3 r2 + NC2)
-    // r2 + NC1)) + r and Q = ((DC3 r2 + DC2) r2 + DC1) r2 + 1, relative error
-    // 2.8e-17; native: N = r ((NC2 r2 + NC1) r2 + NC0) and Q = (DC2 r2 + DC1)
-    // r2 + DC0, relative error 2.2e-11.
+    // r2 + NC1)) + r and Q = ((DC3 r2 + DC2) r2 + DC1) r2 + 1; native: N = r
+    // ((NC2 r2 + NC1) r2 + NC0) and Q = (DC2 r2 + DC1) r2 + DC0.
     Row NC0 = rowd(0x1.27e949512aa02p+0);     // native only
     Row NC1 = full ? rowd(-0x1.06b97be36d389p-3) : rowd(-0x1.079ff5bf6a4dfp-3);
     Row NC2 = full ? rowd(0x1.6fc6fdce5d301p-9) : rowd(0x1.45c936ed9193ap-10);

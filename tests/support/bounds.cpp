@@ -9,17 +9,7 @@
 #include <set>
 #include <string>
 
-#include "convert/fp_to_32.h"
-#include "convert/fp_to_64.h"
-#include "pow/cbrt_core.h"
-#include "pow/pow_f64_core.h"
-#include "pow/pow_native_core.h"
-#include "sincos/sincos_f32.h"
-#include "sincos/sincos_f64.h"
-#include "sincospair/sincospair_f32.h"
-#include "sincospair/sincospair_f64.h"
-#include "tanpi/tan_paths.h"
-#include "tanpi/tanpi_paths.h"
+#include "tests/support/bound_rows.h"
 #include "tests/support/support.h"
 #include "tools/accuracy/edges.h"
 #include "tools/accuracy/registry.h"
@@ -30,291 +20,50 @@ namespace {
 
 constexpr int kUlps = 4;  // neighbours on either side of each point
 
-// --- where a test changes its verdict ---------------------------------------------
+// --- the table ------------------------------------------------------------------------
 
-// A bit pattern of the tested quantity at which the test's verdict changes
-// (within a pattern or two: the table gives the constant as the family's row
-// has it, whatever the predicate), and the test's step: 1, or 2^32 where an
-// f64 test reads the high word alone (a bound one step off then moves the
-// edge by 2^32 patterns, and patterns inside that band are taken too).
-// Wide: an f64 pattern; else an f32 pattern, or an integer.
-struct Point {
-    uint64_t at = 0, step = 0;  // step 0: no point
-    bool wide = false;
-};
-struct Points {
-    Point p[2];
-};
+using bound_rows::Bound;
+using bound_rows::Entry;
+using bound_rows::Point;
+using bound_rows::Shape;
 
-constexpr uint32_t lowbit(uint32_t m) { return m & (~m + 1); }
-
-// A value compared with (either predicate).
-constexpr Points value(float v) { return {{{bits_of(v), 1, false}}}; }
-constexpr Points value(double v) { return {{{bits_of(v), 1, true}}}; }
-constexpr Points values(float a, float b) { return {{{bits_of(a), 1, false}, {bits_of(b), 1, false}}}; }
-constexpr Points values(double a, double b) { return {{{bits_of(a), 1, true}, {bits_of(b), 1, true}}}; }
-// A 32-bit pattern compared with: an f32 pattern or an i32 operand.
-constexpr Points word(uint32_t w) { return {{{w, 1, false}}}; }
-constexpr Points words(uint32_t a, uint32_t b) { return {{{a, 1, false}, {b, 1, false}}}; }
-// The high word of an f64 compared with.
-constexpr Point hi_point(uint32_t w) { return {uint64_t(w) << 32, uint64_t(1) << 32, true}; }
-constexpr Points hi(uint32_t w) { return {{hi_point(w)}}; }
-constexpr Points his(uint32_t a, uint32_t b) { return {{hi_point(a), hi_point(b)}}; }
-// int32(w - off) > bound, or >= (signed, wrapping): the edges off + bound
-// (+ 1) and off + 2^31, where the difference wraps.
-constexpr Points window(uint32_t off, uint32_t bound) { return words(off + bound + 1, off + 0x80000000u); }
-constexpr Points hi_window(uint32_t off, uint32_t bound) { return his(off + bound + 1, off + 0x80000000u); }
-// bound > int32(w + add): the edges bound - add and 2^31 - add.
-constexpr Points below_sum(uint32_t add, uint32_t bound) { return words(bound - add, 0x80000000u - add); }
-constexpr Points hi_below_sum(uint32_t add, uint32_t bound) { return his(bound - add, 0x80000000u - add); }
-// (w & mask) > bound: the first pattern above, stepping by the mask's lowest bit.
-constexpr Points masked(uint32_t mask, uint32_t bound) {
-    return {{{(bound | (~mask & 0x7fffffffu)) + 1, lowbit(mask), false}}};
+// The parts as they register (before main), by number.
+std::map<int, std::pair<const char*, std::vector<Bound>>>& parts() {
+    static std::map<int, std::pair<const char*, std::vector<Bound>>> m;
+    return m;
 }
-constexpr Points hi_masked(uint32_t mask, uint32_t bound) {
-    return {{{uint64_t((bound | (~mask & 0x7fffffffu)) + 1) << 32, uint64_t(lowbit(mask)) << 32, true}}};
-}
-// An exponent field tested for zero or all ones (the smallest normal and the
-// infinity); hi_field on the high word.
-constexpr Points field(uint32_t mask) { return words(lowbit(mask), mask); }
-constexpr Points hi_field(uint32_t mask) {
-    return {{{uint64_t(lowbit(mask)) << 32, 1, true}, {uint64_t(mask) << 32, 1, true}}};
+int twice = 0;  // parts registered under a number already taken
+
+} // namespace
+
+bound_rows::Part::Part(int number, const char* source, std::vector<Bound> entries) {
+    if (!parts().emplace(number, std::make_pair(source, std::move(entries))).second) {
+        fprintf(stderr, "bound table: part %d (%s) registered twice\n", number, source);
+        ++twice;
+    }
 }
 
-// A row's leading pattern.
-constexpr uint32_t w32(const Row& r) { return r.w[0]; }
-constexpr float f32of(const Row& r) { return f32(r.w[0]); }
-constexpr double f64of(const Row& r) { return f64(uint64_t(r.w[1]) << 32 | r.w[0]); }
-
-// --- the table -----------------------------------------------------------------------
-
-constexpr unsigned F = 1u << int(Cls::full), N = 1u << int(Cls::native), H = 1u << int(Cls::half),
-                   RM = 1u << int(Cls::rm), ALL = F | N | H | RM, REDUCED = N | H | RM;
-constexpr Elem F32 = Elem::f32, F64 = Elem::f64;
-
-// How the points become arguments.
-enum class Shape {
-    plain,        // the tested argument itself, the others moderate
-    sum_squares,  // hypot: the points are x^2 + y^2; x = y, and y small beside x
-    product,      // fma f64: the points are a * b; a = b
-    fma_sum,      // fma f32: the points are a * b + c in f64; (s, 1, 0) and (1, s, 0)
-    exp_diff,     // fmod, remainder, remquo: x's exponent `n` above y's (n - 1, n, n + 1)
-    ldexp_field,  // x's exponent field plus n at 0 and at `n` (the all-ones field)
-    y_log,        // pow, powr: the points are y log x, x a power of two
-    n_log,        // pown: n log x, small n
-    log_over_n,   // rootn: (log x) / n, small n
-};
-
-struct Bound {
-    const char* stems;  // space separated; * matches any run of characters, ? one
-    Elem elem;          // the element type of the export's name
-    unsigned cls;
-    int arg;            // the argument tested (-1: each floating-point one)
-    Points at;
-    Shape shape = Shape::plain;
-    int n = 0;          // exp_diff, ldexp_field
-    bool ln = false;    // y_log, n_log, log_over_n: natural logarithm (else base 2)
-};
-
-namespace fam = nepa::fam;
-namespace pc = nepa::powroot_common;
-namespace cvt = nepa::cvt;
-
-// The bounds of every family with a lane mask (and the saturation bounds of
-// the conversions, which settle every lane themselves), by folder: written
-// as the family's row has it, or read from the family's header where that
-// exposes its block.
-const std::vector<Bound>& table() {
-    static const std::vector<Bound> t = {
-        // basic/minmax.cpp: an infinity or a NaN in either argument.
-        {"fmax fmin maxmag minmag fdim", F32, ALL, -1, value(__builtin_inff())},
-        {"fmax fmin maxmag minmag fdim", F64, ALL, -1, value(__builtin_inf())},
-
-        // basic/divsqrt.cpp
-        {"div", F32, REDUCED, 1, window(0x00800000u, 0x7dffffffu)},  // div_f32_block: (y - low) & mag > bound
-        {"div", F64, ALL, 1, hi_field(0x7ff00000u)},                  // div_f64_block: y & ~sign_frac == 0
-        {"inv", F32, REDUCED, 0, window(0x00800000u, 0x7dffe800u)},  // inv_f32_block
-        {"inv", F64, F, 0, hi_field(0x7ff00000u)},                    // inv_f64_full_block: sign_frac
-        // inv_f64_native_block: (h + rebase) << 1 > bound, rebase 0x3ff00000,
-        // bound 0x7f7fffff: exponent fields 0 and from 2045 (2^1022).
-        {"inv", F64, N, 0, his(0x00100000u, 0x7fd00000u)},
-        {"sqrt", F32, H, 0, window(0x80800000u, 0xfeffffffu)},       // sqrt_f32_half_block
-        {"rsqrt", F32, ALL, 0, window(0x80800000u, 0xfeffffffu)},    // rsqrt_f32_full_block, rsqrt_f32_native_block
-        {"rsqrt", F64, F, 0, hi_window(0x83500000u, 0xfc7fffffu)},   // rsqrt_f64_full_block
-        {"rsqrt", F64, N, 0, hi_window(0x80300000u, 0xff9fffffu)},   // rsqrt_f64_native_block
-        {"hypot", F32, F, -1, words(0x60a00000u, 0x1e300000u), Shape::sum_squares},  // hypot_f32_full_block: hi, lo
-        {"hypot", F64, ALL, -1, his(0x44100000u, 0x3bc00000u), Shape::sum_squares},   // hypot_f64_block: hi, lo
-
-        // basic/remainder.cpp: the exponent difference and y's window.
-        {"fmod remainder remquo", F32, F, -1, {}, Shape::exp_diff, 11},
-        {"fmod remainder remquo", F64, F, -1, {}, Shape::exp_diff, 25},
-        {"fmod", F32, F, 1, window(0x8c000000u, 0xf28fffffu)},
-        {"remainder remquo", F32, F, 1, window(0x8c000000u, 0xed7fffffu)},
-        {"fmod", F64, F, 1, hi_window(0x83300000u, 0xfcbfffffu)},
-        {"remainder remquo", F64, F, 1, hi_window(0x83300000u, 0xfb1fffffu)},
-
-        // basic/expfrac.cpp
-        {"frexp ilogb logb modf fract", F32, F, 0, field(0x7f800000u)},
-        {"frexp ilogb logb modf fract", F64, F, 0, hi_field(0x7ff00000u)},
-        {"ldexp", F32, F, 0, field(0x7f800000u)},
-        {"ldexp", F64, F, 0, hi_field(0x7ff00000u)},
-        {"ldexp", F32, F, -1, {}, Shape::ldexp_field, 255},  // ldexp_block: emax
-        {"ldexp", F64, F, -1, {}, Shape::ldexp_field, 2047},
-        {"ldexp", F32, F, 1, words(65536u, 0xffff0000u)},     // ldexp_block: nmax, nmin
-        {"ldexp", F64, F, 1, words(65536u, 0xffff0000u)},
-        {"nextafter", F32, F, -1, field(0x7f800000u)},
-        {"nextafter", F64, F, -1, hi_field(0x7ff00000u)},
-
-        // basic/fma.cpp
-        {"fma", F32, ALL, -1, hi_window(0xb8200000u, 0x8fbfffffu), Shape::fma_sum},  // fma_f32_block: range_base, range_above
-        {"fma", F64, F, 0, value(0x1p300)},          // fma_f64_block: factor_max
-        {"fma", F64, F, 1, value(0x1p300)},
-        {"fma", F64, F, 2, values(0x1p-1022, __builtin_inf())},  // normal_min, inf
-        {"fma", F64, F, -1, value(0x1p-669), Shape::product},     // product_min
-
-        // explog/explog_f32.cpp: every class of a function has the same values.
-        {"exp", F32, ALL, 0, value(0x1.5d589ep+6f)},                    // expf_*_block: bound
-        {"exp", F32, ALL, 0, values(0x1.62e42ep+6f, -0x1.9fe368p+6f)},  // over, under (settled)
-        {"exp2", F32, ALL, 0, value(126.0f)},
-        {"exp10", F32, ALL, 0, value(0x1.2f703p+5f)},
-        {"expm1", F32, ALL, 0, value(0x1.5a92d6p+6f)},
-        {"log", F32, ALL, 0, below_sum(0x00800000u, 0x01000000u)},  // logf_*_block: addend, bound
-        {"log2 log10", F32, ALL, 0, values(0x1p-126f, 0x1.fffffep+127f)},  // min_normal, max_finite
-        {"log1p", F32, F, 0, values(-0x1.fffffep-1f, 0x1p+118f)},  // log1pf_full_block: lower, upper
-        // log1pf_native_block: bound > pattern(1 + x) + addend, addend
-        // 0x01000000, bound 0x01800000: 1 + x outside [2^-126, 2^127).
-        {"log1p", F32, N, 0, values(-1.0f, 0x1p+127f)},
-
-        // explog/explog_f64.cpp
-        {"exp", F64, ALL, 0, hi(0x4086232au)},  // exp_*_block: bound
-        {"exp", F64, ALL, 0, values(0x1.62e42fefa39efp+9, -0x1.74910d52d3051p+9)},  // ovf, unf (settled)
-        {"exp2", F64, ALL, 0, hi(0x408fefffu)},
-        {"exp10", F64, ALL, 0, hi(0x40733a70u)},
-        {"expm1", F64, ALL, 0, value(0x1.61da04cbafe43p+9)},
-        {"log log2 log10", F64, ALL, 0, values(0x1p-1022, 0x1.fffffffffffffp+1023)},  // dmin, dmax
-        {"log1p", F64, ALL, 0, values(-0x1.fffffffffffffp-1, 0x1.ffffffffffp+1012)},  // lo, hi
-
-        // sincos/: |x| beyond the fast path's bound (the large path settles
-        // the lanes), for the f64 cosine |pi/2 - |x||.
-        {"sin", F32, F, 0, value(f32of(fam::sincos_f32::sin_full.bound))},
-        {"sin", F32, N, 0, value(f32of(fam::sincos_f32::sin_native.bound))},
-        {"sin", F32, H, 0, value(f32of(fam::sincos_f32::sin_half.bound))},
-        {"sin", F32, RM, 0, value(f32of(fam::sincos_f32::sin_rm.bound))},
-        {"cos", F32, F, 0, value(f32of(fam::sincos_f32::cos_full.bound))},
-        {"cos", F32, N, 0, value(f32of(fam::sincos_f32::cos_native.bound))},
-        {"cos", F32, H, 0, value(f32of(fam::sincos_f32::cos_half.bound))},
-        {"cos", F32, RM, 0, value(f32of(fam::sincos_f32::cos_rm.bound))},
-        {"sin", F64, F, 0, value(f64of(fam::sincos_f64::sin_full.bound))},
-        {"sin", F64, N, 0, value(f64of(fam::sincos_f64::sin_native.bound))},
-        {"cos", F64, F, 0, value(f64of(fam::sincos_f64::cos_full.bound) + f64of(fam::sincos_f64::cos_full.pio2))},
-        {"cos", F64, N, 0, value(f64of(fam::sincos_f64::cos_native.bound) + f64of(fam::sincos_f64::cos_native.pio2))},
-
-        // sincospair/
-        {"sincos", F32, F, 0, value(f32of(fam::sincospair_f32::sincos_full.bound))},
-        {"sincos", F32, N, 0, value(f32of(fam::sincospair_f32::sincos_native.bound))},
-        {"sincos", F32, RM, 0, value(f32of(fam::sincospair_f32::sincos_rm.bound))},
-        {"sincosreg", F32, F, 0, value(f32of(fam::sincospair_f32::sincosreg_full.bound))},
-        {"sincosreg", F32, N, 0, value(f32of(fam::sincospair_f32::sincosreg_native.bound))},
-        {"sincos", F64, F, 0, value(f64of(fam::sincospair_f64::sincos_full.bound))},
-        {"sincos", F64, N, 0, value(f64of(fam::sincospair_f64::sincos_native.bound))},
-        {"sincosreg", F64, F, 0, value(f64of(fam::sincospair_f64::sincosreg_full.bound))},
-        {"sincosreg", F64, N, 0, value(f64of(fam::sincospair_f64::sincosreg_native.bound))},
-
-        // tanpi/
-        {"tan", F32, F, 0, value(f32of(fam::tan_paths::blk<float, Cls::full>.bound))},
-        {"tan", F32, N, 0, value(f32of(fam::tan_paths::blk<float, Cls::native>.bound))},
-        {"tan", F32, H, 0, value(f32of(fam::tan_paths::blk<float, Cls::half>.bound))},
-        {"tan", F32, RM, 0, value(f32of(fam::tan_paths::blk<float, Cls::rm>.bound))},
-        {"tan", F64, F, 0, value(f64of(fam::tan_paths::blk<double, Cls::full>.bound))},
-        {"tan", F64, N, 0, value(f64of(fam::tan_paths::blk<double, Cls::native>.bound))},
-        {"tanpi", F32, F, 0, field(w32(fam::tanpi_paths::blk<float, Cls::full>.expmask))},
-        {"tanpi", F32, N, 0, field(w32(fam::tanpi_paths::blk<float, Cls::native>.expmask))},
-        {"tanpi", F64, F, 0, hi_field(fam::tanpi_paths::blk<double, Cls::full>.expmask.w[1])},
-        {"tanpi", F64, N, 0, hi_field(fam::tanpi_paths::blk<double, Cls::native>.expmask.w[1])},
-        {"sinpi cospi", F32, ALL, 0, values(0x1p+22f, 0x1p+31f)},  // sinpi_f32.cpp block: bound, two31 (settled)
-
-        // pow/: the cube roots' windows, read from the core's blocks.
-        {"cbrt rcbrt", F32, ALL, 0, window(w32(pc::cbrt32_block<true>{}.sub), w32(pc::cbrt32_block<true>{}.bound))},
-        {"cbrt rcbrt", F64, ALL, 0, hi_window(w32(pc::cbrt64_block<true, 8>{}.sub), w32(pc::cbrt64_block<true, 8>{}.bound))},
-        // The f64 full-precision core: x positive normal, |y| from the high
-        // word 0x7f800000, z = y log2 |x| by the function's zbound
-        // (pow/pow_f64.cpp).
-        {"pow powr pown rootn", F64, F, 0, hi_below_sum(w32(pc::pow64_block{}.xadd), w32(pc::pow64_block{}.xbound))},
-        {"pow powr", F64, F, 1, hi(w32(pc::pow64_block{}.ybound))},
-        {"pow powr", F64, F, -1, hi(0x408f3fffu), Shape::y_log},
-        {"pown", F64, F, -1, hi(0x408eefffu), Shape::n_log},
-        {"rootn", F64, F, -1, hi(0x408fefffu), Shape::log_over_n},
-        // The f64 native core: t = y ln x.
-        {"pow powr pown rootn", F64, N, 0, hi_below_sum(w32(pc::native64_block{}.xadd), w32(pc::native64_block{}.xbound))},
-        {"pow powr", F64, N, 1, hi(w32(pc::native64_block{}.ybound))},
-        {"pow powr", F64, N, -1, hi(w32(pc::native64_block{}.tbound)), Shape::y_log, 0, true},
-        {"pown", F64, N, -1, hi(w32(pc::native64_block{}.tbound)), Shape::n_log, 0, true},
-        {"rootn", F64, N, -1, hi(w32(pc::native64_block{}.tbound)), Shape::log_over_n, 0, true},
-        // f32: x's window (xsub, xbound: every f32 power), |y| against the
-        // infinity, and t = y ln x by each block's tbound: pow_f32.cpp (t in
-        // f64, its high word), pow_f32_native.cpp, pow_f32_df.cpp.
-        {"pow powr pown rootn", F32, ALL, 0, window(0x80800000u, 0xfeffffffu)},
-        {"pow powr", F32, ALL, 1, value(__builtin_inff())},
-        {"pow", F32, F, -1, hi(0x4059fe36u), Shape::y_log, 0, true},
-        {"pow powr", F32, REDUCED, -1, value(0x1.5d34p+6f), Shape::y_log, 0, true},
-        {"pown", F32, N, -1, value(0x1.5d34p+6f), Shape::n_log, 0, true},
-        {"rootn", F32, N, -1, value(0x1.5d34p+6f), Shape::log_over_n, 0, true},
-        {"powr", F32, F, -1, value(0x1.033ep+6f), Shape::y_log, 0, true},
-        {"pown", F32, F, -1, value(0x1.5d34p+6f), Shape::n_log, 0, true},
-        {"rootn", F32, F, -1, value(0x1.5d34p+6f), Shape::log_over_n, 0, true},
-
-        // convert/: the rounded value against the saturation bounds, the
-        // unsigned top band and the 64-bit paths, read from the headers'
-        // blocks (the same in every rounding mode).
-        {"cvtfptoi32rt?sat", F32, F, 0, value(f32of(cvt::i32sat_consts<float, 0>.bound))},
-        {"cvtfptoi32rt?sat", F64, F, 0, hi(w32(cvt::i32sat_consts<double, 0>.bound))},
-        {"cvtfptou32rt?sat cvtfptou32rt?nosat", F32, F, 0, values(f32of(cvt::u32nosat_consts<float, 0>.band), 0x1p+32f)},
-        {"cvtfptou32rt?sat cvtfptou32rt?nosat", F64, F, 0, values(f64of(cvt::u32nosat_consts<double, 0>.band), 0x1p+32)},
-        {"cvtfptou32rt?sat", F32, F, 0, value(f32of(cvt::u32sat_consts<float, 0>.sat))},
-        {"cvtfptou32rt?sat", F64, F, 0, hi(w32(cvt::u32sat_consts<double, 0>.sat))},
-        {"cvtfptoi64rt?sat cvtfptoi64rt?nosat", F32, F, 0,
-         values(f32of(cvt::f32to64_consts<true, 0, true>.small), f32of(cvt::f32to64_consts<true, 0, true>.range))},
-        {"cvtfptou64rt?sat cvtfptou64rt?nosat", F32, F, 0,
-         values(f32of(cvt::f32to64_consts<false, 0, true>.small), f32of(cvt::f32to64_consts<false, 0, true>.range))},
-        {"cvtfptoi64rt?sat cvtfptoi64rt?nosat", F64, F, 0,
-         his(w32(cvt::f64toi64_consts<0, true>.small_hi), w32(cvt::f64toi64_consts<0, true>.range_hi))},
-        {"cvtfptoi64rt?sat cvtfptoi64rt?nosat", F64, F, 0,
-         values(f64of(cvt::f64toi64_consts<0, true>.small), f64of(cvt::f64toi64_consts<0, true>.range))},
-        {"cvtfptou64rt?sat cvtfptou64rt?nosat", F64, F, 0,
-         his(w32(cvt::f64tou64_consts<0, true>.small_hi), w32(cvt::f64tou64_consts<0, true>.range_hi))},
-        {"cvtfptou64rt?sat cvtfptou64rt?nosat", F64, F, 0,
-         values(f64of(cvt::f64tou64_consts<0, true>.small), f64of(cvt::f64tou64_consts<0, true>.range))},
-
-        // invtrig/
-        {"asin acos", F32, ALL, 0, value(1.0f)},  // asinf_*_block, acosf_*_block: bound (+-1)
-        {"asin acos", F64, ALL, 0, value(1.0)},
-        {"atan", F32, N, 0, value(__builtin_inff())},  // atanf_native_block: inf
-        {"atan", F64, N, 0, value(__builtin_inf())},
-        {"atanpi atan2 atan2pi", F32, ALL, -1, window(0x81000000u, 0xfc000000u)},  // *_block: off, bound
-        {"atanpi atan2 atan2pi", F64, ALL, -1, hi_window(0x80300000u, 0xfdd00000u)},
-        {"asinpi acospi", F32, ALL, 0, value(1.0f)},  // one, m1
-        {"asinpi acospi", F64, ALL, 0, value(1.0)},
-        {"asinpi", F64, ALL, 0, value(0x1.921fb54442d18p-969)},  // kAsinpiTiny
-
-        // hyperbolic/
-        {"sinh cosh", F32, ALL, 0, value(0x1.5d589cp+6f)},  // sinhcosh_f32.cpp block: bound
-        {"sinh cosh", F64, ALL, 0, hi(0x40861d99u)},         // sinh_block, cosh_block: bound
-        {"tanh", F32, ALL, 0, masked(0x7ff80000u, 0x7f000000u)},  // idx, bound
-        {"tanh", F64, ALL, 0, hi_masked(0x7ffe0000u, 0x7fe00000u)},
-        {"asinh", F32, ALL, 0, value(0x1.fffffep+127f)},     // maxf
-        {"asinh", F64, ALL, 0, value(0x1.fffffffffffffp+1023)},
-        {"acosh", F32, ALL, 0, values(1.0f, 0x1.fffffep+127f)},  // one, maxf
-        {"acosh", F64, ALL, 0, values(1.0, 0x1.fffffffffffffp+1023)},
-        {"atanh", F32, ALL, 0, value(1.0f)},
-        {"atanh", F64, ALL, 0, value(1.0)},
-
-        // special/erf_f32.cpp, erf_f64.cpp: erfc from the bound up.
-        {"erfc", F32, ALL, 0, value(0x1.41bbf6p+3f)},
-        {"erfc", F64, ALL, 0, value(0x1.b39dc41e48bfdp+4)},
-    };
+const std::vector<Entry>& bound_rows::table() {
+    static const std::vector<Entry> t = [] {
+        std::vector<Entry> all;
+        for (const auto& [number, part] : parts())
+            for (const Bound& b : part.second) all.push_back({part.first, b});
+        return all;
+    }();
     return t;
 }
 
+int bound_rows::missing_parts(int count) {
+    int bad = twice;
+    for (int k = 1; k <= count; ++k)
+        if (!parts().count(k)) fprintf(stderr, "bound table: part %d of %d is not in the program\n", k, count), ++bad;
+    for (const auto& [number, part] : parts())
+        if (number < 1 || number > count)
+            fprintf(stderr, "bound table: part %d (%s) beyond the %d parts\n", number, part.first, count), ++bad;
+    return bad;
+}
+
+namespace {
 // --- matching ------------------------------------------------------------------------
 
 bool glob(const char* p, const char* s) {
@@ -572,8 +321,8 @@ const std::map<std::string, std::vector<double>>& registry_edges() {
 
 std::vector<Args> bound_cases(const abi::Export& x, uint64_t seed) {
     Maker m{x, Rng(seed), {}};
-    for (const Bound& b : table())
-        if (applies(b, x)) m.bound(b);
+    for (const Entry& e : bound_rows::table())
+        if (applies(e.bound, x)) m.bound(e.bound);
     const auto it = registry_edges().find(x.stem);
     if (it != registry_edges().end()) m.hard_points(it->second);
     // Each tuple once, in the order made.
@@ -585,8 +334,9 @@ std::vector<Args> bound_cases(const abi::Export& x, uint64_t seed) {
 }
 
 int unmatched_bounds(const std::vector<abi::Export>& xs) {
-    int bad = 0;
-    for (const Bound& b : table()) {
+    int bad = bound_rows::missing_parts(NEPA_BOUND_PARTS);
+    for (const Entry& e : bound_rows::table()) {
+        const Bound& b = e.bound;
         for (const std::string& pat : patterns(b)) {
             bool found = false;
             for (const auto& x : xs) {
@@ -600,8 +350,9 @@ int unmatched_bounds(const std::vector<abi::Export>& xs) {
                 break;
             }
             if (!found) {
-                fprintf(stderr, "bound table: \"%s\" (%s) names no export of that element type and class, or its point "
-                                "is not of its argument's width\n", pat.c_str(), b.elem == Elem::f32 ? "f32" : "f64");
+                fprintf(stderr, "bound table (%s): \"%s\" (%s) names no export of that element type and class, or its "
+                                "point is not of its argument's width\n", e.source, pat.c_str(),
+                        b.elem == Elem::f32 ? "f32" : "f64");
                 ++bad;
             }
         }

@@ -18,8 +18,9 @@ namespace nepa::test {
 // (seeded by seed).
 std::vector<Args> bound_cases(const abi::Export& x, uint64_t seed);
 
-// The entries of the bound table that name no combination of xs (a stem
-// misspelt, a class or element type the stem does not have), printed to
+// The entries of the bound table (tests/support/bound_rows.h) that name no
+// combination of xs (a stem misspelt, a class or element type the stem does
+// not have), and the table's parts missing from the program, printed to
 // stderr: their number.
 int unmatched_bounds(const std::vector<abi::Export>& xs);
 
