@@ -30,6 +30,12 @@
 //   static uint32_t env_flags();                           nonzero when the
 //       caller's floating-point environment is one the fast path is not exact
 //       in: then every lane is flagged
+//   template <int W> static constexpr int probe_bytes();   nonzero at a
+//       width whose kernel calls the stack probe before it enters the slow
+//       path: the bytes the probe touches below the stack pointer; the slow
+//       path's frame (from its CFA to its lowest stack pointer, realigned at
+//       worst) must lie within them, and every frame entered without a probe
+//       within a page (tests/unwind/check_unwind.py measures both forms)
 //   static constexpr bool guarded = true; with
 //   template <class F, class U...> static R fast_guarded(F f, U... x);
 //       the fast path as the slow path runs it, after the flags and told the
@@ -377,10 +383,11 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
         }
     }
 
-    // A slow path whose frame exceeds a page (Fam::probe_bytes<W>() > 0)
-    // has its pages touched first, from the top down, by the stack probe;
-    // the frame then takes them.  The probe keeps every register but eax,
-    // the argument registers included.
+    // Where Fam::probe_bytes<W>() > 0 the stack probe touches that many
+    // bytes below the stack pointer, from the top down, before the slow path
+    // is entered; the slow path's frame then takes pages already touched.
+    // The probe keeps every register but eax, the argument registers
+    // included.
     template <int = 0> NEPA_INLINE static void probe() {
         if constexpr (requires { Fam::template probe_bytes<W>(); }) {
             if constexpr (Fam::template probe_bytes<W>() > 0)

@@ -1,6 +1,6 @@
 // f64 sine and cosine at full precision, every width (sincos/sincos_f64.h).
-// Only sin16 has a frame above one page; it probes the stack before its slow
-// path first touches it.
+// Only sin16 probes the stack, before its slow path first touches its
+// frame.
 #include "module/kernels.h"
 #include "sincos/sincos_f64.h"
 

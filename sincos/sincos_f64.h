@@ -143,7 +143,8 @@ template <> struct sin<double, Cls::full> {
         r = v::if_then_else(fl, y, r);
         return rest;
     }
-    // The width-16 slow path's frame is larger than a page.
+    // The width-16 kernel probes the stack before its slow path, by the size
+    // the calling convention states; the slow path's frame lies within it.
     template <int W> static constexpr int probe_bytes() { return W == 16 ? 4208 : 0; }
     static constexpr auto routine = &sincos::sin_special;
 };

@@ -1,6 +1,6 @@
 // f64 sincos and sincosreg at full precision, every width
-// (sincospair/sincospair_f64.h).  The width-16 kernels have slow-path frames
-// above one page and probe the stack before taking them.
+// (sincospair/sincospair_f64.h).  The width-16 kernels probe the stack
+// before their slow paths take their frames.
 #include "module/kernels.h"
 #include "sincospair/sincospair_f64.h"
 

@@ -208,7 +208,9 @@ template <class T, Cls C> struct sincos;
 template <class T, Cls C> struct sincosreg;
 
 template <> struct sincos<double, Cls::full> : sincospair_f64::full<false> {
-    // The width-16 slow path's frame is larger than a page.
+    // The width-16 kernels probe the stack before their slow paths, by the
+    // sizes the calling convention states; each slow path's frame lies
+    // within its probe.
     template <int W> static constexpr int probe_bytes() { return W == 16 ? 4336 : 0; }
     static constexpr auto routine = &sincospair::sincos_special_case;
 };

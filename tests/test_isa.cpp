@@ -245,8 +245,10 @@ TEST(IsaAudit, VzeroupperBeforeEveryRoutineCall) {
     report(bad, "routine calls with dirty upper halves");
 }
 
-// Sine and cosine: the stack probe is called by the kernels whose slow path
-// has a frame above one page and by no other code of the library.
+// Sine and cosine: the stack probe is called by the three kernels that probe
+// before their slow paths (f64 sin, sincos and sincosreg at width 16, full
+// precision) and by no other code of the library; the unwind check holds
+// their slow paths' frames to the probe sizes.
 TEST(IsaAudit, StackProbeOnlyInTheLargeFrames) {
     const std::set<std::string> allowed = {"__ocl_nepa_w5_sin16", "__ocl_nepa_w5_sincos16", "__ocl_nepa_w5_sincosreg16"};
     std::set<std::string> names;
@@ -293,10 +295,10 @@ TEST(IsaAudit, SineCosineF32Widths3And4Use128BitRegisters) {
 bool calls_stack_probe(const Insn& in) { return in.mnemonic == "call" && has(in.operands, "<nepa_stack_probe>"); }
 
 // Kernels call nothing but their slow path, their special-case routine and,
-// in the three kernels with frames larger than a page (f64 width-16 sin,
-// sincos and sincosreg, full precision, or their slow paths), the stack
-// probe: nothing imported, nothing through a pointer; a fast path calls no
-// routine, a slow path no slow path.
+// in the three kernels that probe the stack (f64 width-16 sin, sincos and
+// sincosreg, full precision, or their slow paths), the stack probe: nothing
+// imported, nothing through a pointer; a fast path calls no routine, a slow
+// path no slow path.
 TEST(IsaAudit, KernelsCallOnlyTheirOwnCode) {
     std::set<std::string> names;
     for (const auto& x : exports()) names.insert(x.name);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that a build's unwind tables (.eh_frame) describe its code.
+"""Checks that a build's unwind tables (.eh_frame) describe its code, and
+that every frame fits the stack it may take.
 
 For every function of the library (every FDE, and every function symbol or
 call target that has none, which fails) the instructions reachable from the
@@ -8,23 +9,44 @@ both ways; calls are not entered (the callee returns with esp unchanged, as
 cdecl says), except the call of the next instruction whose return address is
 popped for the PC base, the stack probe, which returns with esp lowered by
 the size in eax, and in the DLL's start-up code the stdcall functions
-(_f@N, __imp__f@N), which remove their N bytes of arguments; returns,
-indirect jumps and jumps out of the function end a path.  Along the way esp,
-ebp and every register that holds a stack address are simulated as the CFA
-plus a constant, or as an aligned base plus a constant after
-`and $-2^k, %esp`, and the stack slots are tracked that hold the caller's
-ebx, esi, edi, ebp and the return address.  At every instruction the CFA and
-the saved registers that the table's row gives (pyelftools) are compared
-with the simulation; each disagreement is reported with its function,
-address and instruction.
+(_f@N, __imp__f@N), which remove their N bytes of arguments, and the
+runtime's ___chkstk_ms, which touches the pages of the size in eax and keeps
+every register; returns, indirect jumps and jumps out of the function end a
+path.  Along the way esp, ebp and every register that holds a stack address
+are simulated as the CFA plus a constant, or as an aligned base plus a
+constant after `and $-2^k, %esp`, and the stack slots are tracked that hold
+the caller's ebx, esi, edi, ebp and the return address.  At every
+instruction the CFA and the saved registers that the table's row gives
+(pyelftools) are compared with the simulation; each disagreement is reported
+with its function, address and instruction.
+
+The frames: each function's frame runs from its CFA to the lowest esp it
+sets, every realignment taken at its worst (the stack pointer a multiple of
+4).  A function entered from outside, or by a call or jump with no stack
+probe before it on its path, may take at most a page (4096 bytes); one
+entered after the stack probe must lie within what the probe touched (from
+the esp at the probe down by its eax) below its CFA; after a probe a
+function's own esp stays within the touched region; a frame lowered by eax
+(sized at run time) is allowed only where ___chkstk_ms touched it first.  The report gives
+the largest frame, each probe with the frame it is called for and the bytes
+to spare, and every function that breaks a rule or whose esp the simulation
+does not bound.
 
     check_unwind.py LIBRARY            the check; exit status 1 on any failure
+    check_unwind.py --frames LIBRARY   the same, then every function's frame
+                                       and probe sizes, largest first
     check_unwind.py --planted COPY LIBRARY
                                        the self-test: writes COPY, the library
-                                       with one DW_CFA_def_cfa_offset of an
-                                       export moved by 4, and passes only if
-                                       the check of COPY fails and reports the
-                                       first row it changes
+                                       with three faults in three functions:
+                                       one DW_CFA_def_cfa_offset of an export
+                                       moved by 4, the eax of the stack probe
+                                       of the first export that calls it made
+                                       256 bytes too few for the frame it
+                                       prepares, and
+                                       a function's `sub $imm32, %esp` grown
+                                       by a page, past a page; it
+                                       passes only if the check of COPY fails
+                                       and reports each of them
 
 LIBRARY is the ELF shared object or the PE DLL (its .eh_frame and COFF symbol
 table read from its sections with pefile).
@@ -60,9 +82,11 @@ for n, names in enumerate([('eax', 'ax', 'al', 'ah'), ('ecx', 'cx', 'cl', 'ch'),
         GPR_OF[name] = n
 
 # Probes that return with esp lowered by eax: the library's own and the
-# runtime's (___chkstk, also named __alloca; ___chkstk_ms leaves esp alone
-# and is an ordinary call).
+# runtime's (___chkstk, also named __alloca).
 LOWERING_PROBES = {'nepa_stack_probe', '_nepa_stack_probe', '___chkstk', '__alloca'}
+# The runtime's probe that leaves esp (and every register) alone, called
+# before its caller lowers esp by eax itself (a frame sized at run time).
+TOUCHING_PROBES = {'___chkstk_ms'}
 # The compiler's PC thunks, which load the return address into one register.
 PC_THUNK = re.compile(r'^__x86\.get_pc_thunk\.(ax|bx|cx|dx|si|di|bp)$')
 
@@ -141,6 +165,58 @@ def show(v):
 
 
 # ---------------------------------------------------------------------------
+# Frames.  A function's frame runs from its CFA down to the lowest esp it
+# sets (the return address that each of its calls pushes belongs to the
+# callee).  The stack grows into a guard page only when no access lands more
+# than a page below what was touched before; the caller's call has touched
+# the return address at cfa-4, so a frame of at most a page is safe whatever
+# order it takes its words in.  A larger one needs the stack probe, which
+# touches every page from the caller's esp down to esp - eax, from the top;
+# the frame it prepares must then lie within that region: what is below it,
+# the frames of the routines that frame calls, is a page at most again.
+
+PAGE = 4096
+
+
+def bound(v, origins, low=True):
+    """The lowest (or the highest) offset from the CFA that the stack address
+    v can have, or None where the simulation does not bound it.  The stack
+    pointer is a multiple of 4 (the CFA too), so `and $-2^k` of an address r
+    lowers it by 2^k - 4 + (r mod 4) at most, and by 0 at least."""
+    if v is None:
+        return None
+    terms, k = v
+    if terms == (('cfa', 1),):
+        return k
+    if len(terms) == 1 and terms[0][0].startswith('al@') and terms[0][1] == 1:
+        worst = None
+        for base, alignment in origins.get(int(terms[0][0][3:], 16), ()):
+            b = bound(base, origins, low)
+            if b is None:
+                return None
+            if low:
+                b -= alignment - 4 + base[1] % 4
+            worst = b if worst is None else min(worst, b) if low else max(worst, b)
+        return None if worst is None else worst + k
+    return None
+
+
+def lowest(v, origins):
+    return bound(v, origins, True)
+
+
+def least_gap(a, b, origins):
+    """The least that a - b can be for stack addresses a and b (exact where
+    both lie on the same base), or None where the simulation does not bound
+    it; a size probed by the runtime's probe ('probed@ADDR') is not negative."""
+    d = add(a, neg(b))
+    if d is not None and all(t.startswith('probed@') and c > 0 for t, c in d[0]):
+        return d[1]          # exact, or more by a probed size, which is not negative
+    la, hb = bound(a, origins, True), bound(b, origins, False)
+    return None if la is None or hb is None else la - hb
+
+
+# ---------------------------------------------------------------------------
 # The library's image: code, .eh_frame, function symbols, exports.
 
 class Image:
@@ -149,6 +225,7 @@ class Image:
         with open(path, 'rb') as f:
             self.raw = f.read()
         self.code = []            # (start, end, bytes) of executable sections
+        self.code_files = []      # (start, end, file offset) of the same
         self.functions = {}       # address -> [names] of function symbols
         self.labels = {}          # address -> [names] of other code symbols (call targets)
         self.exports = set()      # addresses of exported functions
@@ -172,6 +249,7 @@ class Image:
         for s in elf.iter_sections():
             if s['sh_flags'] & 4 and s['sh_type'] == 'SHT_PROGBITS':     # SHF_EXECINSTR
                 self.code.append((s['sh_addr'], s['sh_addr'] + s['sh_size'], s.data()))
+                self.code_files.append((s['sh_addr'], s['sh_addr'] + s['sh_size'], s['sh_offset']))
         eh = elf.get_section_by_name('.eh_frame')
         if eh is None:
             raise SystemExit('%s: no .eh_frame' % self.path)
@@ -219,6 +297,7 @@ class Image:
             if s.Characteristics & 0x20000000:                            # IMAGE_SCN_MEM_EXECUTE
                 data = s.get_data()[:s.Misc_VirtualSize]
                 self.code.append((start, start + len(data), data))
+                self.code_files.append((start, start + len(data), s.PointerToRawData))
             if name == '.eh_frame':
                 eh = (s.PointerToRawData, start, min(s.Misc_VirtualSize, s.SizeOfRawData))
             if name == '.idata':
@@ -260,6 +339,12 @@ class Image:
             b = self.read(addr, 6)
             if b[:2] == b'\xff\x25' and iat[0] <= struct.unpack('<I', b[2:6])[0] < iat[1]:
                 self.thunks[addr] = names[0]
+
+    def file_offset(self, addr):
+        for start, end, off in self.code_files:
+            if start <= addr < end:
+                return off + addr - start
+        raise ValueError('%x is not in the code' % addr)
 
     def in_code(self, addr):
         return any(s <= addr < e for s, e, _ in self.code)
@@ -324,23 +409,30 @@ class Image:
 # The walk of one function.
 
 class State:
-    __slots__ = ('regs', 'mem')
+    __slots__ = ('regs', 'mem', 'floor')
 
-    def __init__(self, regs, mem):
+    def __init__(self, regs, mem, floor=None):
         self.regs = regs          # list of 8 values
         self.mem = mem            # dict: address value -> 4-byte value
+        # (the lowest address a stack probe touched on this path, and whose
+        # region it is: 'handed' where the probe lowered esp for the
+        # function entered next, 'own' where the function lowers esp into it
+        # itself), or None where no probe ran
+        self.floor = floor
 
     def copy(self):
-        return State(list(self.regs), dict(self.mem))
+        return State(list(self.regs), dict(self.mem), self.floor)
 
 
 def join(a, b):
-    """The values both states agree on; False when a already covers b."""
+    """The values both states agree on; False when a already covers b.  A
+    path without a probe joined with one that has probed has no probe."""
     regs = [x if x == y else None for x, y in zip(a.regs, b.regs)]
     mem = {k: v for k, v in a.mem.items() if b.mem.get(k) == v}
-    if regs == a.regs and len(mem) == len(a.mem):
+    floor = a.floor if a.floor == b.floor else None
+    if regs == a.regs and len(mem) == len(a.mem) and floor == a.floor:
         return False
-    return State(regs, mem)
+    return State(regs, mem, floor)
 
 
 class Insn:
@@ -466,8 +558,9 @@ def write_operand(state, op, value, notes):
             notes['stores through an address with an index or an unknown base'] += 1
 
 
-def step(insn, state, notes):
-    """The state after insn (the walk handles control flow itself)."""
+def step(insn, state, notes, origins):
+    """The state after insn (the walk handles control flow itself).  Each
+    `and $-2^k` of a stack address records in origins what it aligned."""
     s = state.copy()
     r = s.regs
     ops, iid = insn.ops, insn.id
@@ -500,6 +593,7 @@ def step(insn, state, notes):
         if v is not None and not v[0]:
             v = const(v[1] & m)
         elif is_stack(v) and alignment and alignment & (alignment - 1) == 0:
+            origins.setdefault(insn.addr, set()).add((v, alignment))
             v = sym('al@%x' % insn.addr)              # aligned down to 2^k: a new base
         else:
             v = None
@@ -538,6 +632,16 @@ class FunctionCheck:
         self.tails = set()
         self.checked = set()
         self.reached = set()
+        # The frame: esp at every instruction reached with no probe on the
+        # path (value -> first address), esp and the probe's floor where one
+        # has probed, the probes (address, size in eax, esp at the call) and
+        # the calls and jumps out (callee, the callee's CFA, the floor).
+        self.origins = {}
+        self.esps = {}
+        self.probed = set()
+        self.probes = set()
+        self.allocations = set()
+        self.sites = set()
 
     def row(self, addr):
         i = bisect.bisect_right(self.pcs, addr) - 1
@@ -655,6 +759,10 @@ class FunctionCheck:
                 continue
             self.reached.add(addr)
             self.compare(insn, arriving)
+            if arriving.floor is None:
+                self.esps.setdefault(arriving.regs[ESP], addr)
+            else:
+                self.probed.add((addr, arriving.regs[ESP], arriving.floor))
             old = states.get(addr)
             if old is None:
                 state = arriving
@@ -668,6 +776,7 @@ class FunctionCheck:
                     work.append((target, after))
                 elif jump:
                     self.tails.add(target)
+                    self.sites.add((target, offset(state.regs[ESP], 4), state.floor))
                 else:
                     self.notes['paths that end in a call that does not return'] += 1
 
@@ -687,17 +796,34 @@ class FunctionCheck:
                 return [(nxt, s, False)]
             if target is not None:
                 self.calls.add(target)
+            names = self.image.names(target) if target is not None else []
+            probe = LOWERING_PROBES.intersection(names)
+            if TOUCHING_PROBES.intersection(names):
+                # every page from esp down to esp - eax is touched; the
+                # caller lowers esp by eax (a frame sized at run time, or
+                # one above a page that the compiler probes)
+                if s.regs[EAX] is None:
+                    s.regs[EAX] = sym('probed@%x' % insn.addr)
+                s.floor = (add(s.regs[ESP], neg(s.regs[EAX])), 'own')
+                self.allocations.add(insn.addr)
+                return [(nxt, s, False)]
+            if not probe:
+                self.sites.add((target, state.regs[ESP], state.floor))
             thunk = [m.group(1) for m in map(PC_THUNK.match, self.image.names(target) if target else []) if m]
             if thunk:
                 s.regs[GPR_OF['e' + thunk[0]]] = const(nxt)
                 return [(nxt, s, False)]
-            if target is not None and LOWERING_PROBES.intersection(self.image.names(target)):
+            if probe:
                 size = s.regs[EAX]
                 if size is None or size[0]:
                     self.notes['not modelled: stack probe with an unknown size'] += 1
+                    self.probes.add((insn.addr, None, state.regs[ESP]))
                     s.regs[ESP] = None
                 else:
+                    self.probes.add((insn.addr, size[1], state.regs[ESP]))
                     s.regs[ESP] = offset(s.regs[ESP], -size[1])
+                    # every page from the caller's esp down to here is touched
+                    s.floor = (s.regs[ESP], 'handed')
                 s.regs[EAX] = None
             else:
                 if target is not None:
@@ -726,7 +852,37 @@ class FunctionCheck:
             if iid == X.X86_INS_JMP:
                 return [(op[1], state, True)]
             return [(op[1], state, True), (nxt, state, False)]
-        return [(nxt, step(insn, state, self.notes), False)]
+        return [(nxt, step(insn, state, self.notes, self.origins), False)]
+
+    def frame(self):
+        """The frame as the walk found it: its size over the paths on which
+        no probe ran (None where an esp is not bounded, with the addresses),
+        the probes (address, size, the probed region's top from the CFA at
+        worst), the calls of ___chkstk_ms, the places where the function goes
+        below what a probe touched, and the calls and jumps out (callee, the
+        room the probe leaves below the callee's CFA: None for no probe or a
+        region the function takes itself, 'unknown' where the simulation
+        cannot tell)."""
+        size, unbounded = 0, []
+        for v, addr in self.esps.items():
+            low = lowest(v, self.origins)
+            if low is None:
+                unbounded.append(addr)
+            else:
+                size = max(size, -low)
+        below = sorted(addr for addr, esp, (floor, _) in self.probed
+                       if least_gap(esp, floor, self.origins) is None or least_gap(esp, floor, self.origins) < 0)
+        probes = sorted(((addr, n, lowest(esp, self.origins)) for addr, n, esp in self.probes),
+                        key=lambda p: (p[0], str(p[1])))
+        sites = set()
+        for target, cfa, floor in self.sites:
+            if floor is None or floor[1] == 'own':
+                sites.add((target, None))
+            else:
+                room = least_gap(cfa, floor[0], self.origins)
+                sites.add((target, 'unknown' if room is None else room))
+        return dict(frame=None if unbounded else size, unbounded=sorted(unbounded), below_probe=below,
+                    probes=probes, allocations=sorted(self.allocations), sites=sites)
 
     def unreached(self):
         """The instructions of the FDE's range that no path reaches, by kind."""
@@ -779,9 +935,80 @@ def _check(offsets):
                         notes=fc.notes, unreached=fc.unreached(),
                         calls=fc.calls, tails=fc.tails,
                         disagreements=[fc.disagreements[k] for k in sorted(fc.disagreements)],
-                        keys=sorted(fc.disagreements)))
+                        keys=sorted(fc.disagreements), **fc.frame()))
     _walker.cache.clear()
     return out
+
+
+def frames(image, results, byaddr):
+    """Every frame against its limit: a page where the function is entered
+    from outside or by a call or jump with no stack probe before it on the
+    path; after a probe, the room between the callee's CFA and the lowest
+    address the probe touched.  Returns (failures, the report's lines)."""
+    probes = {a for a in byaddr if LOWERING_PROBES.intersection(image.names(a))}
+    entered = collections.defaultdict(set)       # callee -> {(caller, room)}
+    for r in results:
+        for target, room in r['sites']:
+            if target in byaddr:
+                entered[target].add((r['start'], room))
+    failures, lines = [], []
+    measured, largest, over = 0, (0, None), []
+    for r in results:
+        a, size = r['start'], r['frame']
+        if a in probes:
+            continue
+        if size is None:
+            failures.append('%s (%x): frame not bounded: esp unknown to the simulation at %s' % (
+                r['name'], a, ', '.join('%x' % x for x in r['unbounded'][:4])))
+            continue
+        measured += 1
+        for addr, n, _ in r['probes']:
+            if n is None:
+                failures.append('%s +0x%x %x: a stack probe with a size the simulation does not know' % (
+                    r['name'], addr - a, addr))
+        for addr in r['below_probe']:
+            failures.append('%s +0x%x %x: esp below the lowest address its stack probe touched' % (
+                r['name'], addr - a, addr))
+        ways = set(entered.get(a, ()))
+        if a in image.exports or not ways:
+            ways.add((None, None))
+        if all(room is None for _, room in ways):
+            largest = max(largest, (size, r['name']), key=lambda x: x[0])
+        if size > PAGE:
+            over.append(r['name'])
+        def how(caller):
+            return 'from outside' if caller is None else 'from %s' % byaddr[caller]['name']
+        bare = sorted((how(caller) for caller, room in ways if room is None))
+        if bare and size > PAGE:
+            failures.append('%s (%x): a frame of %d bytes, more than a page (%d), entered %s%s with no stack probe'
+                            % (r['name'], a, size, PAGE, bare[0], ' (and %d other ways)' % (len(bare) - 1)
+                               if len(bare) > 1 else ''))
+        for caller, room in sorted(ways, key=str):
+            if room == 'unknown':
+                failures.append('%s (%x): entered %s after a stack probe, at a depth the simulation does not know' % (
+                    r['name'], a, how(caller)))
+            elif room is not None and size > room:
+                failures.append('%s (%x): a frame of %d bytes, entered %s after a stack probe that touched %d '
+                                'bytes below its CFA: %d too few' % (r['name'], a, size, how(caller), room, size - room))
+    lines.append('frames: %d measured, from the CFA to the lowest esp (realignments at their worst); the largest '
+                 'entered with no stack probe: %d bytes (%s); more than a page (%d): %d%s' % (
+                     measured, largest[0], largest[1], PAGE, len(over), ' (%s)' % ', '.join(over) if over else ''))
+    allocating = [r['name'] for r in results if r['allocations']]
+    if allocating:
+        lines.append('frames whose pages %s touches before esp is lowered into them: %d (%s)' % (
+            '/'.join(sorted(TOUCHING_PROBES)), len(allocating), ', '.join(allocating)))
+    calls = [(r, p) for r in results for p in r['probes']]
+    lines.append('stack probe calls: %d (the probe\'s own extent is the size in eax at each call)' % len(calls))
+    for r, (addr, n, top) in calls:
+        after = ['%s (frame %d: %s)' % (byaddr[t]['name'], byaddr[t]['frame'], 'within, %d bytes to spare' % (
+                     room - byaddr[t]['frame']) if byaddr[t]['frame'] <= room else '%d bytes too few' % (
+                     byaddr[t]['frame'] - room))
+                 for t, room in sorted(r['sites'], key=str)
+                 if isinstance(room, int) and t in byaddr and byaddr[t]['frame'] is not None]
+        lines.append('  %s +0x%x: eax %s, touched from cfa%s down%s' % (
+            r['name'], addr - r['start'], n, '%+d' % top if top is not None else ' (unknown)',
+            '; after it, entered with that many bytes below their CFA: ' + ', '.join(after) if after else ''))
+    return failures, lines
 
 
 def check(path, jobs, out=sys.stdout):
@@ -879,8 +1106,12 @@ def check(path, jobs, out=sys.stdout):
         p('  %s: %d%s' % (k, v, ' (taken not to touch the saved-register slots)' if k.startswith('stores') else ''))
     p('  disagreements: %d in %d functions; functions without a frame description: %d' % (
         ndis, len(bad_functions), len(no_fde)))
-    for f in failures:
+    frame_failures, frame_lines = frames(image, results, byaddr)
+    for line in frame_lines:
+        p('  ' + line)
+    for f in failures + frame_failures:
         p('FAIL ' + f)
+    failures.extend(frame_failures)
     for r in bad_functions:
         p('FAIL %s (%x..%x): %d disagreements' % (r['name'], r['start'], r['end'], len(r['disagreements'])))
         for d in r['disagreements']:
@@ -891,7 +1122,10 @@ def check(path, jobs, out=sys.stdout):
 
 
 # ---------------------------------------------------------------------------
-# The self-test: one row's CFA offset moved by 4 in a copy.
+# The self-test: a copy with three faults planted in three functions, each
+# of which the check must report: one row's CFA offset moved by 4, a stack
+# probe 256 bytes too small for the frame it is called for, and a frame
+# grown by a page, past a page, with no probe.
 
 def row_key(row):
     """A decoded row as plain values (pyelftools' rules compare by identity)."""
@@ -899,68 +1133,163 @@ def row_key(row):
                  for k, v in sorted(row.items(), key=lambda kv: str(kv[0])))
 
 
-def plant(path, copy):
-    """Writes the copy; returns (function name, first address of the changed rows, old offset, new offset).
+class Planter:
+    """The library's image, its frame descriptions and a walker of single
+    functions, and the bytes of the copy being planted."""
 
-    The change: in the first frame description of an export that has one,
-    the one-byte operand n of a DW_CFA_def_cfa_offset becomes n + 4.  The byte
-    is found by trying each candidate and keeping the one whose decoding
-    (pyelftools) differs from the original in that operand alone."""
-    image = Image(path)
-    cfi, data, structs = image.eh_frame()
-    eh_offset, eh_address, _ = image.eh
-    for off in image.fde_offsets():
-        fde = cfi._parse_entry_at(off)
-        start = fde.header['initial_location']
-        if start not in image.exports:
-            continue
-        old = [(i.opcode, i.args) for i in fde.instructions]
-        for at in range(off + 17, off + 4 + fde.header['length'] - 1):
-            n = data[at + 1]
-            if data[at] != 0x0e or not 0 < n < 0x7c or (0x0e, [n]) not in old:
+    def __init__(self, path):
+        self.image = Image(path)
+        self.cfi, self.data, self.structs = self.image.eh_frame()
+        self.parser = DWARFExprParser(self.structs)
+        self.walker = Walker(self.image)
+        self.fdes = {}
+        for off in self.image.fde_offsets():
+            fde = self.cfi._parse_entry_at(off)
+            if isinstance(fde, FDE):
+                self.fdes[fde.header['initial_location']] = fde
+        self.raw = bytearray(self.image.raw)
+
+    def walk(self, start):
+        fc = FunctionCheck(self.walker, self.image, self.fdes[start], self.parser)
+        fc.walk()
+        return fc
+
+    def insns(self, start):
+        fde = self.fdes[start]
+        return [self.walker.decode(a) for a in self.walker.linear(start, start + fde.header['address_range'])]
+
+    def put(self, addr, fmt, value):
+        struct.pack_into(fmt, self.raw, self.image.file_offset(addr), value)
+
+    def row(self):
+        """In the first frame description of an export that has one, the
+        one-byte operand n of a DW_CFA_def_cfa_offset becomes n + 4.  The byte
+        is found by trying each candidate and keeping the one whose decoding
+        (pyelftools) differs from the original in that operand alone.
+        Returns (function, first address of the changed rows, old, new)."""
+        image, data, structs = self.image, self.data, self.structs
+        eh_offset, eh_address, _ = image.eh
+        for off in image.fde_offsets():
+            fde = self.cfi._parse_entry_at(off)
+            start = fde.header['initial_location']
+            if start not in image.exports:
                 continue
-            changed_data = bytearray(data)
-            changed_data[at + 1] = n + 4
-            changed = CallFrameInfo(io.BytesIO(bytes(changed_data)), len(data), eh_address, structs,
-                                    for_eh_frame=True)._parse_entry_at(off)
-            new = [(i.opcode, i.args) for i in changed.instructions]
-            diff = [k for k, (x, y) in enumerate(zip(old, new)) if x != y]
-            if len(new) != len(old) or len(diff) != 1 or new[diff[0]] != (0x0e, [n + 4]):
+            old = [(i.opcode, i.args) for i in fde.instructions]
+            for at in range(off + 17, off + 4 + fde.header['length'] - 1):
+                n = data[at + 1]
+                if data[at] != 0x0e or not 0 < n < 0x7c or (0x0e, [n]) not in old:
+                    continue
+                changed_data = bytearray(data)
+                changed_data[at + 1] = n + 4
+                changed = CallFrameInfo(io.BytesIO(bytes(changed_data)), len(data), eh_address, structs,
+                                        for_eh_frame=True)._parse_entry_at(off)
+                new = [(i.opcode, i.args) for i in changed.instructions]
+                diff = [k for k, (x, y) in enumerate(zip(old, new)) if x != y]
+                if len(new) != len(old) or len(diff) != 1 or new[diff[0]] != (0x0e, [n + 4]):
+                    continue
+                rows = [x['pc'] for x, y in zip(fde.get_decoded().table, changed.get_decoded().table)
+                        if row_key(x) != row_key(y)]
+                self.raw[eh_offset + at + 1] = n + 4
+                return image.name(start), rows[0], n, n + 4
+        raise SystemExit('no frame description of an export has a DW_CFA_def_cfa_offset with a one-byte operand')
+
+    def probe(self):
+        """In the first export that calls the stack probe as the kernels do
+        (`mov $N, %eax`, the call, `add $N, %esp`), N becomes 256 less than
+        what the function it then enters needs.  Returns (that function,
+        its frame, the room the smaller probe leaves it)."""
+        for start in sorted(self.image.exports):
+            if start not in self.fdes:
                 continue
-            rows = [x['pc'] for x, y in zip(fde.get_decoded().table, changed.get_decoded().table)
-                    if row_key(x) != row_key(y)]
-            raw = bytearray(image.raw)
-            raw[eh_offset + at + 1] = n + 4
-            with open(copy, 'wb') as f:
-                f.write(raw)
-            return image.name(start), rows[0], n, n + 4
-    raise SystemExit('no frame description of an export has a DW_CFA_def_cfa_offset with a one-byte operand')
+            code = self.insns(start)
+            for a, b, c in zip(code, code[1:], code[2:]):
+                if None in (a, b, c) or self.image.read(a.addr, 1) != b'\xb8' or \
+                        self.image.read(c.addr, 2) != b'\x81\xc4' or b.id != X.X86_INS_CALL or \
+                        b.ops[0][0] != 'imm' or not LOWERING_PROBES.intersection(self.image.names(b.ops[0][1])):
+                    continue
+                n = a.ops[1][1]
+                entered = [(t, room) for t, room in self.walk(start).frame()['sites'] if isinstance(room, int)]
+                if len(entered) != 1 or entered[0][0] not in self.fdes:
+                    continue
+                target, room = entered[0]
+                size = self.walk(target).frame()['frame']
+                if size is None or n - (room - size) - 256 <= 0:
+                    continue
+                smaller = n - (room - size) - 256
+                self.put(a.addr + 1, '<I', smaller)
+                self.put(c.addr + 2, '<I', smaller)
+                return self.image.name(target), size, size - 256
+        raise SystemExit('no export calls the stack probe with `mov $N, %eax` and `add $N, %esp` around it')
+
+    def page(self, avoid):
+        """In the first function that no probe prepares for, whose CFA is
+        not esp-based where it lowers esp by `sub $imm32, %esp`, the
+        immediate grows by a page, and with it the frame.  Returns (that
+        function, its frame before)."""
+        for start in sorted(self.fdes):
+            if start in self.image.exports or self.image.name(start) in avoid:
+                continue
+            fc = self.walk(start)
+            frame = fc.frame()
+            if frame['probes'] or frame['allocations'] or frame['frame'] is None:
+                continue
+            code = self.insns(start)
+            for a, b in zip(code, code[1:]):
+                if a is None or b is None or self.image.read(a.addr, 2) != b'\x81\xec':
+                    continue
+                cfa = fc.row(b.addr)['cfa']
+                if cfa.expr is None and cfa.reg == ESP:
+                    continue
+                self.put(a.addr + 2, '<I', a.ops[1][1] + PAGE)
+                return self.image.name(start), frame['frame']
+        raise SystemExit('no function lowers esp by `sub $imm32, %esp` where its CFA is not esp-based')
+
+
+def self_test(path, copy, jobs):
+    planter = Planter(path)
+    name, pc, old, new = planter.row()
+    entered, size, room = planter.probe()
+    grown, frame = planter.page({name, entered})
+    with open(copy, 'wb') as f:
+        f.write(planter.raw)
+    print('planted in %s:\n    %s, the rows from %x: CFA offset %d -> %d\n'
+          '    the stack probe before %s: %d bytes below its CFA for its frame of %d\n'
+          '    %s: its frame of %d bytes grown by a page' % (copy, name, pc, old, new, entered, room, size, grown, frame))
+    failures, results = check(copy, jobs, out=io.StringIO())
+    fn = next(r for r in results if r['name'] == name)
+    hits = [[d for d, k in zip(fn['disagreements'], fn['keys'])
+             if k == (pc, 'cfa') and re.search(r'CFA: table (\w+)%s, code \1%s$' % (
+                 re.escape('%+d' % new), re.escape('%+d' % old)), d)],
+            [f for f in failures if f.startswith(entered + ' ') and
+             'a frame of %d bytes' % size in f and 'touched %d bytes below its CFA: 256 too few' % room in f],
+            [f for f in failures if f.startswith(grown + ' ') and
+             re.search(r': a frame of \d+ bytes, more than a page \(%d\), entered .* with no stack probe$' % PAGE, f)]]
+    missing = [what for what, h in zip(('the planted row', 'the planted probe', 'the planted frame'), hits) if not h]
+    if not failures or missing:
+        print('self-test FAILED: the check of the copy %s' % (
+            'passed' if not failures else 'did not report ' + ', '.join(missing)))
+        return 1
+    print('the check of the copy fails (%d failures) and reports each planted fault:\n    %s %s\n    %s\n    %s' % (
+        len(failures), name, hits[0][0], hits[1][0], hits[2][0]))
+    print('self-test passed')
+    return 0
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('library')
-    ap.add_argument('--planted', metavar='COPY', help='the self-test: write COPY with one row changed and check it')
+    ap.add_argument('--planted', metavar='COPY', help='the self-test: write COPY with three planted faults and check it')
     ap.add_argument('--jobs', type=int, default=min(4, os.cpu_count() or 1))
+    ap.add_argument('--frames', action='store_true', help='after the check, every function\'s frame, largest first')
     args = ap.parse_args()
-    if not args.planted:
-        failures, _ = check(args.library, args.jobs)
-        return 1 if failures else 0
-    name, pc, old, new = plant(args.library, args.planted)
-    print('planted: %s, the rows from %x: CFA offset %d -> %d, in %s' % (name, pc, old, new, args.planted))
-    failures, results = check(args.planted, args.jobs, out=io.StringIO())
-    fn = next(r for r in results if r['name'] == name)
-    hits = [d for d, k in zip(fn['disagreements'], fn['keys'])
-            if k == (pc, 'cfa') and re.search(r'CFA: table (\w+)%s, code \1%s$' % (
-                re.escape('%+d' % new), re.escape('%+d' % old)), d)]
-    if not failures or not hits:
-        print('self-test FAILED: the check of the copy %s' % ('passed' if not failures else
-                                                              'did not report the planted row'))
-        return 1
-    print('the check of the copy fails (%d failure%s) and reports the planted row:\n    %s %s' % (
-        len(failures), 's' if len(failures) > 1 else '', name, hits[0]))
-    print('self-test passed')
-    return 0
+    if args.planted:
+        return self_test(args.library, args.planted, args.jobs)
+    failures, results = check(args.library, args.jobs)
+    if args.frames:
+        print('frame\tprobes (eax)\tfunction')
+        for r in sorted(results, key=lambda r: (-(r['frame'] or 0), r['name'])):
+            print('%s\t%s\t%s' % (r['frame'], ','.join(str(n) for _, n, _ in r['probes']) or '-', r['name']))
+    return 1 if failures else 0
 
 
 if __name__ == '__main__':

@@ -1,8 +1,8 @@
-# The unwind tables against the code (tests/unwind/check_unwind.py), run by
-# a python3 that has capstone, pyelftools and pefile: the distribution's
-# (scripts/setup.sh installs python3-capstone, python3-pyelftools and
-# python3-pefile for /usr/bin/python3), else the first python3 on PATH that
-# has them.
+# The unwind tables and the frames against the code
+# (tests/unwind/check_unwind.py), run by a python3 that has capstone,
+# pyelftools and pefile: the distribution's (scripts/setup.sh installs
+# python3-capstone, python3-pyelftools and python3-pefile for
+# /usr/bin/python3), else the first python3 on PATH that has them.
 if(NOT NEPA_UNWIND_PYTHON)
   find_program(NEPA_PATH_PYTHON3 python3)
   foreach(py /usr/bin/python3 ${NEPA_PATH_PYTHON3})
@@ -20,9 +20,11 @@ if(NOT NEPA_UNWIND_PYTHON)
 endif()
 
 # nepa_unwind_tests(<test name> <library target>): the check of the library,
-# which fails on any disagreement, and <test name>.planted, which passes only
-# when the check of a copy with one planted wrong row (written into this
-# build tree) fails and reports that row.  Each runs on up to four cores.
+# which fails on any disagreement and on any frame beyond its limit, and
+# <test name>.planted, which passes only when the check of a copy with three
+# planted faults (written into this build tree: a wrong row, a probe too
+# small for its frame, a frame grown past a page) fails and reports each of
+# them.  Each runs on up to four cores.
 function(nepa_unwind_tests name lib)
   set(script ${CMAKE_SOURCE_DIR}/tests/unwind/check_unwind.py)
   add_test(NAME ${name} COMMAND ${NEPA_UNWIND_PYTHON} ${script} $<TARGET_FILE:${lib}>)
