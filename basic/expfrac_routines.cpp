@@ -9,12 +9,6 @@ namespace nepa::basic {
 
 namespace {
 
-// 2^k for the scale factors, built from the exponent field.
-template <class T> constexpr T pow2(int k) {
-    using I = ieee<T>;
-    return from_bits<T>(typename I::U(k + I::bias) << I::m);
-}
-
 // ---------------------------------------------------------------------------
 // frexp: x = m * 2^e with 0.5 <= |m| < 1.  The kernels send zeros,
 // subnormals, infinities and NaNs.

@@ -18,8 +18,6 @@ namespace nepa::explog {
 
 namespace {
 
-NEPA_INLINE double scale(int k) { return from_bits<double>(uint64_t((k + 1023) & 0x7ff) << 52); }  // 2^k
-
 constexpr double BIG = 1.7976931348623157e+308;   // 0x7fefffffffffffff
 constexpr double TINY = 2.2250738585072019e-308;  // 0x0010000000000001
 NEPA_INLINE double huge_squared() { const double b = opaque(BIG); return b * b; }
@@ -62,11 +60,11 @@ template <class Kind> NEPA_INLINE int exp_finite(const Kind& K, const pow2_rel& 
     const double q = p * T.hi(j);
     if (x >= K.normal) {
         const double v = q + T.hi(j);
-        if (m + 1023 <= 2046) put(out, v * scale(m));
-        else put(out, (v * scale(1023)) * 2.0);
+        if (m + 1023 <= 2046) put(out, v * pow2(m));
+        else put(out, (v * pow2(1023)) * 2.0);
         return ok;
     }
-    const double sc = scale(m + 60);
+    const double sc = pow2(m + 60);
     const double A = q * sc;
     const double B = T.hi(j) * sc;
     const double sm = B + A;
@@ -146,11 +144,11 @@ int exp2_special(const double* px, double* r) {
     double v = p * T.hi(j);
     v = v + T.hi(j);
     if (x < -1022.0) {
-        put(r, (scale(m + 100) * v) * 0x1p-100);
+        put(r, (pow2(m + 100) * v) * 0x1p-100);
         return underflow;
     }
-    if (m + 1023 <= 2046) put(r, scale(m) * v);
-    else put(r, (scale(1023) * v) * 2.0);
+    if (m + 1023 <= 2046) put(r, pow2(m) * v);
+    else put(r, (pow2(1023) * v) * 2.0);
     return ok;
 }
 

@@ -121,7 +121,11 @@ NEPA_INLINE void raise_mul(float a, float b) { asm volatile("mulss %1, %0" : "+x
 NEPA_INLINE void raise_mul(double a, double b) { asm volatile("mulsd %1, %0" : "+x"(a) : "xm"(b)); }
 NEPA_INLINE void raise_add(double a, double b) { asm volatile("addsd %1, %0" : "+x"(a) : "xm"(b)); }
 
-// 2^k as an f64 built in its exponent field (k within the normal range).
-NEPA_INLINE double pow2(int32_t k) { return from_bits<double>(uint64_t(uint32_t(k + 1023) & 0x7ffu) << 52); }
+// 2^k built in the exponent field of T, an f64 unless asked (k within T's
+// normal range: the biased exponent is masked to the field's width).
+template <class T = double> NEPA_INLINE constexpr T pow2(int32_t k) {
+    using I = ieee<T>;
+    return from_bits<T>(typename I::U(uint32_t(k + I::bias) & uint32_t(I::emax_field)) << I::m);
+}
 
 } // namespace nepa

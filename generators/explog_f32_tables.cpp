@@ -13,7 +13,7 @@
 //             {R, H, L} reciprocal triples of log, log10 and log2; the high
 //             parts H are fixed short values and stand below as given.
 //
-// Usage: nepa_gen_explog_f32 <output header>
+// Usage: nepa_gen_explog_f32_tables <output header>
 #include <gmp.h>
 #include <math.h>
 #include <mpfr.h>
@@ -34,7 +34,7 @@ using namespace gen;
 using namespace gen::to_text;
 
 [[noreturn]] void die(const char* what, int i) {
-    fprintf(stderr, "nepa_gen_explog_f32: %s (entry %d)\n", what, i);
+    fprintf(stderr, "nepa_gen_explog_f32_tables: %s (entry %d)\n", what, i);
     exit(1);
 }
 

@@ -22,7 +22,7 @@
 // tables: the fit must reproduce them bit for bit); a mismatch stops the
 // build.
 //
-// Usage: nepa_gen_hyperbolic <output header>
+// Usage: nepa_gen_hyperbolic_tables <output header>
 #include <mpfr.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -41,7 +41,7 @@ using namespace gen;
 using namespace gen::to_text;
 
 [[noreturn]] void die(const char* what, int i) {
-    fprintf(stderr, "nepa_gen_hyperbolic: %s (entry %d)\n", what, i);
+    fprintf(stderr, "nepa_gen_hyperbolic_tables: %s (entry %d)\n", what, i);
     exit(1);
 }
 

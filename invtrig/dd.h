@@ -17,8 +17,6 @@ NEPA_INLINE double abs_of(double v) { return from_bits<double>(bits(v) & 0x7ffff
 // v with its sign bit replaced by that of s (sign: 0 or 1).
 NEPA_INLINE double with_sign(double v, unsigned s) { return from_bits<double>((bits(v) & 0x7fffffffffffffffull) | uint64_t(s) << 63); }
 NEPA_INLINE double neg(double v) { return from_bits<double>(bits(v) ^ 0x8000000000000000ull); }
-// 2^k for a normal power of two.
-NEPA_INLINE double pow2(int k) { return from_bits<double>(uint64_t(k + 1023) << 52); }
 
 constexpr double kSplit = 134217729.0;  // 2^27 + 1
 

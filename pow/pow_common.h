@@ -1,5 +1,6 @@
 // Helpers shared by the power and root kernels: per-lane table reads (there
-// is no gather instruction), the function a path runs and a path's result.
+// is no gather instruction), the function a path runs, a path's result, and
+// the family of one function and class over its block's path.
 #pragma once
 
 #include "frame/frame.h"
@@ -15,6 +16,22 @@ enum class Pw { powr, pown, rootn };
 template <class R, class F = v::bits_of<R>> struct PathOut {
     R r;
     F f;
+};
+
+// The family of a power function in one class, B its constant block: the
+// fast path and the lane mask are those of path<F>(B, x, e), the path of the
+// block's kind (an overload for each kind of block, found through the
+// block's type: pow_f64_core.h, pow_f64_native.cpp, pow_f32_df.cpp,
+// pow_f32_native.cpp), and Routine is the function's special-case routine.
+// pown and rootn pad the width-3 lane with x = 1 (whose power and root are 1
+// for every n; n pads with 1 as integers do).
+template <const auto& B, Pw F, auto Routine> struct family {
+    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return path<F>(B, x, e).r; }
+    template <class R, class E> NEPA_INLINE static auto flags(R x, E e) { return path<F>(B, x, e).f; }
+    template <int I>
+        requires(F != Pw::powr)
+    static constexpr double pad() { return 1.0; }
+    static constexpr auto routine = Routine;
 };
 
 // 8-byte and 16-byte f64 entries: gather_f64 and gather_f64_pairs

@@ -54,7 +54,7 @@ inline constexpr auto exp_int_poly = approx::f32("pown f32 full, exp", approx::F
 using Op = powroot_common::Pw;
 template <class R> using Out = powroot_common::PathOut<R>;
 
-template <Op O, class R, class E> NEPA_INLINE Out<R> run(const df_block& c, R x, E e) {
+template <Op O, class R, class E> NEPA_INLINE Out<R> path(const df_block& c, R x, E e) {
     using powroot_common::ge32s;
     const v::bits_of<R> X = v::bits(x);
     // The exponent operand: y (powr), nf with its remainder (pown), or 1/nf
@@ -141,19 +141,11 @@ template <class T, Cls C> struct powr;
 template <class T, Cls C> struct pown;
 template <class T, Cls C> struct rootn;
 
-template <const pow_f32_dfloat::df_block& Blk, pow_f32_dfloat::Op O, auto Routine> struct df_family {
-    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return pow_f32_dfloat::run<O>(Blk, x, e).r; }
-    template <class R, class E> NEPA_INLINE static auto flags(R x, E e) { return pow_f32_dfloat::run<O>(Blk, x, e).f; }
-    static constexpr auto routine = Routine;
-};
-
-template <> struct powr<float, Cls::full> : df_family<pow_f32_dfloat::powr_full, pow_f32_dfloat::Op::powr, &powroot::powrf_special> {};
-template <> struct pown<float, Cls::full> : df_family<pow_f32_dfloat::pown_full, pow_f32_dfloat::Op::pown, &powroot::pownf_special> {
-    template <int I> static constexpr double pad() { return 1.0; }
-};
-template <> struct rootn<float, Cls::full> : df_family<pow_f32_dfloat::rootn_full, pow_f32_dfloat::Op::rootn, &powroot::rootnf_special> {
-    template <int I> static constexpr double pad() { return 1.0; }
-};
+using powroot_common::family;
+using powroot_common::Pw;
+template <> struct powr<float, Cls::full> : family<pow_f32_dfloat::powr_full, Pw::powr, &powroot::powrf_special> {};
+template <> struct pown<float, Cls::full> : family<pow_f32_dfloat::pown_full, Pw::pown, &powroot::pownf_special> {};
+template <> struct rootn<float, Cls::full> : family<pow_f32_dfloat::rootn_full, Pw::rootn, &powroot::rootnf_special> {};
 
 } // namespace nepa::fam
 

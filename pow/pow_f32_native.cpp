@@ -52,7 +52,7 @@ inline constexpr auto exp_int_poly = approx::f32("pown and rootn f32 native, exp
 using Op = powroot_common::Pw;
 template <class R> using Out = powroot_common::PathOut<R>;
 
-template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native32_block& c, R x, E e) {
+template <Op O, class R, class E> NEPA_INLINE Out<R> path(const native32_block& c, R x, E e) {
     using powroot_common::ge32s;
     const v::bits_of<R> X = v::bits(x);
     v::bits_of<R> A = X, sign{};
@@ -108,22 +108,14 @@ template <class T, Cls C> struct powr;
 template <class T, Cls C> struct pown;
 template <class T, Cls C> struct rootn;
 
-template <const pow_f32_native::native32_block& Blk, pow_f32_native::Op O, auto Routine> struct native32_family {
-    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return pow_f32_native::run<O>(Blk, x, e).r; }
-    template <class R, class E> NEPA_INLINE static auto flags(R x, E e) { return pow_f32_native::run<O>(Blk, x, e).f; }
-    static constexpr auto routine = Routine;
-};
-
-template <> struct pow<float, Cls::native> : native32_family<pow_f32_native::pow_native, pow_f32_native::Op::powr, &powroot::powf_special> {};
-template <> struct pow<float, Cls::rm> : native32_family<pow_f32_native::pow_rm, pow_f32_native::Op::powr, &powroot::powf_special> {};
-template <> struct powr<float, Cls::native> : native32_family<pow_f32_native::powr_native, pow_f32_native::Op::powr, &powroot::powrf_special> {};
-template <> struct powr<float, Cls::half> : native32_family<pow_f32_native::powr_half, pow_f32_native::Op::powr, &powroot::powrf_special> {};
-template <> struct pown<float, Cls::native> : native32_family<pow_f32_native::pown_native, pow_f32_native::Op::pown, &powroot::pownf_special> {
-    template <int I> static constexpr double pad() { return 1.0; }
-};
-template <> struct rootn<float, Cls::native> : native32_family<pow_f32_native::rootn_native, pow_f32_native::Op::rootn, &powroot::rootnf_special> {
-    template <int I> static constexpr double pad() { return 1.0; }
-};
+using powroot_common::family;
+using powroot_common::Pw;
+template <> struct pow<float, Cls::native> : family<pow_f32_native::pow_native, Pw::powr, &powroot::powf_special> {};
+template <> struct pow<float, Cls::rm> : family<pow_f32_native::pow_rm, Pw::powr, &powroot::powf_special> {};
+template <> struct powr<float, Cls::native> : family<pow_f32_native::powr_native, Pw::powr, &powroot::powrf_special> {};
+template <> struct powr<float, Cls::half> : family<pow_f32_native::powr_half, Pw::powr, &powroot::powrf_special> {};
+template <> struct pown<float, Cls::native> : family<pow_f32_native::pown_native, Pw::pown, &powroot::pownf_special> {};
+template <> struct rootn<float, Cls::native> : family<pow_f32_native::rootn_native, Pw::rootn, &powroot::rootnf_special> {};
 
 } // namespace nepa::fam
 

@@ -30,20 +30,12 @@ template <class T, Cls C> struct pown;
 template <class T, Cls C> struct rootn;
 
 // One family per function: its block, its steps, its routine.
-template <const powroot_common::pow64_block& B, powroot_common::Pw F, auto Routine> struct pow64_family {
-    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return powroot_common::pow64<F>(B, x, e).r; }
-    template <class R, class E> NEPA_INLINE static v::i128 flags(R x, E e) { return powroot_common::pow64<F>(B, x, e).f; }
-    static constexpr auto routine = Routine;
-};
-
-template <> struct pow<double, Cls::full> : pow64_family<pow_f64::pow_full, powroot_common::Pw::powr, &powroot::pow_special> {};
-template <> struct powr<double, Cls::full> : pow64_family<pow_f64::powr_full, powroot_common::Pw::powr, &powroot::powr_special> {};
-template <> struct pown<double, Cls::full> : pow64_family<pow_f64::pown_full, powroot_common::Pw::pown, &powroot::pown_special> {
-    template <int I> static constexpr double pad() { return I == 0 ? 1.0 : 1.0; }
-};
-template <> struct rootn<double, Cls::full> : pow64_family<pow_f64::rootn_full, powroot_common::Pw::rootn, &powroot::rootn_special> {
-    template <int I> static constexpr double pad() { return I == 0 ? 1.0 : 1.0; }
-};
+using powroot_common::family;
+using powroot_common::Pw;
+template <> struct pow<double, Cls::full> : family<pow_f64::pow_full, Pw::powr, &powroot::pow_special> {};
+template <> struct powr<double, Cls::full> : family<pow_f64::powr_full, Pw::powr, &powroot::powr_special> {};
+template <> struct pown<double, Cls::full> : family<pow_f64::pown_full, Pw::pown, &powroot::pown_special> {};
+template <> struct rootn<double, Cls::full> : family<pow_f64::rootn_full, Pw::rootn, &powroot::rootn_special> {};
 
 } // namespace nepa::fam
 

@@ -45,8 +45,9 @@ NEPA_INLINE v::i128 ge32(v::i128 a, v::i128 b) { return v::eq32(v::max_i32(a, b)
 
 template <class R> using Pow64Out = PathOut<R, v::i128>;
 
-// The exponent operand e is y (f64 lanes) for powr, n (i32 lanes) otherwise.
-template <Pw F, class R, class E> NEPA_INLINE Pow64Out<R> pow64(const pow64_block& c, R x, E e) {
+// The path of the full-precision blocks.  The exponent operand e is y (f64
+// lanes) for powr, n (i32 lanes) otherwise.
+template <Pw F, class R, class E> NEPA_INLINE Pow64Out<R> path(const pow64_block& c, R x, E e) {
     // Exponent operand as y_h + y_l, and Y for the tail product.
     R yh, yl, Y;
     v::i128 fe;  // exponent test (powr, rootn)

@@ -21,20 +21,12 @@
 #include "rrlog_e_f64_powr_native.h"  // generators/rrlog_table.cpp
 #include "rrlog_e_f64_rootn_native.h"  // generators/rrlog_table.cpp
 
-namespace nepa::fam {
+namespace nepa::powroot_common {
 
-namespace pow_f64_native {
-using powroot_common::native64_block;
-inline constexpr native64_block pow_native{.T = {NEPA_RRLOG_E_POW_NATIVE}, .E = {NEPA_POW_CHORD_ONE}};
-inline constexpr native64_block powr_native{.T = {NEPA_RRLOG_E_POWR_NATIVE}, .E = {NEPA_POW_CHORD_ONE}};
-inline constexpr native64_block pown_native{.T = {NEPA_RRLOG_E_POWN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
-inline constexpr native64_block rootn_native{.T = {NEPA_RRLOG_E_ROOTN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
-
-using Op = powroot_common::Pw;
-template <class R> using Out = powroot_common::PathOut<R, v::i128>;
-template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native64_block& c, R x, E e) {
-    using namespace powroot_common;
-    if constexpr (O == Op::powr) {
+// The path of the f64 native blocks: the core on x (powr) or |x| with n or
+// 1/n (pown, rootn), and the lane mask.
+template <Pw O, class R, class E> NEPA_INLINE PathOut<R, v::i128> path(const native64_block& c, R x, E e) {
+    if constexpr (O == Pw::powr) {
         const auto o = native64(c, x, e);
         v::i128 f = v::ior(not_pos_normal(x, c.xadd, c.xbound), hi_at_least(e, c.mag, c.ybound));
         return {o.q, v::ior(f, hi_at_least(o.t, c.mag, c.tbound))};
@@ -43,13 +35,24 @@ template <Op O, class R, class E> NEPA_INLINE Out<R> run(const native64_block& c
         const v::i128 odd = v::shl32<31>(e);
         const v::i128 hx = v::hiwords(x);
         R y = v::i32_to_fp(e, R{});
-        if constexpr (O == Op::rootn) y = ld<R>(c.one) / y;
+        if constexpr (O == Pw::rootn) y = ld<R>(c.one) / y;
         const auto o = native64(c, a, y);
         v::i128 f = v::ior(not_pos_normal(a, c.xadd, c.xbound), hi_at_least(o.t, c.mag, c.tbound));
-        if constexpr (O == Op::rootn) f = v::ior(v::ior(f, hi_at_least(y, c.mag, c.ybound)), v::iandn(odd, hx));
+        if constexpr (O == Pw::rootn) f = v::ior(v::ior(f, hi_at_least(y, c.mag, c.ybound)), v::iandn(odd, hx));
         return {v::bor(o.q, v::from_hiwords(v::iand(hx, odd), R{})), f};
     }
 }
+
+} // namespace nepa::powroot_common
+
+namespace nepa::fam {
+
+namespace pow_f64_native {
+using powroot_common::native64_block;
+inline constexpr native64_block pow_native{.T = {NEPA_RRLOG_E_POW_NATIVE}, .E = {NEPA_POW_CHORD_ONE}};
+inline constexpr native64_block powr_native{.T = {NEPA_RRLOG_E_POWR_NATIVE}, .E = {NEPA_POW_CHORD_ONE}};
+inline constexpr native64_block pown_native{.T = {NEPA_RRLOG_E_POWN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
+inline constexpr native64_block rootn_native{.T = {NEPA_RRLOG_E_ROOTN_NATIVE}, .E = {NEPA_POW_CHORD_E0}};
 } // namespace pow_f64_native
 
 template <class T, Cls C> struct pow;
@@ -57,20 +60,12 @@ template <class T, Cls C> struct powr;
 template <class T, Cls C> struct pown;
 template <class T, Cls C> struct rootn;
 
-template <const powroot_common::native64_block& B, pow_f64_native::Op O, auto Routine> struct native64_family {
-    template <class R, class E> NEPA_INLINE static R fast(R x, E e) { return pow_f64_native::run<O>(B, x, e).r; }
-    template <class R, class E> NEPA_INLINE static v::i128 flags(R x, E e) { return pow_f64_native::run<O>(B, x, e).f; }
-    static constexpr auto routine = Routine;
-};
-
-template <> struct pow<double, Cls::native> : native64_family<pow_f64_native::pow_native, pow_f64_native::Op::powr, &powroot::pow_special> {};
-template <> struct powr<double, Cls::native> : native64_family<pow_f64_native::powr_native, pow_f64_native::Op::powr, &powroot::powr_special> {};
-template <> struct pown<double, Cls::native> : native64_family<pow_f64_native::pown_native, pow_f64_native::Op::pown, &powroot::pown_special> {
-    template <int I> static constexpr double pad() { return 1.0; }
-};
-template <> struct rootn<double, Cls::native> : native64_family<pow_f64_native::rootn_native, pow_f64_native::Op::rootn, &powroot::rootn_special> {
-    template <int I> static constexpr double pad() { return 1.0; }
-};
+using powroot_common::family;
+using powroot_common::Pw;
+template <> struct pow<double, Cls::native> : family<pow_f64_native::pow_native, Pw::powr, &powroot::pow_special> {};
+template <> struct powr<double, Cls::native> : family<pow_f64_native::powr_native, Pw::powr, &powroot::powr_special> {};
+template <> struct pown<double, Cls::native> : family<pow_f64_native::pown_native, Pw::pown, &powroot::pown_special> {};
+template <> struct rootn<double, Cls::native> : family<pow_f64_native::rootn_native, Pw::rootn, &powroot::rootn_special> {};
 
 } // namespace nepa::fam
 

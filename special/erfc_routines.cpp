@@ -125,8 +125,7 @@ double erfc_row13(double y) {
     const double G_t = G_lo + G_hl;
     const double H_hi = R_hh * G_hh;
     const double H_lo = (G_t * R_t + G_t * R_hh) + G_hh * R_t;
-    const double scale = from_bits<double>(uint64_t((fe + 1023) & 0x7ff) << 52);
-    return (H_lo + H_hi) * scale;
+    return (H_lo + H_hi) * pow2(fe);
 }
 
 } // namespace

@@ -597,8 +597,9 @@ TEST_P(PolyError, MatchesItsStatedFigureToItsLastDigit) {
 INSTANTIATE_TEST_SUITE_P(Records, PolyError, ::testing::ValuesIn(all_records()),
                          [](const ::testing::TestParamInfo<const Poly*>& i) { return name_of(*i.param); });
 
-// Every file of the source tree that defines records has all of them
-// registered (tests/poly_rows.cpp), and no record twice.
+// Every file of the library's folders (NEPA_DIRS of the top-level
+// CMakeLists.txt, passed in by the build) that defines records has all of
+// them registered (tests/poly_rows.cpp), and no record twice.
 TEST(PolyRecords, EveryRecordOfTheTreeIsRegistered) {
     std::map<std::string, size_t> listed;
     for (const File& f : files()) listed[f.path] += f.records.size();
@@ -606,8 +607,8 @@ TEST(PolyRecords, EveryRecordOfTheTreeIsRegistered) {
     // A record is a constant named *_poly: `auto name_poly =` or `approx::Poly name_poly =`; an array of
     // them `approx::Poly name_poly[N] =`.
     const std::regex def("(auto|approx::Poly) \\w+_poly(\\[(\\d+)\\])? =");
-    for (const char* dir : {"frame", "basic", "explog", "sincos", "pow", "convert", "sincospair", "tanpi", "invtrig",
-                            "hyperbolic", "special"}) {
+    std::istringstream dirs(NEPA_DIRS);
+    for (std::string dir; dirs >> dir;) {
         for (const auto& ent : std::filesystem::directory_iterator(std::filesystem::path(NEPA_SOURCE_DIR) / dir)) {
             std::ifstream in(ent.path());
             std::stringstream ss;
@@ -616,7 +617,7 @@ TEST(PolyRecords, EveryRecordOfTheTreeIsRegistered) {
             size_t n = 0;
             for (auto m = std::sregex_iterator(text.begin(), text.end(), def); m != std::sregex_iterator(); ++m)
                 n += (*m)[3].matched ? size_t(std::stoul((*m)[3].str())) : 1;
-            if (n) defined[std::string(dir) + "/" + ent.path().filename().string()] = n;
+            if (n) defined[dir + "/" + ent.path().filename().string()] = n;
         }
     }
     EXPECT_EQ(listed, defined);

@@ -1,9 +1,9 @@
 // f32 and f64 tan: known values of the short paths (exact) and of the large
 // paths (within an ulp), both sides of the bounds 8256 and 128000, the
 // identity of the f32 reduced classes and of the f64 classes beyond 128000,
-// the NaN rules, the routines, and the bounds of the reduced classes and of
-// the large paths with a model of the reciprocal approximation at both ends
-// of its error bound.
+// the NaN rules, and the bounds of the reduced classes and of the large
+// paths with a model of the reciprocal approximation at both ends of its
+// error bound.  (The routines, which tanpi shares, are tested with tanpi's.)
 #include <float.h>
 #include <math.h>
 #include <mpfr.h>
@@ -176,33 +176,6 @@ TEST(Tan, NeighboursChangeNoLane) {
             for (int k = 0; k < 16; ++k)
                 if (k != i % 16) ASSERT_EQ(bits_of(with[size_t(k)]), bits_of(alone[size_t(k)])) << v[size_t(k)];
         }
-    }
-}
-
-TEST(Tan, RoutinesOnInfinitiesAndNans) {
-    for (uint32_t b : {0x7f800000u, 0xff800000u}) {
-        const float x = f32(b);
-        float r = 0;
-        EXPECT_EQ(tanpi::tanf_special(&x, &r), 1);
-        EXPECT_EQ(bits_of(r), 0xffc00000u);
-    }
-    for (uint32_t b : {0x7f800001u, 0xff812345u, 0x7fc00000u, 0xffc00000u}) {
-        const float x = f32(b);
-        float r = 0;
-        EXPECT_EQ(tanpi::tanf_special(&x, &r), 0);
-        EXPECT_EQ(bits_of(r), b | 0x00400000u);
-    }
-    for (uint64_t b : {0x7ff0000000000000ull, 0xfff0000000000000ull}) {
-        const double x = f64(b);
-        double r = 0;
-        EXPECT_EQ(tanpi::tan_special(&x, &r), 1);
-        EXPECT_EQ(bits_of(r), 0xfff8000000000000ull);
-    }
-    for (uint64_t b : {0x7ff0000000000001ull, 0xfff0000012345678ull, 0x7ff8000000000000ull}) {
-        const double x = f64(b);
-        double r = 0;
-        EXPECT_EQ(tanpi::tan_special(&x, &r), 0);
-        EXPECT_EQ(bits_of(r), b | 0x0008000000000000ull);
     }
 }
 

@@ -1,8 +1,8 @@
 // f32 and f64 tanpi: known values (signed zeros at integers, infinities at
 // half-integers, the ties of the period reduction, exact table values,
-// tiny and subnormal arguments, the pole neighbours), the routines, and the
-// accuracy bounds with a model of the reciprocal approximation at both ends
-// of its error bound.
+// tiny and subnormal arguments, the pole neighbours), the routines of tanpi
+// and tan, and the accuracy bounds with a model of the reciprocal
+// approximation at both ends of its error bound.
 #include <math.h>
 #include <mpfr.h>
 
@@ -96,31 +96,46 @@ TEST(Tanpi, PoleNeighboursWithinAnUlpOfKnownValues) {
     EXPECT_NEAR(call<double>("__ocl_nepa_w5_tanpi2", std::vector<double>{0.5 + 0x1p-40, 0})[0], -3.4998542e11, 1e4);
 }
 
-TEST(Tanpi, RoutinesOnInfinitiesAndNans) {
-    for (uint32_t b : {0x7f800000u, 0xff800000u}) {
-        const float x = f32(b);
-        float r = 0;
-        EXPECT_EQ(tanpi::tanpif_special(&x, &r), 1);
-        EXPECT_EQ(bits_of(r), 0xffc00000u);
+// The routines of tan and tanpi, one body for both types (their kernels send
+// only infinities and NaNs): an infinity gives the default NaN with status 1
+// (domain), a NaN comes back quiet, sign and payload kept, with status 0.
+template <class T> struct Routines {
+    using U = decltype(bits_of(T()));
+    std::vector<std::pair<const char*, int (*)(const T*, T*)>> routines;
+    std::vector<U> infinities;
+    U default_nan;
+    std::vector<U> nans;
+    U quiet;
+};
+
+template <class T> void check_routines(const Routines<T>& t) {
+    for (const auto& [name, routine] : t.routines) {
+        for (const auto b : t.infinities) {
+            const T x = __builtin_bit_cast(T, b);
+            T r = 0;
+            EXPECT_EQ(routine(&x, &r), 1) << name << std::hex << " " << b;
+            EXPECT_EQ(bits_of(r), t.default_nan) << name << std::hex << " " << b;
+        }
+        for (const auto b : t.nans) {
+            const T x = __builtin_bit_cast(T, b);
+            T r = 0;
+            EXPECT_EQ(routine(&x, &r), 0) << name << std::hex << " " << b;
+            EXPECT_EQ(bits_of(r), b | t.quiet) << name << std::hex << " " << b;
+        }
     }
-    for (uint32_t b : {0x7f800001u, 0xff812345u, 0x7fc00000u, 0xffc00000u, 0x7fc54321u}) {
-        const float x = f32(b);
-        float r = 0;
-        EXPECT_EQ(tanpi::tanpif_special(&x, &r), 0);
-        EXPECT_EQ(bits_of(r), b | 0x00400000u) << std::hex << b;
-    }
-    for (uint64_t b : {0x7ff0000000000000ull, 0xfff0000000000000ull}) {
-        const double x = f64(b);
-        double r = 0;
-        EXPECT_EQ(tanpi::tanpi_special(&x, &r), 1);
-        EXPECT_EQ(bits_of(r), 0xfff8000000000000ull);
-    }
-    for (uint64_t b : {0x7ff0000000000001ull, 0xfff0000012345678ull, 0x7ff8000000000000ull, 0xfff8000000000abcull}) {
-        const double x = f64(b);
-        double r = 0;
-        EXPECT_EQ(tanpi::tanpi_special(&x, &r), 0);
-        EXPECT_EQ(bits_of(r), b | 0x0008000000000000ull) << std::hex << b;
-    }
+}
+
+TEST(TanAndTanpi, RoutinesOnInfinitiesAndNans) {
+    check_routines<float>({{{"tanf_special", tanpi::tanf_special}, {"tanpif_special", tanpi::tanpif_special}},
+                           {0x7f800000u, 0xff800000u},
+                           0xffc00000u,
+                           {0x7f800001u, 0xff812345u, 0x7fc00000u, 0xffc00000u, 0x7fc54321u},
+                           0x00400000u});
+    check_routines<double>({{{"tan_special", tanpi::tan_special}, {"tanpi_special", tanpi::tanpi_special}},
+                            {0x7ff0000000000000ull, 0xfff0000000000000ull},
+                            0xfff8000000000000ull,
+                            {0x7ff0000000000001ull, 0xfff0000012345678ull, 0x7ff8000000000000ull, 0xfff8000000000abcull},
+                            0x0008000000000000ull});
 }
 
 // ---------------------------------------------------------------------------
