@@ -3,9 +3,12 @@
 // junk in the unused lanes of its argument registers, in every rounding mode
 // and with several x87 control words, on arguments that take the fast path
 // and arguments that reach the special-case routine; the harness
-// (tools/abi/call.cpp) checks everything the convention promises.  Then the
-// harness's own derivation of the convention against the layouts of the convention, and
-// the harness against deliberately broken callees.
+// (tools/abi/call.cpp) checks everything the convention promises.  Junk in
+// the upper halves of the registers that carry no 256-bit argument changes
+// no result, and under the x87 rounding control exactly the listed
+// combinations change theirs.  Then the harness's own derivation of the
+// convention against the layouts of the convention, and the harness against
+// deliberately broken callees.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,8 +16,10 @@
 #include "frame/shapes.h"
 #include "tests/support/combos.h"
 #include "tests/support/inputs.h"
+#include "tests/support/results.h"
 #include "tests/support/support.h"
 #include "tests/support/tables.h"
+#include "tools/abi/batch.h"
 
 namespace nepa::test {
 namespace {
@@ -268,6 +273,94 @@ TEST(Convention, UpperHalvesZeroAfter256BitKernelsNotReturningYmm) {
     EXPECT_GT(seen, 0);
 }
 
+// What junk in the upper halves of the registers that carry no 256-bit
+// argument (those of 128-bit arguments, and of registers that carry nothing)
+// changes in x's results, on random arguments and on edge values: empty when
+// nothing.
+std::string upper_halves_matter(const abi::Export& x, Rng& r) {
+    std::string what;
+    for (int k = 0; k < 8 && what.empty(); ++k) {
+        const auto args = random_args(x, r, k >= 6);
+        abi::CallOptions clean, junk;
+        clean.seed = junk.seed = uint32_t(k);
+        junk.junk_high = true;
+        junk.junk = kJunk[k % 6];
+        const auto a = abi::call(x, args, clean), b = abi::call(x, args, junk);
+        what = a.violations + b.violations;
+        if (a.outs != b.outs) what += "results differ with junk in the upper halves; ";
+        if (a.ptr_out != b.ptr_out) what += "bytes behind the pointer differ with junk in the upper halves; ";
+    }
+    return what;
+}
+
+TEST(Convention, UpperHalvesOfRegistersWithout256BitArgumentsAreIgnored) {
+    Rng r(13);
+    int bad = 0;
+    for (const auto& x : exports()) {
+        const std::string what = upper_halves_matter(x, r);
+        if (!what.empty() && ++bad <= 10) ADD_FAILURE() << x.name << ": " << what;
+    }
+}
+
+// --- the x87 control word -----------------------------------------------------
+
+// The combinations whose results follow the x87 rounding control: fma's
+// routines round the exact result in its direction, and the gamma-family
+// routines that compute in x87 registers round their final value to the
+// result type under it.  No other export's result depends on the x87 control
+// word, and the precision control changes none.
+struct Rounds {
+    const char* stem;
+    Elem elem;
+    Cls cls;
+};
+constexpr Rounds kX87Rounded[] = {
+    {"fma", Elem::f32, Cls::full},    {"fma", Elem::f32, Cls::rm},       {"fma", Elem::f64, Cls::full},
+    {"lgamma", Elem::f32, Cls::full}, {"lgammar", Elem::f32, Cls::full}, {"lgamma", Elem::f64, Cls::full},
+    {"lgammar", Elem::f64, Cls::full}, {"tgamma", Elem::f64, Cls::full},
+};
+
+// x's results, through the batch loop, on its generic tuples, all under the
+// x87 control word fcw (MXCSR as the test runs, the default).
+abi::BatchResult under_fcw(const abi::Export& x, const std::vector<abi::Bytes>& args, size_t calls, uint16_t fcw) {
+    std::vector<const uint8_t*> p;
+    for (const auto& a : args) p.push_back(a.data());
+    uint16_t saved;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    asm volatile("fldcw %0" : : "m"(fcw));
+    abi::BatchResult r = abi::call_batch(x, p, calls);
+    asm volatile("fldcw %0" : : "m"(saved));
+    return r;
+}
+
+TEST(Environment, X87RoundingControlMovesExactlyFmaAndTheX87GammaRoutines) {
+    const struct {
+        uint16_t fcw;
+        const char* what;
+    } modes[] = {{0x077f, "rounding down"}, {0x0b7f, "rounding up"}, {0x0f7f, "rounding to zero"},
+                 {0x007f, "24-bit precision"}, {0x027f, "53-bit precision"}};
+    int bad = 0, moved = 0;
+    for (const auto& x : exports()) {
+        ASSERT_NE(x.fn, nullptr) << x.name;
+        bool rounded = false;
+        for (const Rounds& k : kX87Rounded) rounded |= x.stem == k.stem && x.elem == k.elem && x.cls == k.cls;
+        const std::vector<Args> cs = export_cases(x, 256);
+        const size_t calls = calls_for(x, cs.size());
+        const auto args = call_args(x, cs, 0, cs.size(), calls);
+        const abi::BatchResult ref = under_fcw(x, args, calls, 0x037f);
+        for (const auto& m : modes) {
+            const abi::BatchResult r = under_fcw(x, args, calls, m.fcw);
+            const bool differs = r.outs[0] != ref.outs[0] || r.outs[1] != ref.outs[1] || r.ptr != ref.ptr;
+            const bool expect = rounded && (m.fcw & 0x0c00) != 0;
+            moved += differs;
+            if (differs != expect && ++bad <= 10)
+                ADD_FAILURE() << x.name << (differs ? " gives other results under " : " gives the same results under ")
+                              << m.what << " (x87 control word " << std::hex << m.fcw << std::dec << ")";
+        }
+    }
+    EXPECT_EQ(moved, 3 * 6 * int(std::size(kX87Rounded)));
+}
+
 // --- the harness catches broken callees -------------------------------------
 
 // The fake callees below, under the same symbol names on every platform.
@@ -288,6 +381,7 @@ NEPA_FAKE_CALLEE(nepa_good_ptr);
 NEPA_FAKE_CALLEE(nepa_int32_result);
 NEPA_FAKE_CALLEE(nepa_int64_result);
 NEPA_FAKE_CALLEE(nepa_pair_result);
+NEPA_FAKE_CALLEE(nepa_reads_upper);
 asm(R"(
         .text
 nepa_bad_ebx:   xorl %ebx, %ebx
@@ -363,10 +457,15 @@ nepa_pair_result:
                 movl 4(%esp), %eax
                 movl 8(%esp), %edx
                 ret
+nepa_reads_upper:
+                vextractf128 $1, %ymm0, %xmm1
+                vaddps %xmm1, %xmm0, %xmm0
+                vzeroupper
+                ret
 )"
     ".globl nepa_bad_ebx, nepa_bad_args, nepa_bad_upper, nepa_bad_mxcsr, nepa_bad_flags, nepa_bad_fcw, nepa_bad_x87\n"
     ".globl nepa_bad_short_ptr, nepa_bad_long_ptr, nepa_bad_short_memory, nepa_bad_eax, nepa_good_memory\n"
-    ".globl nepa_good_ptr, nepa_int32_result, nepa_int64_result, nepa_pair_result\n");
+    ".globl nepa_good_ptr, nepa_int32_result, nepa_int64_result, nepa_pair_result, nepa_reads_upper\n");
 
 abi::Export fake(const abi::Export& like, void (*fn)()) {
     abi::Export x = like;
@@ -415,6 +514,13 @@ TEST(Harness, CatchesBrokenCallees) {
     };
     for (const auto& c : cases) EXPECT_NE(violations_of(c.x).find(c.expect), std::string::npos) << c.expect << ": " << violations_of(c.x);
     EXPECT_EQ(violations_of(fake(m16, nepa_good_memory)), "");
+}
+
+// A kernel that reads the upper half of its argument's register.
+TEST(Harness, CatchesAKernelThatReadsUpperHalves) {
+    Rng r(13);
+    EXPECT_NE(upper_halves_matter(fake(find("__ocl_nepa_w5_fabsf4"), nepa_reads_upper), r).find("results differ"),
+              std::string::npos);
 }
 
 // Width-1 integer results: one in eax, a 64-bit one in edx:eax, a pair in

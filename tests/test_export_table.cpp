@@ -305,6 +305,17 @@ const Known kKnown[] = {
     {"__ocl_nepa_w5_fma8", {{{1, 2, 3, -4}}, {{2}}, {{1}}}, {{{3, 5, 7, -7}}}},                 // memory, f64
     {"__ocl_nepa_w5_ldexp16", {{{1, -1.5}}, {{0, 1, 2, -3}}}, {{{1, -3, 4, -0.1875}}}},        // memory, f64 and i32
     {"__ocl_nepa_w5_remquo16", {{{7, 10, -7, 5}}, {{2, 3, 2, 5}}}, {{{-1, 1, 1, 0}}, {{4, 3, -4, 1}}}},  // memory, pointer at 288
+    // arg1, arg2, arg3 are the OpenCL C built-in's parameters in order:
+    // atan2(y, x), ldexp, pown, rootn (x, n), fma(a, b, c) = a * b + c.
+    {"__ocl_nepa_w5_atan2f1", {{{0}}, {{-1}}}, {{{3.14159265358979323846L}}}},               // (x, y) would give -pi/2
+    {"__ocl_nepa_w5_atan2pi4", {{{0, 1, -1, 1}}, {{-1, 0, 0, 1}}}, {{{1, 0.5, -0.5, 0.25}}}},
+    {"__ocl_nepa_w5_powf4", {{{2, 3, 0.5, 10}}, {{3, 2, -1, 0}}}, {{{8, 9, 2, 1}}}},
+    {"__ocl_nepa_w5_pown2", {{{2, -3}}, {{3, 2}}}, {{{8, 9}}}},
+    {"__ocl_nepa_w5_rootnf1", {{{-8}}, {{3}}}, {{{-2}}}},
+    {"__ocl_nepa_w5_fmodf4", {{{7, 2, -7, 9}}, {{2, 7, 3, 0.5}}}, {{{1, 2, -1, 0}}}},
+    {"__ocl_nepa_w5_div2", {{{6, 1}}, {{3, 4}}}, {{{2, 0.25}}}},
+    {"__ocl_nepa_w5_nextafterf1", {{{1}}, {{2}}}, {raw({0x3f800001})}},
+    {"__ocl_nepa_w5_fmaf1", {{{2}}, {{3}}, {{1}}}, {{{7}}}},                                 // b * c + a, a * c + b: 5
 };
 
 TEST(TableCaller, KnownValuesOfEveryShape) {

@@ -9,7 +9,11 @@
 // of widths 1 and 2 use no 256-bit register at all, a kernel clears the
 // upper halves before calling its routine, and fast paths do not branch per
 // lane.  The code takes its PC base by a call of the next instruction, never
-// by calling a thunk.
+// by calling a thunk.  Nothing in the library depends on the direction flag
+// or changes it (no string instruction, no cld, std or popf), and nothing
+// addresses the stack below the stack pointer (no negative displacement
+// from esp), so a signal delivered on the same stack at any instruction
+// overwrites nothing the code still needs.
 //
 // The module: an ELF32 i386 shared object with the SONAME
 // __ocl_nepa_w5.so.<major> that needs nothing, runs nothing at load or unload,
@@ -115,6 +119,30 @@ bool touches_mxcsr(const Insn& in) {
            starts(m, "fxrstor") || starts(m, "xsave") || starts(m, "xrstor");
 }
 
+// String instructions (movs, cmps, stos, lods, scas, ins, outs, with or
+// without a repeat prefix), whose direction the flag decides, and the
+// instructions that set or clear the flag (cld, std, popf), by their opcode
+// byte: objdump's mnemonics for them vary with operand size and prefixes.
+std::string direction_flag_use(const Insn& in) {
+    const uint8_t op = opcode_byte(in);
+    if ((op >= 0x6c && op <= 0x6f) || (op >= 0xa4 && op <= 0xa7) || (op >= 0xaa && op <= 0xaf))
+        return "string instruction";
+    if (op == 0xfc || op == 0xfd || op == 0x9d) return "writes the direction flag";
+    return "";
+}
+
+// A memory operand (or lea) at a negative displacement from esp: data kept
+// below the stack pointer, which a signal handler's frame would overwrite.
+bool below_esp(const Insn& in) {
+    const std::string& o = in.operands;
+    for (size_t at = o.find("(%esp"); at != std::string::npos; at = o.find("(%esp", at + 1)) {
+        size_t k = at;
+        while (k > 0 && isxdigit(uint8_t(o[k - 1]))) --k;
+        if (k >= 3 && k < at && o.compare(k - 3, 3, "-0x") == 0) return true;
+    }
+    return false;
+}
+
 // SSE3, SSSE3 and SSE4 instructions: beyond what the routines may use.
 bool beyond_sse2(const Insn& in) {
     static const std::set<std::string> s = {
@@ -147,20 +175,42 @@ void report(const std::vector<std::string>& bad, const char* what) {
     EXPECT_TRUE(bad.empty()) << bad.size() << " " << what << ":" << s;
 }
 
-TEST(IsaAudit, NothingBeyondAvxInTheLibrary) {
+// Fails on every instruction of the library for which rule gives a reason.
+void audit_library(std::string (*rule)(const Insn&), const char* what) {
     std::vector<std::string> bad;
     for (const Insn& in : library_code()) {
-        const std::string why = beyond_avx(in);
+        const std::string why = rule(in);
         if (!why.empty()) bad.push_back(why + ": " + in.text());
     }
-    report(bad, "instructions beyond AVX");
+    report(bad, what);
 }
+
+TEST(IsaAudit, NothingBeyondAvxInTheLibrary) { audit_library(beyond_avx, "instructions beyond AVX"); }
 
 TEST(IsaAudit, NothingTouchesMxcsr) {
     std::vector<std::string> bad;
     for (const Insn& in : library_code())
         if (touches_mxcsr(in)) bad.push_back(in.text());
     report(bad, "instructions that read or write MXCSR");
+}
+
+// The caller's direction flag may be either way: the library reads it
+// nowhere and leaves it as it is.
+TEST(IsaAudit, NothingUsesOrChangesTheDirectionFlag) {
+    audit_library(direction_flag_use, "instructions that depend on the direction flag or change it");
+}
+
+// Every function keeps its data at or above esp (the stack probe reads
+// below it through another register, and keeps nothing there).
+TEST(IsaAudit, NothingBelowTheStackPointer) {
+    std::vector<std::string> bad;
+    size_t esp_operands = 0;
+    for (const Insn& in : library_code()) {
+        esp_operands += has(in.operands, "(%esp");
+        if (below_esp(in)) bad.push_back(in.text());
+    }
+    EXPECT_GT(esp_operands, 1000u) << "no stack operands found in the disassembly";
+    report(bad, "instructions that address the stack below esp");
 }
 
 // VZEROUPPER belongs only where 256-bit registers are used, and the f32 and
@@ -452,6 +502,23 @@ TEST(IsaAudit, RulesRecogniseTheForbiddenForms) {
     EXPECT_TRUE(beyond_sse2(insn("pmovzxbd", "%xmm0,%xmm1", {0x66})));
     EXPECT_FALSE(beyond_sse2(insn("movsd", "(%eax),%xmm0", {0xf2})));
     EXPECT_TRUE(touches_mxcsr(insn("stmxcsr", "(%esp)", {0x0f})));
+    EXPECT_NE(direction_flag_use(insn("rep stos", "%eax,%es:(%edi)", {0xf3, 0xab})), "");
+    EXPECT_NE(direction_flag_use(insn("movsb", "%ds:(%esi),%es:(%edi)", {0xa4})), "");
+    EXPECT_NE(direction_flag_use(insn("repz cmpsb", "%es:(%edi),%ds:(%esi)", {0xf3, 0xa6})), "");
+    EXPECT_NE(direction_flag_use(insn("lods", "%ds:(%esi),%eax", {0xad})), "");
+    EXPECT_NE(direction_flag_use(insn("std", "", {0xfd})), "");
+    EXPECT_NE(direction_flag_use(insn("cld", "", {0xfc})), "");
+    EXPECT_NE(direction_flag_use(insn("popf", "", {0x9d})), "");
+    EXPECT_EQ(direction_flag_use(insn("movsd", "(%eax),%xmm0", {0xf2, 0x0f, 0x10})), "");
+    EXPECT_EQ(direction_flag_use(insn("test", "$0x1,%al", {0xa8, 0x01})), "");
+    EXPECT_EQ(direction_flag_use(insn("vmovsd", "%xmm1,%xmm0,%xmm0", {0xc5, 0xfb, 0x10})), "");
+    EXPECT_TRUE(below_esp(insn("mov", "%eax,-0x4(%esp)", {0x89})));
+    EXPECT_TRUE(below_esp(insn("vmovaps", "%xmm0,-0x20(%esp,%eax,1)", {0xc5})));
+    EXPECT_TRUE(below_esp(insn("lea", "-0x1000(%esp),%eax", {0x8d})));
+    EXPECT_FALSE(below_esp(insn("mov", "0x4(%esp),%eax", {0x8b})));
+    EXPECT_FALSE(below_esp(insn("mov", "(%esp),%eax", {0x8b})));
+    EXPECT_FALSE(below_esp(insn("mov", "-0x4(%ebp),%eax", {0x8b})));
+    EXPECT_FALSE(below_esp(insn("vmovaps", "-0x40(%eax),%ymm0", {0xc5})));
     Insn next = insn("call", "736c5 <__ocl_nepa_w5_fabsf8+0x5>", {0xe8, 0, 0, 0, 0});
     next.address = "736c0";
     EXPECT_TRUE(calls_next_instruction(next));

@@ -5,7 +5,9 @@
 #   header   the installed header alone compiles with -mavx in several C and
 #            C++ dialects and declares exactly the export list LIST; without
 #            AVX it refuses a 32-bit x86 compilation with a message naming
-#            -mavx, unless OCL_NEPA_W5_NAMES_ONLY is defined
+#            -mavx, and (the shared object's compilers) it refuses a 64-bit
+#            one, with or without -mavx, with a message saying 32-bit x86
+#            only, unless OCL_NEPA_W5_NAMES_ONLY is defined
 #   version  the header's version macros, pkg-config's version, the CMake
 #            package version and the SONAME's major number are one version
 #   readme   the README's own example (ROUTE: pkg-config, find_package or
@@ -153,6 +155,20 @@ elseif(STEP STREQUAL "header")
       message(FATAL_ERROR "the header does not refuse a ${lang} compilation without AVX:\n${out}")
     endif()
     run(${compiler} ${strict} -DOCL_NEPA_W5_NAMES_ONLY -x ${lang} ${WORK}/only_header.c)
+    # A 64-bit compilation (as a 64-bit program through pkg-config, whose
+    # Cflags carry -mavx) could link nothing of the library: refused,
+    # saying why, with AVX or without.  (The i686 mingw-w64 compilers have
+    # no 64-bit mode; the Windows form installs this very header.)
+    if(NOT WINE)
+      foreach(avx -mavx "")
+        execute_process(COMMAND ${compiler} -m64 ${avx} ${strict} -x ${lang} ${WORK}/only_header.c
+                        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        if(rc EQUAL 0 OR NOT out MATCHES "#error[^\n]*32-bit x86 only")
+          message(FATAL_ERROR "the header does not refuse a 64-bit ${lang} compilation (-m64 ${avx}):\n${out}")
+        endif()
+      endforeach()
+      run(${compiler} -m64 ${strict} -DOCL_NEPA_W5_NAMES_ONLY -x ${lang} ${WORK}/only_header.c)
+    endif()
   endforeach()
   # The names it declares, in ascending byte order, against the list.
   file(STRINGS ${h} decls REGEX "^void __ocl_nepa_w5_[A-Za-z0-9_]+\\(void\\);$")
@@ -165,7 +181,12 @@ elseif(STEP STREQUAL "header")
     message(FATAL_ERROR "the installed header declares ${nd} names, not the ${nn} of ${LIST}")
   endif()
   list(LENGTH names n)
-  message("${h}: stands alone in C and C++ with -mavx, refuses a compilation without AVX, declares the ${n} exports")
+  if(WINE)
+    set(refuses "refuses a compilation without AVX")
+  else()
+    set(refuses "refuses a compilation without AVX and a 64-bit one")
+  endif()
+  message("${h}: stands alone in C and C++ with -mavx, ${refuses}, declares the ${n} exports")
 
 elseif(STEP STREQUAL "version")
   # The header's macros, through the preprocessor.

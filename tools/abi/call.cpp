@@ -321,8 +321,20 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     // Register image: junk NaN patterns in the low halves of registers that
     // carry nothing, junk of the chosen kind in the unused lanes of width-1
     // and width-2 arguments, zero upper halves except where a 256-bit
-    // argument travels.
+    // argument travels (or, with junk_high, junk of the chosen kind there).
     for (int r = 0; r < 8; ++r) fill_junk(st.ymm_in[r], 16, Junk::quiet_nan, 4, seed ^ uint32_t(r << 8));
+    bool high_junk[8] = {};
+    if (o.junk_high) {
+        bool ymm_arg[8] = {};
+        for (int i = 0; i < d.nin; ++i)
+            if (!l.memory && l.in_ymm[i])
+                for (int k = 0; k < l.in_nreg[i]; ++k) ymm_arg[l.in_reg[i] + k] = true;
+        for (int r = 0; r < 8; ++r)
+            if (!ymm_arg[r]) {
+                fill_junk(st.ymm_in[r] + 16, 16, o.junk, 4, seed ^ uint32_t(r * 7919 + 1));
+                high_junk[r] = true;
+            }
+    }
     uint8_t* const stack_mem = call_stack();
     uint8_t* argp = stack_mem + kArgsAt + ((o.misalign + 4) & 15);
     // The kernel's own stack below the arguments holds junk that must not matter.
@@ -406,7 +418,7 @@ Once call_once(const Export& x, const Layout& l, const std::vector<Bytes>& args,
     for (int i = 0; i < d.nout; ++i) result_in_ymm |= !l.memory && !l.out_int_gpr && !l.out_packed && l.out_ymm[i];
     if (!result_in_ymm)
         for (int r = 0; r < 8; ++r)
-            for (int b = 16; b < 32; ++b)
+            for (int b = 16; b < 32 && !high_junk[r]; ++b)
                 if (st.ymm_out[r][b]) { fail("upper half of ymm" + std::to_string(r) + " not zero"); r = 8; break; }
 
     // Results.

@@ -43,6 +43,8 @@ enum class Junk { quiet_nan, signalling_nan, infinity, huge, subnormal, random }
 struct CallOptions {
     int misalign = 12;          // esp mod 16 on entry (12 is the usual i386 alignment)
     bool junk_upper = false;    // fill unused lanes of argument registers with junk
+    bool junk_high = false;     // fill the upper 128 bits of every register that carries
+                                // no 256-bit argument with junk (else they are zero)
     uint32_t mxcsr = 0x1f80;    // caller's MXCSR (status flags included)
     uint16_t fcw = 0x037f;      // caller's x87 control word
     Junk junk = Junk::quiet_nan;
@@ -74,9 +76,10 @@ std::string layout_diff(const Layout& frame, const Layout& expected);
 // guard bytes around both), eax = the hidden pointer in the memory form; MXCSR control
 // bits and x87 control word unchanged and no status flag cleared; the x87
 // register stack empty; the upper halves of all ymm registers zero where the
-// result is not in 256-bit registers.  Exports with a pointer output or a
-// memory-form result are called twice (different fill of the output areas) to
-// tell written bytes from untouched ones.
+// result is not in 256-bit registers (of those that were zero on entry: with
+// junk_high, of those that carry a 256-bit argument).  Exports with a pointer
+// output or a memory-form result are called twice (different fill of the
+// output areas) to tell written bytes from untouched ones.
 CallResult call(const Export& x, const std::vector<Bytes>& args, const CallOptions& o = {});
 
 // Element helpers.
