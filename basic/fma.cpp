@@ -84,10 +84,22 @@ namespace fma_detail {
 // no denormal flag.)  The control word's rounding field is copied into the
 // low bits of the first lane (2.0 or 3.0, whose low bits are zero), which
 // keeps its value only when that field is zero.  Flush-to-zero is not
-// probed (see above).  The control word is stored to a slot of the kernel's
-// frame, an output operand that the compiler places and describes to the
-// unwinder: the stack pointer stays where the compiler has it.  Returns 0 in
-// the default environment.
+// probed (see above).  Returns 0 in the default environment.
+//
+// The control word needs a memory slot.  Where the check runs on an
+// export's fast path that has no frame (`frameless` of the family below),
+// esp is lowered by four bytes for it and raised again at once: the CFA is
+// reckoned from esp there, and the two adjustments tell the unwind table so;
+// nothing else in that asm addresses memory, and nothing is left below esp.
+// Everywhere else (an export whose fast path has a frame for its own spills
+// or stack arguments, where the CFA is reckoned from ebp, and every slow
+// path, whose frame the compiler may set up before or after the check) the
+// slot is an output operand that the compiler places in the frame and
+// describes itself: there an adjustment of the CFA's offset would be wrong.
+// A frame taken for the slot alone is a realigned one (the function holds
+// vector registers and calls its slow path): ebp saved, esp aligned, `leave`
+// on the way out.  The unwind check (tests/unwind) holds every site of both
+// forms to its table.
 struct Probe32 {
     double k[8];  // 1.5, -1.5 | 2^-1074, 2^-1074 | 3, -1 | rounding-field mask
 };
@@ -101,38 +113,53 @@ inline constexpr Probe64 probe64_values = {{1.5, -1.5, 2.0, -2.0, __builtin_bit_
 
 #define NEPA_FMA_PAIR(x) (*(const double(*)[2]) & (x))
 
-NEPA_INLINE uint32_t env_flags(const Probe32& p) {
+// The control word into the low word of t.
+template <bool Frameless> NEPA_INLINE v::f64x2 with_control_word(v::f64x2 t) {
+    if constexpr (Frameless) {
+        asm("subl $4, %%esp\n\t"
+            ".cfi_adjust_cfa_offset 4\n\t"
+            "fnstcw (%%esp)\n\t"
+            "vpinsrw $0, (%%esp), %[t], %[t]\n\t"
+            "addl $4, %%esp\n\t"
+            ".cfi_adjust_cfa_offset -4"
+            : [t] "+x"(t)
+            :
+            : "cc");
+    } else {
+        uint16_t cw;
+        asm("fnstcw %[cw]\n\t"
+            "vpinsrw $0, %[cw], %[t], %[t]"
+            : [t] "+x"(t), [cw] "=m"(cw));
+    }
+    return t;
+}
+// Lanes of t, its rounding-field bits kept, that differ from the default
+// environment's.
+NEPA_INLINE uint32_t differs(v::f64x2 t, const double (&keep)[2], const double (&expect)[2]) {
     uint32_t bits;
-    uint16_t cw;
-    v::f64x2 t, u;
-    asm("fnstcw %[cw]\n\t"
-        "vroundpd $12, %[k0], %[t]\n\t"      // the SSE unit's direction, inexact suppressed
-        "vroundpd $10, %[k2], %[u]\n\t"      // up, inexact suppressed
-        "vaddpd %[u], %[t], %[t]\n\t"
-        "vpinsrw $0, %[cw], %[t], %[t]\n\t"
-        "vpand %[k6], %[t], %[t]\n\t"
-        "vcmpneqpd %[k4], %[t], %[t]\n\t"
+    asm("vpand %[keep], %[t], %[t]\n\t"
+        "vcmpneqpd %[expect], %[t], %[t]\n\t"
         "vmovmskpd %[t], %[bits]"
-        : [bits] "=r"(bits), [t] "=&x"(t), [u] "=&x"(u), [cw] "=m"(cw)
-        : [k0] "m"(NEPA_FMA_PAIR(p.k[0])), [k2] "m"(NEPA_FMA_PAIR(p.k[2])), [k4] "m"(NEPA_FMA_PAIR(p.k[4])),
-          [k6] "m"(NEPA_FMA_PAIR(p.k[6]))
-        : "cc");
+        : [bits] "=r"(bits), [t] "+x"(t)
+        : [keep] "m"(keep), [expect] "m"(expect));
     return bits;
 }
-NEPA_INLINE uint32_t env_flags(const Probe64& p) {
-    uint32_t bits;
-    uint16_t cw;
+
+template <bool Frameless> NEPA_INLINE uint32_t env_flags(const Probe32& p) {
+    v::f64x2 t, u;
+    asm("vroundpd $12, %[k0], %[t]\n\t"      // the SSE unit's direction, inexact suppressed
+        "vroundpd $10, %[k2], %[u]\n\t"      // up, inexact suppressed
+        "vaddpd %[u], %[t], %[t]"
+        : [t] "=&x"(t), [u] "=&x"(u)
+        : [k0] "m"(NEPA_FMA_PAIR(p.k[0])), [k2] "m"(NEPA_FMA_PAIR(p.k[2])));
+    return differs(with_control_word<Frameless>(t), NEPA_FMA_PAIR(p.k[6]), NEPA_FMA_PAIR(p.k[4]));
+}
+template <bool Frameless> NEPA_INLINE uint32_t env_flags(const Probe64& p) {
     v::f64x2 t;
-    asm("fnstcw %[cw]\n\t"
-        "vroundpd $12, %[k0], %[t]\n\t"      // the SSE unit's direction, inexact suppressed
-        "vpinsrw $0, %[cw], %[t], %[t]\n\t"
-        "vpand %[k4], %[t], %[t]\n\t"
-        "vcmpneqpd %[k2], %[t], %[t]\n\t"
-        "vmovmskpd %[t], %[bits]"
-        : [bits] "=r"(bits), [t] "=&x"(t), [cw] "=m"(cw)
-        : [k0] "m"(NEPA_FMA_PAIR(p.k[0])), [k2] "m"(NEPA_FMA_PAIR(p.k[2])), [k4] "m"(NEPA_FMA_PAIR(p.k[4]))
-        : "cc");
-    return bits;
+    asm("vroundpd $12, %[k0], %[t]"            // the SSE unit's direction, inexact suppressed
+        : [t] "=x"(t)
+        : [k0] "m"(NEPA_FMA_PAIR(p.k[0])));
+    return differs(with_control_word<Frameless>(t), NEPA_FMA_PAIR(p.k[4]), NEPA_FMA_PAIR(p.k[2]));
 }
 #undef NEPA_FMA_PAIR
 
@@ -218,7 +245,13 @@ template <Cls C> struct fma<float, C> {
         if constexpr (sizeof(R) == 16) return _mm_castsi128_ps(off<W>(sum<W>(a, b, c)));
         else return v::join(_mm_castsi128_ps(off<W>(sum<W>(v::lo(a), v::lo(b), v::lo(c)))), _mm_castsi128_ps(off<W>(sum<W>(v::hi(a), v::hi(b), v::hi(c)))));
     }
-    NEPA_INLINE static uint32_t env_flags() { return fma_detail::env_flags(k.probe); }
+    // The exports whose fast path has no frame of its own: widths 1 to 4,
+    // one unit in registers.  (Width 8 spills a half of a unit and width 16
+    // reads its arguments from the stack: both have a frame there already.)
+    static constexpr bool frameless(int w) { return w <= 4; }
+    template <int W, bool Export> NEPA_INLINE static uint32_t env_flags() {
+        return fma_detail::env_flags<Export && frameless(W)>(k.probe);
+    }
     static constexpr auto routine = basic::fma_routines<float>::fma;
 };
 
@@ -296,7 +329,15 @@ template <Cls C> struct fma<double, C> {
         asm volatile("" : : "x"(s));
         return f;
     }
-    NEPA_INLINE static uint32_t env_flags() { return fma_detail::env_flags(k.probe); }
+    // The exports whose fast path has no frame of its own: widths 2 and 4,
+    // whose units are the argument registers as they came.  (Widths 1 and 3
+    // keep the argument registers for the slow path beside the units they
+    // fill in, and with the steps above spill; widths 8 and 16 read their
+    // arguments from the stack: all have a frame there already.)
+    static constexpr bool frameless(int w) { return w == 2 || w == 4; }
+    template <int W, bool Export> NEPA_INLINE static uint32_t env_flags() {
+        return fma_detail::env_flags<Export && frameless(W)>(k.probe);
+    }
     static constexpr auto routine = basic::fma_routines<double>::fma;
 
 private:

@@ -27,9 +27,10 @@
 //   static constexpr int lanes(int w);                     unit lane count
 //   static constexpr bool ymm = true;                      computes in 256 bits
 //   static constexpr bool ymm_at(int w);                   ... at width w only
-//   static uint32_t env_flags();                           nonzero when the
-//       caller's floating-point environment is one the fast path is not exact
-//       in: then every lane is flagged
+//   template <int W, bool Export> static uint32_t env_flags();
+//       nonzero when the caller's floating-point environment is one the fast
+//       path is not exact in: then every lane is flagged; Export tells where
+//       it is inlined: the export's own fast path (true) or its slow path
 //   template <int W> static constexpr int probe_bytes();   nonzero at a
 //       width whose kernel calls the stack probe before it enters the slow
 //       path: the bytes the probe touches below the stack pointer; the slow
@@ -189,9 +190,10 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
         if constexpr (requires { Fam::guarded; }) return bool(Fam::guarded);
         else return false;
     }();
-    // Lanes flagged by the caller's environment: none, or all.
-    NEPA_INLINE static uint32_t env_mask() {
-        if constexpr (requires { Fam::env_flags(); }) return Fam::env_flags();
+    // Lanes flagged by the caller's environment: none, or all (Export: on
+    // the export's fast path, not in the slow path).
+    template <bool Export> NEPA_INLINE static uint32_t env_mask() {
+        if constexpr (requires { Fam::template env_flags<W, Export>(); }) return Fam::template env_flags<W, Export>();
         else return 0;
     }
 
@@ -298,7 +300,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
                 f[k] = flags(std::get<A>(args).u[k]...);
                 mask |= (v::movemask(f[k]) & ((1u << L) - 1)) << (k * L);
             });
-            const uint32_t env = env_mask();
+            const uint32_t env = env_mask<false>();
             if (env != 0) mask = ~0u;
             mask &= (1u << N) - 1;
             if constexpr (guarded) {
@@ -371,7 +373,7 @@ struct Kernel<Fam, Sig<In<I...>, Out<O...>, P>, W> {
             // The lane mask first: a flagged vector leaves at once with its
             // argument registers untouched, and the arguments need not stay
             // live across the fast path for the slow path's sake.
-            if (__builtin_expect((mask_of(args, std::index_sequence_for<I...>{}) | env_mask()) != 0, 0)) {
+            if (__builtin_expect((mask_of(args, std::index_sequence_for<I...>{}) | env_mask<true>()) != 0, 0)) {
                 probe<>();
                 if constexpr (in_regs > 0) abi::place<in_regs>(regs.r);
                 return slow(sp);

@@ -471,6 +471,34 @@ TEST(IsaAudit, X87ControlWordInKernelsOnlyReadByFma) {
     for (const auto& n : fma) EXPECT_TRUE(reading.count(n)) << n << " does not read the x87 control word";
 }
 
+// The fma kernels whose fast path keeps everything in registers (f32 widths 1
+// to 4 in both classes, f64 widths 2 and 4) read the x87 control word there
+// without a frame: up to the fast path's return (GCC lays the slow branch out
+// after it) no ebp is saved and esp is not aligned.  The frame a slot for the
+// control word would take in these functions is a realigned one.
+TEST(IsaAudit, FmaFastPathsInRegistersReadTheControlWordWithoutAFrame) {
+    std::set<std::string> kernels;
+    for (int w : {1, 2, 3, 4})
+        for (Cls c : {Cls::full, Cls::rm}) kernels.insert(export_name("fma", Elem::f32, w, c));
+    for (int w : {2, 4}) kernels.insert(export_name("fma", Elem::f64, w));
+    std::set<std::string> returned, reading;
+    std::vector<std::string> bad;
+    for (const Insn& in : library_code()) {
+        const std::string& f = in.function;
+        if (!kernels.count(f) || returned.count(f)) continue;
+        const std::string& m = in.mnemonic;
+        if (m == "ret") returned.insert(f);
+        else if (starts(m, "fnstcw")) reading.insert(f);
+        else if ((m == "push" && in.operands == "%ebp") || (m == "and" && has(in.operands, ",%esp")) || m == "leave")
+            bad.push_back(in.text());
+    }
+    report(bad, "frame instructions on the fast paths");
+    for (const auto& k : kernels) {
+        EXPECT_TRUE(returned.count(k)) << k << ": no return found";
+        EXPECT_TRUE(reading.count(k)) << k << " does not read the x87 control word before its fast path's return";
+    }
+}
+
 // The audit's own rules on a few instructions of each kind.
 TEST(IsaAudit, RulesRecogniseTheForbiddenForms) {
     auto insn = [](const char* m, const char* o, std::vector<uint8_t> b = {0xc5}) {
