@@ -35,6 +35,12 @@ does not bound.
     check_unwind.py LIBRARY            the check; exit status 1 on any failure
     check_unwind.py --frames LIBRARY   the same, then every function's frame
                                        and probe sizes, largest first
+    check_unwind.py --convention DOC LIBRARY
+                                       the same, and the exports that call the
+                                       stack probe with the size in eax each
+                                       passes are exactly the table of DOC
+                                       whose columns are `kernel` and `bytes
+                                       in eax`
     check_unwind.py --planted COPY LIBRARY
                                        the self-test: writes COPY, the library
                                        with three faults in three functions:
@@ -1011,8 +1017,50 @@ def frames(image, results, byaddr):
     return failures, lines
 
 
-def check(path, jobs, out=sys.stdout):
-    """Runs the check; returns (failures, per-function results)."""
+def documented_probes(doc):
+    """The table of the convention's document whose columns are `kernel` and
+    `bytes in eax`: {export name: size}."""
+    rows, head = {}, None
+    with open(doc, encoding='utf-8') as f:
+        for line in f:
+            cells = [c.strip() for c in line.strip().strip('|').split('|')] if line.lstrip().startswith('|') else None
+            if cells is None:
+                if rows:
+                    break
+                head = None
+            elif head is None:
+                head = cells
+            elif head == ['kernel', 'bytes in eax'] and not set(cells[0]) <= set('-:'):
+                rows[cells[0].strip('`')] = int(cells[1])
+    if not rows:
+        raise SystemExit('%s: no table with the columns "kernel" and "bytes in eax"' % doc)
+    return rows
+
+
+def probe_sizes(image, results, doc):
+    """Failures where the exports that call the stack probe, and the sizes they
+    pass it, are not the document's table."""
+    # A PE symbol carries one more leading underscore than the export's name.
+    code = collections.defaultdict(set)
+    for r in results:
+        if r['start'] in image.exports:
+            for _, n, _ in r['probes']:
+                code[r['name'][1:] if image.form == 'PE' else r['name']].add(n)
+    documented = documented_probes(doc)
+    failures = []
+    for name in sorted(set(code) | set(documented)):
+        sizes, want = sorted(code.get(name, ()), key=str), documented.get(name)
+        if sizes != ([want] if want is not None else []):
+            failures.append('%s: the stack probe %s in the code, %s in %s' % (
+                name, 'with %s in eax' % ', '.join(map(str, sizes)) if sizes else 'not called',
+                'with %d in eax' % want if want is not None else 'not listed', os.path.basename(doc)))
+    return failures, ['stack probe sizes of the exports against %s: %d listed, %d called in the code' % (
+        os.path.basename(doc), len(documented), len(code))]
+
+
+def check(path, jobs, out=sys.stdout, doc=None):
+    """Runs the check; returns (failures, per-function results).  With doc,
+    also the exports' stack probe sizes against its table."""
     image = Image(path)
     offsets = image.fde_offsets()
     chunks = [offsets[i::64] for i in range(64)]
@@ -1107,6 +1155,10 @@ def check(path, jobs, out=sys.stdout):
     p('  disagreements: %d in %d functions; functions without a frame description: %d' % (
         ndis, len(bad_functions), len(no_fde)))
     frame_failures, frame_lines = frames(image, results, byaddr)
+    if doc:
+        doc_failures, doc_lines = probe_sizes(image, results, doc)
+        frame_failures += doc_failures
+        frame_lines += doc_lines
     for line in frame_lines:
         p('  ' + line)
     for f in failures + frame_failures:
@@ -1281,10 +1333,11 @@ def main():
     ap.add_argument('--planted', metavar='COPY', help='the self-test: write COPY with three planted faults and check it')
     ap.add_argument('--jobs', type=int, default=min(4, os.cpu_count() or 1))
     ap.add_argument('--frames', action='store_true', help='after the check, every function\'s frame, largest first')
+    ap.add_argument('--convention', metavar='DOC', help='also hold the exports\' stack probe sizes to the table of DOC')
     args = ap.parse_args()
     if args.planted:
         return self_test(args.library, args.planted, args.jobs)
-    failures, results = check(args.library, args.jobs)
+    failures, results = check(args.library, args.jobs, doc=args.convention)
     if args.frames:
         print('frame\tprobes (eax)\tfunction')
         for r in sorted(results, key=lambda r: (-(r['frame'] or 0), r['name'])):

@@ -20,14 +20,17 @@ if(NOT NEPA_UNWIND_PYTHON)
 endif()
 
 # nepa_unwind_tests(<test name> <library target>): the check of the library,
-# which fails on any disagreement and on any frame beyond its limit, and
+# which fails on any disagreement, on any frame beyond its limit and where
+# the exports that call the stack probe, or the sizes they pass it, are not
+# the table of docs/calling-convention.md, and
 # <test name>.planted, which passes only when the check of a copy with three
 # planted faults (written into this build tree: a wrong row, a probe too
 # small for its frame, a frame grown past a page) fails and reports each of
 # them.  Each runs on up to four cores.
 function(nepa_unwind_tests name lib)
   set(script ${CMAKE_SOURCE_DIR}/tests/unwind/check_unwind.py)
-  add_test(NAME ${name} COMMAND ${NEPA_UNWIND_PYTHON} ${script} $<TARGET_FILE:${lib}>)
+  add_test(NAME ${name} COMMAND ${NEPA_UNWIND_PYTHON} ${script} --convention ${CMAKE_SOURCE_DIR}/docs/calling-convention.md
+                                 $<TARGET_FILE:${lib}>)
   add_test(NAME ${name}.planted
            COMMAND ${NEPA_UNWIND_PYTHON} ${script} --planted ${CMAKE_CURRENT_BINARY_DIR}/planted_$<TARGET_FILE_NAME:${lib}>
                    $<TARGET_FILE:${lib}>)
