@@ -24,8 +24,8 @@
 //                    sweep, long run) and at which input, the largest error of
 //                    this run's sample, their bound, and whether every measured
 //                    export of the function and type is within its bound
-//   --records=DIR    with --summary: the largest errors recorded by the
-//                    exhaustive sweeps and long runs in DIR/*.md
+//   --records=DIR    with --summary: the largest full-precision errors recorded
+//                    by the exhaustive sweeps and long runs in DIR/*.md
 //                    (tools/accuracy/records.h) count as known errors too
 //   --plot=FILE      write "x ulp" for every input of the first selected export
 //   --failures       list only exports that fail or whose widths disagree
@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
             for (const auto& e : rs.errors) fprintf(stderr, "%s\n", e.c_str());
             if (!rs.errors.empty()) return 2;
             for (const Record& r : rs.rows) {
+                if (r.cls != Cls::full) continue;  // the summary's figure is full precision's
                 auto [it, fresh] = recorded.emplace(std::make_pair(r.stem, r.type), r);
                 if (!fresh && r.max > it->second.max) it->second = r;
             }
