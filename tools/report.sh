@@ -14,7 +14,8 @@
 #   --scale=X      X times the default accuracy samples
 #   --rounds=N     benchmark rounds (default 60; see bench/bench_common.h)
 #   --plot=NAME    plot NAME (an export such as expf8 or a combination such as
-#                  expf) over its binades; with :LO:HI, uniformly over [LO, HI]
+#                  expf, of which its first export) over its binades; with
+#                  :LO:HI, uniformly over [LO, HI]; the title names the export
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -152,10 +153,13 @@ if [ ${#plots[@]} -gt 0 ]; then
       xexpr='(sgn($1)*(log(abs($1))/log(2) - lmin + 1))'; xrange=""
       xlabel='binade of the argument x, by sign: sign(x) (log2|x| - log2 of the smallest |x| sampled + 1)'
     fi
+    # (the accuracy tool names the export it plotted in the data's first line)
+    what=$(sed -n '1s/^# //p' "$dat" 2>/dev/null || true)
+    [ -n "$what" ] || { echo "report.sh: nothing plotted for $name" >&2; exit 1; }
     gnuplot <<GP
 set terminal pngcairo size 1000,500 noenhanced
 set output "docs/plots/$name.png"
-set title "$name: error in ulps against MPFR"
+set title "$what: error in ulps against MPFR"
 set xlabel "$xlabel"
 set ylabel "error in ulps against MPFR"
 set grid
@@ -165,7 +169,7 @@ lmin = STATS_min
 $xrange
 plot "$dat" using $xexpr:(\$2 < 1e30 ? \$2 : 1/0) with points pt 7 ps 0.3 notitle
 GP
-    plot_md+=$'\n'"![$name](plots/$name.png)"$'\n'
+    plot_md+=$'\n'"![$what](plots/$name.png)"$'\n'
   done
 fi
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "tools/abi/batch.h"
 #include "tools/accuracy/bounds.h"
 #include "tools/accuracy/ulp.h"
 
@@ -83,26 +84,35 @@ double screen(float got, double ref) {
     return fabs(double(got) - ref) / ulp;
 }
 
-Sweep sweep(const Fn& fn, void* entry, double bound, int threads) {
+Sweep sweep(const Fn& fn, const abi::Export& x16, double bound, int threads, Result which, const abi::Export* twin) {
     std::vector<Sweep> part(static_cast<size_t>(threads));
     std::atomic<uint64_t> next{0};
-    const uint64_t kBlock = 1u << 20;
+    constexpr uint64_t kBlock = 1u << 16;
+    auto results = [which](const abi::BatchResult& r) {
+        return reinterpret_cast<const float*>(which == Result::returned ? r.outs[0].data() : r.ptr.data());
+    };
     auto work = [&](int t) {
         Sweep& s = part[size_t(t)];
-        alignas(32) float in[16], out[16];
+        std::vector<uint32_t> in(kBlock);
+        const std::vector<const uint8_t*> args = {reinterpret_cast<const uint8_t*>(in.data())};
         for (;;) {
             const uint64_t start = next.fetch_add(kBlock);
             if (start >= (1ull << 32)) break;
-            for (uint64_t u = start; u < start + kBlock; u += 16) {
-                for (int k = 0; k < 16; ++k) in[k] = f32(uint32_t(u + uint64_t(k)));
-                call_ymm<2, 2>(entry, in, out);
-                for (int k = 0; k < 16; ++k) {
-                    const uint32_t x = uint32_t(u + uint64_t(k));
-                    double e = screen(out[k], fn.ref(double(in[k])));
-                    // MPFR decides wherever the screen comes near the bound.
-                    if (e > bound - 0.01) e = mpfr_error(fn, x, bits_of(out[k]));
-                    if (e > s.max) s.max = e, s.argmax = x, s.got = bits_of(out[k]);
-                    if (e > bound) ++s.over;
+            for (uint64_t i = 0; i < kBlock; ++i) in[size_t(i)] = uint32_t(start + i);
+            const abi::BatchResult r = abi::call_batch(x16, args, kBlock / 16);
+            const abi::BatchResult rt = twin ? abi::call_batch(*twin, args, kBlock / 16) : abi::BatchResult{};
+            const float* out = results(r);
+            const float* tw = twin ? results(rt) : nullptr;
+            for (size_t i = 0; i < kBlock; ++i) {
+                const uint32_t x = in[i], got = bits_of(out[i]);
+                double e = screen(out[i], fn.ref(double(f32(x))));
+                // MPFR decides wherever the screen comes near the bound.
+                if (e > bound - 0.01) e = mpfr_error(fn, x, got);
+                if (e > s.max) s.max = e, s.argmax = x, s.got = got;  // (a thread's blocks come in ascending order)
+                if (e > bound) ++s.over;
+                if (tw && got != bits_of(tw[i])) {
+                    if (isnan(out[i]) && isnan(tw[i])) ++s.payloads;
+                    else if (s.differ++ == 0) s.first_differ = x;
                 }
             }
         }
@@ -114,14 +124,17 @@ Sweep sweep(const Fn& fn, void* entry, double bound, int threads) {
     for (auto& t : ts) t.join();
     Sweep all;
     for (const auto& s : part) {
-        if (s.max > all.max) all.max = s.max, all.argmax = s.argmax;
+        if (s.max > all.max || (s.max == all.max && s.max > 0 && s.argmax < all.argmax)) all.max = s.max, all.argmax = s.argmax, all.got = s.got;
         all.over += s.over;
+        if (s.differ && (all.differ == 0 || s.first_differ < all.first_differ)) all.first_differ = s.first_differ;
+        all.differ += s.differ;
+        all.payloads += s.payloads;
     }
     return all;
 }
 
 void check_sweep(const Fn& fn, const abi::Export& x16, double bound, int threads) {
-    const Sweep s = sweep(fn, x16.fn, bound, threads);
+    const Sweep s = sweep(fn, x16, bound, threads);
     printf("%-32s exhaustive: max %.4f ulp at 0x%08x, %llu inputs above %.0f ulp\n", x16.name.c_str(), s.max,
            s.argmax, (unsigned long long)s.over, bound);
     fflush(stdout);

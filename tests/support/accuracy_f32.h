@@ -53,16 +53,28 @@ void check_sample(const Fn& fn, const abi::Export& x16, double bound);
 // Error in f32 ulps against an f64 reference (within about 2^-29 ulp).
 double screen(float got, double ref);
 
+// Which result of an export a sweep measures: the vector it returns, or the
+// one it stores through its output pointer (the cosines of sincos).
+enum class Result { returned, stored };
+
 struct Sweep {
     double max = 0;
-    uint32_t argmax = 0, got = 0;
+    uint32_t argmax = 0, got = 0;  // the worst input (the lowest of equal ones) and its result
     uint64_t over = 0;
+    // Against a twin: the results whose bits differ from the twin's, the
+    // lowest such input, and apart from them the NaNs beside a NaN of
+    // another payload.
+    uint64_t differ = 0, payloads = 0;
+    uint32_t first_differ = 0;
 };
 
-// All 2^32 inputs: the f64 reference screens every input, MPFR decides every
-// input whose screened error comes near the bound, and the reported maximum
-// is MPFR's measure at the screened worst input.
-Sweep sweep(const Fn& fn, void* entry, double bound, int threads);
+// All 2^32 inputs of a width-16 export: the f64 reference screens every
+// input, MPFR decides every input whose screened error comes near the bound,
+// and the reported maximum is MPFR's measure at the screened worst input.
+// With a twin (an export of another class that is to give the same results)
+// every result's bits are compared with the twin's.
+Sweep sweep(const Fn& fn, const abi::Export& x16, double bound, int threads, Result which = Result::returned,
+            const abi::Export* twin = nullptr);
 
 // Checks the sweep of one export, reports it and fails on any input above
 // the bound.

@@ -24,10 +24,12 @@
 //                    sweep, long run) and at which input, the largest error of
 //                    this run's sample, their bound, and whether every measured
 //                    export of the function and type is within its bound
-//   --records=DIR    with --summary: the largest errors recorded by the
-//                    exhaustive sweeps and long runs in DIR/*.md
+//   --records=DIR    with --summary: the largest full-precision errors recorded
+//                    by the exhaustive sweeps and long runs in DIR/*.md
 //                    (tools/accuracy/records.h) count as known errors too
-//   --plot=FILE      write "x ulp" for every input of the first selected export
+//   --plot=FILE      write "x ulp" for every input of the first selected export,
+//                    below a line that names it: "# logf1 (log, f32, full
+//                    precision, width 1)"
 //   --failures       list only exports that fail or whose widths disagree
 // The exit status is 1 when an export with a bound leaves it, or when the
 // widths of a combination disagree.
@@ -143,7 +145,10 @@ int main(int argc, char** argv) {
     for (const auto& g : group(chosen)) {
         Options oc = o;
         oc.plot = plot;
-        plot = nullptr;  // the first selected combination only
+        plot = nullptr;  // the first selected combination only, its first export
+        if (oc.plot)
+            fprintf(oc.plot, "# %s (%s, %s, %s, width %d)\n", short_name(*g[0]).c_str(), g[0]->stem.c_str(), elem_name(g[0]->elem),
+                    g[0]->cls == Cls::full ? "full precision" : cls_suffix(g[0]->cls), g[0]->width);
         const ComboResult r = measure(g, oc);
         const SigDesc& sig = g[0]->sig;
         const auto key = std::make_pair(g[0]->stem, g[0]->elem);
@@ -204,6 +209,7 @@ int main(int argc, char** argv) {
             for (const auto& e : rs.errors) fprintf(stderr, "%s\n", e.c_str());
             if (!rs.errors.empty()) return 2;
             for (const Record& r : rs.rows) {
+                if (r.cls != Cls::full) continue;  // the summary's figure is full precision's
                 auto [it, fresh] = recorded.emplace(std::make_pair(r.stem, r.type), r);
                 if (!fresh && r.max > it->second.max) it->second = r;
             }

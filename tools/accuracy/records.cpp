@@ -226,19 +226,20 @@ Records parse_records(const std::string& text, const std::string& file, const st
                         fail(r, w + " is not of the type " + elem_name(type));
                         continue;
                     }
-                    if (f.cls != Cls::full) other_class = true;
-                    else fns.push_back(f);
+                    if (f.cls == Cls::full || f.cls == Cls::rm) fns.push_back(f);
+                    else other_class = true;
                 }
                 if (fns.empty() && !other_class) fail(r, "no function named in \"" + c[size_t(cname)] + "\"");
             }
             for (const Named& f : fns) {
                 rec.stem = f.stem;
                 rec.type = f.type;
+                rec.cls = f.cls;
                 out.rows.push_back(rec);
                 ++got;
             }
         }
-        if (got == 0) fail(li, "the table records no full-precision maximum");
+        if (got == 0) fail(li, "the table records no full-precision or _rm maximum");
     }
     return out;
 }

@@ -14,8 +14,9 @@
 //                           combination (sinhf, sqrt_native) or an export (sinf16,
 //                           __ocl_nepa_w5_tanf16), several in one cell if need be
 //                           ("lgamma, lgammar"); words that name nothing ("sines")
-//                           are passed over; rows of other classes than full
-//                           precision are left out
+//                           are passed over; a row of `_rm` exports is a record
+//                           of that class, rows of `_native` and `_half` ones
+//                           are left out
 //   function=STEM           instead of name: every row is of this function
 //   only="COLUMN=TEXT"      only the rows whose cell in COLUMN is TEXT
 //   max=COLUMN              the largest error in ulps: the number that opens the cell
@@ -36,6 +37,7 @@ namespace nepa::acc {
 struct Record {
     std::string stem;
     Elem type = Elem::none;
+    Cls cls = Cls::full;   // full precision, or _rm
     std::string source;    // "exhaustive sweep" or "long run"
     std::string figure;    // the largest error as written
     double max = 0;        // and its value
