@@ -1,15 +1,14 @@
 // The first steps of the atan2 and atan2pi routines, f32 and f64: the
 // arguments quieted by a product with 1 in their own precision, a NaN
 // result, the widening to f64, the cases whose angle is a constant (an
-// infinity, a zero), and the arctangent series that both evaluate.  The
-// routines differ only in how they deliver a constant angle: atan2 as the
-// angle itself, atan2pi as the angle over pi (the f32 routine through the f64
-// angle times 1/pi, the f64 routine as the exact quarter).
+// infinity, a zero).  The routines differ only in how they deliver a
+// constant angle: atan2 as the angle itself, atan2pi as the angle over pi
+// (the f32 routine through the f64 angle times 1/pi, the f64 routine as the
+// exact quarter).
 #pragma once
 
 #include <stdint.h>
 
-#include "frame/poly.h"
 #include "frame/scalar.h"
 #include "invtrig/dd.h"
 
@@ -63,28 +62,6 @@ template <class T, class Give> NEPA_INLINE bool atan2_entry(const T* yp, const T
         return true;
     }
     return false;
-}
-
-// Q(s) = c1 + c2 s + ... + c7 s^6, atan(t) ~ t + t s Q(s), s = t^2, |t| <= 1/8.
-// Both routines reduce their quotient into that interval (the breakpoint
-// table above 0.125 leaves |t| below 0.112).
-struct AtanSeries {
-    double c7 = -0.06313688776899645;  // 0xbfb029bd34239994
-    double c6 = 0.07683539769703819;   // 0x3fb3ab7c1048afd1
-    double c5 = -0.0909079559611586;   // 0xbfb745be69cca475
-    double c4 = 0.11111110301985087;   // 0x3fbc71c6f9b157d3
-    double c3 = -0.1428571428262597;   // 0xbfc2492492382a27
-    double c2 = 0.19999999999994408;   // 0x3fc99999999991bb
-    double c1 = -0.3333333333333333;   // 0xbfd5555555555555
-};
-constexpr AtanSeries kAtan{};
-// Its record (frame/poly.h).
-constexpr auto atan2_poly = approx::f64("atan2 and atan2pi routines", approx::Fn::atan, 0.125)
-    .relative("2.51879464078e-19")
-    .x(1).vs(3, 2, kAtan.c1, kAtan.c2, kAtan.c3, kAtan.c4, kAtan.c5, kAtan.c6, kAtan.c7);
-
-NEPA_INLINE double atan_q(double s) {
-    return horner(s, kAtan.c7, kAtan.c6, kAtan.c5, kAtan.c4, kAtan.c3, kAtan.c2, kAtan.c1);
 }
 
 // The f64 sum of a constant's two parts, formed at run time.

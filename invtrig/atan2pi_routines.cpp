@@ -1,13 +1,15 @@
 // Special-case routines of atan2pi, f32 and f64.
 //
 // atan2(y, x)/pi of one lane from scratch: the arctangent of the quotient of
-// the magnitudes in double-double arithmetic (the polynomial alone below
-// 0.125, the breakpoint table above), placed in its quadrant, then scaled by
-// 1/pi: in one f64 product rounded to f32 by the f32 routine, in two parts by
-// the f64 routine, which also scales tiny quotients by 2^82 so that only the
-// final scaling enters the subnormal range.  Every step is one IEEE double
-// operation rounded to nearest, in the order written.  Always status 0.
+// the magnitudes in double-double arithmetic (invtrig/atan2_dd.h: the
+// polynomial alone below 0.125, the breakpoint table above), placed in its
+// quadrant, then scaled by 1/pi: in one f64 product rounded to f32 by the f32
+// routine, in two parts by the f64 routine, which also scales tiny quotients
+// by 2^82 so that only the final scaling enters the subnormal range.  Every
+// step is one IEEE double operation rounded to nearest, in the order
+// written.  Always status 0.
 #include "frame/status.h"
+#include "invtrig/atan2_dd.h"
 #include "invtrig/atan2_entry.h"
 #include "invtrig/dd.h"
 #include "invtrig/invtrig.h"
@@ -101,86 +103,13 @@ template <class T> int atan2pi_routine(const T* yp, const T* xp, T* rp) {
         else return give64(rp, kPio2.hi * kIPH + (((kIPL * u) + (kPio2.hi * kIPL)) + u * kIPH), sy);
     }
 
-    // General case.
-    const double Bh = sx ? kPi.hi : 0.0, Bl = sx ? kPi.lo : 0.0;
-    const double R = abs_of(y) / abs_of(x);
-    double Y, X;
-    if (!f32 && Ey == 0) {
-        Y = abs_of(y) * k2p1022;
-        X = abs_of(x) * k2p1022;
-    } else if (!f32 && Ey >= 2046) {
-        Y = abs_of(y) * k2m1022;
-        X = abs_of(x) * k2m1022;
-    } else {
-        Y = from_bits<double>((bits(y) & 0x000fffffffffffffull) | 0x3ff0000000000000ull);
-        X = abs_of(x) * from_bits<double>(uint64_t(2046 - Ey) << 52);
-    }
-    const Split xs = split(X);
-    double H, L;
-    if (R < 0.125) {
-        const Split ys = split(Y);
-        const double rho = 1.0 / xs.h;
-        const double rh = split_hi(rho);
-        const double e = (1.0 - xs.h * rh) - xs.l * rh;
-        const double ka = ((e + 1.0) * e) * rh;
-        const double Q0 = rh * ys.h;
-        const double Qc = ((ka * ys.l) + (ys.h * ka)) + rh * ys.l;
-        const double Q = Q0 + Qc;
-        const double Qh = split_hi(Q);
-        const double Ql = ((Q0 - Q) + Qc) + (Q - Qh);
-        const double z = R * R;
-        const Split F = split(z * atan_q(z));
-        const double M = F.h * Qh;
-        H = M + Qh;
-        const double d = M - H;
-        L = (Ql + ((Qh + d) + (M - (H + d)))) + (((F.l * Ql) + (F.h * Ql)) + F.l * Qh);
-    } else {
-        int i;
-        const double beta = breakpoint(R, i);
-        const double A1 = (xs.h * beta) * -1.0;
-        const double A2 = (xs.l * beta) * -1.0;
-        const double S1 = A1 + A2;
-        const double N = Y + S1;
-        const double g = Y - N;
-        const double Nh = split_hi(N);
-        const double Nl = ((((S1 + g) + (Y - (N + g))) + ((A1 - S1) + A2)) + (N - Nh));
-        const Split ys = split(Y);
-        const double G = ys.h * beta + ys.l * beta;
-        const double Dn = X + G;
-        const double Dh = split_hi(Dn);
-        const double Dl = ((((G + (X - Dn)) + (X - (Dn + (X - Dn)))) + ((ys.h * beta - G) + ys.l * beta)) + (Dn - Dh));
-        const double rho = 1.0 / Dh;
-        const double rh = split_hi(rho);
-        const double e = (1.0 - Dh * rh) - Dl * rh;
-        const double ka = ((e + 1.0) * e) * rh;
-        const double T0 = rh * Nh;
-        const double Tc = ((ka * Nl) + (Nh * ka)) + Nl * rh;
-        const double Tq = T0 + Tc;
-        const double Tl = (T0 - Tq) + Tc;
-        const double z = Tq * Tq;
-        const Split F = split(z * atan_q(z));
-        const Split ts = split(Tq);
-        const double Tl2 = Tl + ts.l;
-        const double M = F.h * ts.h;
-        const double S = M + ts.h;
-        const double d = M - S;
-        const double L0 = (Tl2 + ((ts.h + d) + (M - (S + d)))) + (((F.l * Tl2) + (F.h * Tl2)) + F.l * ts.h);
-        const double thi = from_bits<double>(tab[2 * i]), tlo = from_bits<double>(tab[2 * i + 1]);
-        H = thi + S;
-        const double d2 = S - H;
-        L = ((L0 + ((d2 + thi) + (S - (H + d2)))) + tlo);
-    }
-    H = with_sign(H, sx);
-    if (sx) L = neg(L);
-    const double U = Bh + H;
-    const double d3 = H - U;
-    const double Lt = (((Bh + d3) + (H - (U + d3))) + L) + Bl;
+    const Angle t = atan2_dd<T>(a, tab, k2p1022, k2m1022);
     if constexpr (f32) {
-        return give32(rp, U + Lt, sy);
+        return give32(rp, t.hi + t.lo, sy);
     } else {
-        const Split us = split(U);
-        const double Lt2 = Lt + us.l;
-        return give64(rp, kIPH * us.h + (((kIPL * Lt2) + (kIPL * us.h)) + kIPH * Lt2), sy);
+        const Split us = split(t.hi);
+        const double Lt = t.lo + us.l;
+        return give64(rp, kIPH * us.h + (((kIPL * Lt) + (kIPL * us.h)) + kIPH * Lt), sy);
     }
 }
 

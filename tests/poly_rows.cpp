@@ -162,7 +162,7 @@ NEPA_POLY_FILE("explog/explog_f32_routines.cpp", &nepa::explog::log_poly, &nepa:
                &nepa::explog::log2_poly)
 #elif NEPA_POLY_PART == 36
 #include "invtrig/atan2_routines.cpp"
-NEPA_POLY_FILE("invtrig/atan2_entry.h", &nepa::invtrig::atan2_poly)
+NEPA_POLY_FILE("invtrig/atan2_dd.h", &nepa::invtrig::atan2_poly)
 #elif NEPA_POLY_PART == 37
 #include "sincos/sincos_routines.cpp"
 NEPA_POLY_FILE("sincos/trig_routine.h", &nepa::trig_routine::sin_taylor_poly, &nepa::trig_routine::cos_taylor_poly)
