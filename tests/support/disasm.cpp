@@ -27,6 +27,9 @@ std::vector<Insn> disassemble(const std::string& objdump, const std::string& pat
     std::vector<Insn> v;
     std::string function;
     bool pe = false;  // PE symbols carry an extra leading underscore: functions are named without it
+    // The PE linker places the constructor and destructor lists (a -1, the
+    // pointers, a 0) in .text: data, whose bytes objdump lists as code.
+    bool data = false;
     char line[4096];
     while (fgets(line, sizeof line, p)) {
         std::string s(line);
@@ -34,9 +37,12 @@ std::vector<Insn> disassemble(const std::string& objdump, const std::string& pat
         if (s.find("file format pe") != std::string::npos) pe = true;
         if (s.size() > 2 && s.back() == ':' && s.find('<') != std::string::npos) {  // "0000b3f0 <name>:"
             function = s.substr(s.find('<') + 1, s.rfind('>') - s.find('<') - 1);
+            data = pe && (function == "__CTOR_LIST__" || function == "__DTOR_LIST__" ||
+                          function.rfind(".ctors", 0) == 0 || function.rfind(".dtors", 0) == 0);
             if (pe && !function.empty() && function[0] == '_') function.erase(0, 1);
             continue;
         }
+        if (data) continue;
         // "  b3f0:\t55 89 e5 \tpush   %ebp": address, bytes, instruction
         const size_t t1 = s.find('\t');
         if (t1 == std::string::npos) continue;

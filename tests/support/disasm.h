@@ -18,8 +18,9 @@ struct Insn {
     std::string text() const { return function + "+" + address + ": " + mnemonic + " " + operands; }
 };
 
-// Runs `objdump -d -w -z` over path.  error is empty when objdump ran and
-// listed at least one instruction, else what went wrong.
+// Runs `objdump -d -w -z` over path, leaving out the constructor and
+// destructor lists that a PE file keeps in its code section.  error is empty
+// when objdump ran and listed at least one instruction, else what went wrong.
 std::vector<Insn> disassemble(const std::string& objdump, const std::string& path, std::string& error);
 
 // The function a call or jump goes to ("" when indirect or unnamed), with
